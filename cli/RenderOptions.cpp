@@ -1,0 +1,92 @@
+// Parsing of the veltrax-render command line.
+#include "cli/RenderOptions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+bool ParsePositive(const char* text, int& value) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || v <= 0 || v > 30000) return false;
+    value = int(v);
+    return end && (*end == '\0' || *end == 'x' || *end == 'X');
+}
+} // namespace
+
+std::string RenderUsage() {
+    return "usage: veltrax-render WORKSPACE.WSP [options]\n"
+           "       veltrax-render --info FILE [--json]\n"
+           "Renders the first Camera view's camera of a workspace to a JPEG picture.\n"
+           "  --camera NAME   render this camera instead\n"
+           "  --out FILE.JPG  write the picture here (default: IMAGE/<workspace>.JPG)\n"
+           "  --threads N     trace rows on N threads (default: all cores)\n"
+           "  --size WxH      picture size, overriding the render settings\n"
+           "  --keep-dump     keep the lossless .DMP dump beside the picture\n"
+           "  --stats         print the render statistics at the end\n"
+           "  --info FILE     print a summary of any document (workspace, form, settings)\n"
+           "  --json          with --info or --stats: print JSON\n"
+           "  --help          show this text\n";
+}
+
+bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& error) {
+    auto needValue = [&](int& i, const char* name) -> const char* {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a value";
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const char* v = nullptr;
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+            o.help = true;
+        } else if (!std::strcmp(a, "--camera")) {
+            if (!(v = needValue(i, a))) return false;
+            o.camera = v;
+        } else if (!std::strcmp(a, "--out")) {
+            if (!(v = needValue(i, a))) return false;
+            o.out = v;
+        } else if (!std::strcmp(a, "--threads")) {
+            if (!(v = needValue(i, a))) return false;
+            char* end = nullptr;
+            long n = std::strtol(v, &end, 10);
+            if (end == v || *end || n < 1 || n > 1024) {
+                error = "--threads needs a number from 1 to 1024";
+                return false;
+            }
+            o.threads = int(n);
+        } else if (!std::strcmp(a, "--size")) {
+            if (!(v = needValue(i, a))) return false;
+            const char* x = std::strpbrk(v, "xX");
+            if (!x || !ParsePositive(v, o.width) || !ParsePositive(x + 1, o.height) ||
+                std::strpbrk(x + 1, "xX")) {
+                error = "--size needs WIDTHxHEIGHT, for example 640x480";
+                return false;
+            }
+        } else if (!std::strcmp(a, "--keep-dump")) {
+            o.keepDump = true;
+        } else if (!std::strcmp(a, "--stats")) {
+            o.stats = true;
+        } else if (!std::strcmp(a, "--json")) {
+            o.json = true;
+        } else if (!std::strcmp(a, "--info")) {
+            if (!(v = needValue(i, a))) return false;
+            o.info = v;
+        } else if (a[0] == '-' && a[1]) {
+            error = std::string("unknown option ") + a;
+            return false;
+        } else if (o.workspace.empty()) {
+            o.workspace = a;
+        } else {
+            error = std::string("more than one workspace named: ") + a;
+            return false;
+        }
+    }
+    if (!o.help && o.workspace.empty() && o.info.empty()) {
+        error = "no workspace named";
+        return false;
+    }
+    return true;
+}

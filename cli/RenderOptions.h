@@ -1,0 +1,23 @@
+// The command line of veltrax-render.
+#pragma once
+
+#include <string>
+
+struct VRenderOptions {
+    std::string workspace;   // the .WSP file to render
+    std::string camera;      // --camera NAME
+    std::string out;         // --out FILE.JPG
+    int threads = 0;         // --threads N (0: all cores)
+    int width = 0;           // --size WxH overrides the settings' size
+    int height = 0;
+    bool keepDump = false;   // --keep-dump
+    bool stats = false;      // --stats
+    std::string info;        // --info FILE
+    bool json = false;       // --json
+    bool help = false;       // --help
+};
+
+/// Parses argv; false with a one-line reason when the call is wrong.
+bool ParseRenderOptions(int argc, char** argv, VRenderOptions& options, std::string& error);
+/// The usage text printed by --help and after a wrong call.
+std::string RenderUsage();

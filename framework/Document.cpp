@@ -1,0 +1,116 @@
+// Document open and save with the fixed failure messages.
+#include "framework/Document.h"
+
+#include "framework/FileError.h"
+#include "framework/FileServices.h"
+#include "framework/Shell.h"
+#include "model/ArchiveStream.h"
+#include "model/MemoryFile.h"
+
+#include <new>
+
+VELTRAX_IMPLEMENT_ABSTRACT(VDocument, CObject::classInfo);
+
+namespace {
+std::string FileTitleOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Fill(std::string text, const std::string& value) {
+    size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+} // namespace
+
+std::string VDocument::GetTitle() const { return modified ? title + "*" : title; }
+
+void VDocument::SetPathName(const std::string& path) {
+    pathName = path;
+    title = FileTitleOf(path);
+}
+
+bool VDocument::OnNewDocument() {
+    DeleteContents();
+    modified = false;
+    return true;
+}
+
+void VDocument::LoadFromBytes(const std::vector<uint8_t>& bytes) {
+    VMemoryFile file(bytes);
+    VArchiveStream ar(file, VArchiveStream::Mode::Load);
+    Serialize(ar);
+    ar.FinishLoad();
+}
+
+std::vector<uint8_t> VDocument::SaveToBytes() {
+    VMemoryFile file;
+    VArchiveStream ar(file, VArchiveStream::Mode::Store);
+    Serialize(ar);
+    return file.TakeBytes();
+}
+
+std::string FileErrorMessage(const VFileError& error, bool loading) {
+    const std::string& name = error.Path();
+    switch (error.GetCause()) {
+    case VFileError::Cause::NotFound:
+    case VFileError::Cause::BadPath:
+        return Fill("%1\nCannot find this file.\nPlease verify that the correct path and file name are given.", name);
+    case VFileError::Cause::DiskFull: return "Destination disk drive is full.";
+    case VFileError::Cause::AccessDenied:
+        return loading ? Fill("Unable to read from %1, it is opened by someone else.", name)
+                       : Fill("Unable to write to %1, it is read-only or opened by someone else.", name);
+    case VFileError::Cause::Io:
+        return loading ? Fill("An unexpected error occured while reading %1.", name)
+                       : Fill("An unexpected error occured while writing %1.", name);
+    case VFileError::Cause::TooLarge: break;
+    }
+    return loading ? "Failed to open document." : "Failed to save document.";
+}
+
+std::string StreamErrorMessage(const VStreamError& error, bool loading) {
+    if (error.IsFormatError()) return "Unexpected file format.";
+    return loading ? "Failed to open document." : "Failed to save document.";
+}
+
+bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
+    std::string message;
+    try {
+        std::vector<uint8_t> bytes = ReadFileBytes(path);
+        DeleteContents();
+        LoadFromBytes(bytes);
+        SetPathName(path);
+        modified = false;
+        return true;
+    } catch (const VFileError& e) {
+        message = FileErrorMessage(e, true);
+    } catch (const VStreamError& e) {
+        message = StreamErrorMessage(e, true);
+    } catch (const std::bad_alloc&) {
+        message = "Failed to open document.";
+    }
+    DeleteContents();
+    shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
+    return false;
+}
+
+bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
+    std::string message;
+    try {
+        std::vector<uint8_t> bytes = SaveToBytes();
+        WriteFileAtomically(path, bytes);
+        SetPathName(path);
+        modified = false;
+        OnSaved(shell);
+        return true;
+    } catch (const VFileError& e) {
+        message = FileErrorMessage(e, false);
+    } catch (const VStreamError& e) {
+        message = StreamErrorMessage(e, false);
+    } catch (const std::bad_alloc&) {
+        message = "Failed to save document.";
+    }
+    shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
+    return false;
+}

@@ -1,0 +1,65 @@
+// The document base: title with its modified marker, path, and open/save through
+// an archive stream with the fixed failure messages.
+#pragma once
+
+#include "model/CObject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class VShell;
+class VArchiveStream;
+class VFileError;
+class VStreamError;
+
+class VDocument : public CObject {
+public:
+    static const VClassInfo classInfo;
+    const VClassInfo& GetRuntimeClass() const override { return classInfo; }
+
+    /// The title shown in frames: the file name, or the default for a new document,
+    /// with "*" appended while the document is modified.
+    std::string GetTitle() const;
+    /// The title without the modified marker.
+    const std::string& GetBaseTitle() const { return title; }
+    void SetTitle(const std::string& newTitle) { title = newTitle; }
+    const std::string& GetPathName() const { return pathName; }
+    /// Sets the path and takes its file name as the title.
+    void SetPathName(const std::string& path);
+
+    bool IsModified() const { return modified; }
+    /// Marks the document modified (or clean); the title follows.
+    void SetModifiedFlag(bool flag = true) { modified = flag; }
+
+    /// Empties the document before it is reused or reloaded.
+    virtual void DeleteContents() {}
+    /// Prepares a new, empty document.
+    virtual bool OnNewDocument();
+    /// Reads the document from a file; failures are reported through the shell
+    /// with the fixed messages and leave the document empty.
+    virtual bool OnOpenDocument(const std::string& path, VShell& shell);
+    /// Writes the document atomically; a failure leaves the old file untouched
+    /// and is reported through the shell.
+    virtual bool OnSaveDocument(const std::string& path, VShell& shell);
+
+    /// Reads the document from bytes (no messages; stream errors are thrown).
+    void LoadFromBytes(const std::vector<uint8_t>& bytes);
+    /// Writes the document into bytes (stream errors are thrown).
+    std::vector<uint8_t> SaveToBytes();
+
+protected:
+    /// Called after the bytes of a successful save are in place (forms write
+    /// their own files here, for example).
+    virtual void OnSaved(VShell&) {}
+
+private:
+    std::string title;
+    std::string pathName;
+    bool modified = false;
+};
+
+/// The text shown when opening (loading) or saving a file failed.
+std::string FileErrorMessage(const VFileError& error, bool loading);
+/// The text shown when a stream error ended a load or save.
+std::string StreamErrorMessage(const VStreamError& error, bool loading);

@@ -1,0 +1,36 @@
+// A headless shell that records what the core shows and answers questions from a script.
+#pragma once
+
+#include "framework/Shell.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class VRecordingShell : public VShell {
+public:
+    struct Message {
+        std::string text;
+        VMessageButtons buttons;
+        VMessageIcon icon;
+    };
+
+    VMessageAnswer MessageBox(const std::string& text, VMessageButtons buttons,
+                              VMessageIcon icon) override;
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void BeginWaitCursor() override { ++waitDepth; ++waitCursorShown; }
+    void EndWaitCursor() override { --waitDepth; }
+    bool IsEscapePressed() override { return escapePressed; }
+
+    /// Queues the answer to the next question; unanswered questions get the first button.
+    void QueueAnswer(VMessageAnswer answer) { answers.push_back(answer); }
+
+    std::vector<Message> messages;
+    std::vector<std::string> statusTexts;
+    int waitDepth = 0;
+    int waitCursorShown = 0;
+    bool escapePressed = false;
+
+private:
+    std::deque<VMessageAnswer> answers;
+};

@@ -1,0 +1,36 @@
+// What the core asks of the user-interface shell: messages, status text, the wait
+// cursor, the Escape key. The Qt application and the test shell implement it.
+#pragma once
+
+#include <string>
+
+enum class VMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class VMessageIcon { None, Exclamation, Question, Information, Stop };
+enum class VMessageAnswer { Ok, Cancel, Yes, No };
+
+class VShell {
+public:
+    virtual ~VShell() = default;
+    /// Shows a modal message box and returns the button the user chose.
+    virtual VMessageAnswer MessageBox(const std::string& text, VMessageButtons buttons,
+                                      VMessageIcon icon) = 0;
+    /// Puts a one-line text into the first pane of the status bar.
+    virtual void SetStatusText(const std::string& text) = 0;
+    /// Shows or ends the wait cursor (calls nest).
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    /// True while the Escape key is held (polled by long operations).
+    virtual bool IsEscapePressed() { return false; }
+};
+
+/// Shows the wait cursor for the life of the object.
+class VWaitCursor {
+public:
+    explicit VWaitCursor(VShell& shell) : shell(shell) { shell.BeginWaitCursor(); }
+    ~VWaitCursor() { shell.EndWaitCursor(); }
+    VWaitCursor(const VWaitCursor&) = delete;
+    VWaitCursor& operator=(const VWaitCursor&) = delete;
+
+private:
+    VShell& shell;
+};

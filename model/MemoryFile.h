@@ -1,0 +1,25 @@
+// A growing in-memory byte store: clone refresh, clipboard data and file images.
+#pragma once
+
+#include "model/ByteFile.h"
+
+#include <vector>
+
+class VMemoryFile : public VByteFile {
+public:
+    VMemoryFile() = default;
+    explicit VMemoryFile(std::vector<uint8_t> contents) : bytes(std::move(contents)) {}
+
+    size_t Read(void* dst, size_t n) override;
+    void Write(const void* src, size_t n) override;
+    size_t Remaining() const override { return bytes.size() - position; }
+
+    /// Moves the position back to the start, for reading what was written.
+    void Rewind() { position = 0; }
+    const std::vector<uint8_t>& Bytes() const { return bytes; }
+    std::vector<uint8_t> TakeBytes() { position = 0; return std::move(bytes); }
+
+private:
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+};

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs what a fresh Debian 12 machine lacks to build, run and test Veltrax 3D.
+# Only missing packages are installed, so a second run costs a few dpkg queries.
+set -e
+PACKAGES="g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libjpeg-turbo-progs
+googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth"
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
