@@ -4,17 +4,17 @@
 #include <string>
 
 struct VRenderOptions {
-    std::string workspace;   // the .WSP file to render
-    std::string camera;      // --camera NAME
-    std::string out;         // --out FILE.JPG
-    int threads = 0;         // --threads N (0: all cores)
-    int width = 0;           // --size WxH overrides the settings' size
+    std::string workspace; // the .WSP file to render
+    std::string camera;    // --camera NAME
+    std::string out;       // --out FILE.JPG
+    int threads = 0;       // --threads N (0: all cores)
+    int width = 0;         // --size WxH overrides the settings' size
     int height = 0;
-    bool keepDump = false;   // --keep-dump
-    bool stats = false;      // --stats
-    std::string info;        // --info FILE
-    bool json = false;       // --json
-    bool help = false;       // --help
+    bool keepDump = false; // --keep-dump
+    bool stats = false;    // --stats
+    std::string info;      // --info FILE
+    bool json = false;     // --json
+    bool help = false;     // --help
 };
 
 /// Parses argv; false with a one-line reason when the call is wrong.

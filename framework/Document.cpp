@@ -24,7 +24,9 @@ std::string Fill(std::string text, const std::string& value) {
 }
 } // namespace
 
-std::string VDocument::GetTitle() const { return modified ? title + "*" : title; }
+std::string VDocument::GetTitle() const {
+    return modified ? title + "*" : title;
+}
 
 void VDocument::SetPathName(const std::string& path) {
     pathName = path;
@@ -56,15 +58,20 @@ std::string FileErrorMessage(const VFileError& error, bool loading) {
     switch (error.GetCause()) {
     case VFileError::Cause::NotFound:
     case VFileError::Cause::BadPath:
-        return Fill("%1\nCannot find this file.\nPlease verify that the correct path and file name are given.", name);
-    case VFileError::Cause::DiskFull: return "Destination disk drive is full.";
+        return Fill("%1\nCannot find this file.\nPlease verify that the correct path and file name "
+                    "are given.",
+                    name);
+    case VFileError::Cause::DiskFull:
+        return "Destination disk drive is full.";
     case VFileError::Cause::AccessDenied:
         return loading ? Fill("Unable to read from %1, it is opened by someone else.", name)
-                       : Fill("Unable to write to %1, it is read-only or opened by someone else.", name);
+                       : Fill("Unable to write to %1, it is read-only or opened by someone else.",
+                              name);
     case VFileError::Cause::Io:
         return loading ? Fill("An unexpected error occured while reading %1.", name)
                        : Fill("An unexpected error occured while writing %1.", name);
-    case VFileError::Cause::TooLarge: break;
+    case VFileError::Cause::TooLarge:
+        break;
     }
     return loading ? "Failed to open document." : "Failed to save document.";
 }

@@ -10,18 +10,23 @@
 
 VFileError::Cause VFileError::CauseFromErrno(int error) {
     switch (error) {
-    case ENOENT: return Cause::NotFound;
+    case ENOENT:
+        return Cause::NotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-    case EISDIR: return Cause::BadPath;
+    case EISDIR:
+        return Cause::BadPath;
     case EACCES:
     case EPERM:
     case EROFS:
-    case ETXTBSY: return Cause::AccessDenied;
+    case ETXTBSY:
+        return Cause::AccessDenied;
     case ENOSPC:
-    case EDQUOT: return Cause::DiskFull;
-    default: return Cause::Io;
+    case EDQUOT:
+        return Cause::DiskFull;
+    default:
+        return Cause::Io;
     }
 }
 
@@ -96,7 +101,8 @@ void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat st {};
     mode_t mode = 0644;
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(path.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
     else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -125,4 +131,6 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+bool RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}

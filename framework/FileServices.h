@@ -9,7 +9,8 @@
 inline constexpr uint64_t kMaxDocumentFileSize = 512ull << 20;
 
 /// Reads a whole file; throws VFileError when it cannot.
-std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxSize = kMaxDocumentFileSize);
+std::vector<uint8_t> ReadFileBytes(const std::string& path,
+                                   uint64_t maxSize = kMaxDocumentFileSize);
 
 /// Writes a whole file atomically: the bytes go to a temporary file beside the
 /// target, which replaces the target only when everything was written. On any

@@ -11,7 +11,9 @@ VMessageAnswer VRecordingShell::MessageBox(const std::string& text, VMessageButt
     }
     switch (buttons) {
     case VMessageButtons::Ok:
-    case VMessageButtons::OkCancel: return VMessageAnswer::Ok;
-    default: return VMessageAnswer::Yes;
+    case VMessageButtons::OkCancel:
+        return VMessageAnswer::Ok;
+    default:
+        return VMessageAnswer::Yes;
     }
 }

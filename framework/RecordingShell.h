@@ -18,7 +18,10 @@ public:
     VMessageAnswer MessageBox(const std::string& text, VMessageButtons buttons,
                               VMessageIcon icon) override;
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
-    void BeginWaitCursor() override { ++waitDepth; ++waitCursorShown; }
+    void BeginWaitCursor() override {
+        ++waitDepth;
+        ++waitCursorShown;
+    }
     void EndWaitCursor() override { --waitDepth; }
     bool IsEscapePressed() override { return escapePressed; }
 

@@ -14,7 +14,9 @@ constexpr uint32_t kMaxIndex = 0x7FFE;
 constexpr uint16_t kMaxClassNameLength = 64;
 } // namespace
 
-void VArchiveStream::WriteRaw(const void* data, size_t n) { file.Write(data, n); }
+void VArchiveStream::WriteRaw(const void* data, size_t n) {
+    file.Write(data, n);
+}
 
 void VArchiveStream::ReadRaw(void* data, size_t n) {
     if (file.Read(data, n) != n) throw VStreamError(VStreamCause::EndOfFile);
@@ -175,32 +177,34 @@ CObject* VArchiveStream::ReadObject(const VClassInfo* expected) {
     // destructor deletes it with the other unclaimed objects.
     CObject* object = cls->create();
     loaded.push_back(LoadEntry{nullptr, object});
-    createdClaimed.emplace(object, false);
+    created.emplace(object, Ownership::Reading);
     ++nesting;
     object->Serialize(*this);
     --nesting;
+    created[object] = Ownership::Unclaimed;
     return object;
 }
 
 void VArchiveStream::ClaimOwnership(const CObject* object) {
-    auto it = createdClaimed.find(object);
-    if (it == createdClaimed.end() || it->second) throw VStreamError(VStreamCause::BadClass);
-    it->second = true;
+    auto it = created.find(object);
+    if (it == created.end() || it->second != Ownership::Unclaimed)
+        throw VStreamError(VStreamCause::BadClass);
+    it->second = Ownership::Claimed;
 }
 
 bool VArchiveStream::IsUnclaimed(const CObject* object) const {
-    auto it = createdClaimed.find(object);
-    return it != createdClaimed.end() && !it->second;
+    auto it = created.find(object);
+    return it != created.end() && it->second == Ownership::Unclaimed;
 }
 
 void VArchiveStream::FinishLoad() {
-    for (const auto& [object, claimed] : createdClaimed)
-        if (!claimed) throw VStreamError(VStreamCause::BadClass);
+    for (const auto& [object, state] : created)
+        if (state != Ownership::Claimed) throw VStreamError(VStreamCause::BadClass);
     finished = true;
 }
 
 VArchiveStream::~VArchiveStream() {
     if (finished) return;
-    for (const auto& [object, claimed] : createdClaimed)
-        if (!claimed) delete object;
+    for (const auto& [object, state] : created)
+        if (state != Ownership::Claimed) delete object;
 }

@@ -57,7 +57,8 @@ public:
     template <class T> T* ReadObjectOf() { return static_cast<T*>(ReadObject(&T::classInfo)); }
 
     /// The caller takes ownership of an object this stream created. Claiming an
-    /// object twice (a file that lists one object in two owning places) is bad class.
+    /// object twice (a file that lists one object in two owning places) or an
+    /// object whose own data is still being read (an ownership cycle) is bad class.
     void ClaimOwnership(const CObject* object);
     /// Reads a reference that the caller will own: it must be a new object or
     /// null; ownership passes to the caller.
@@ -96,7 +97,8 @@ private:
     std::unordered_map<const CObject*, uint16_t> storedObjects;
     std::unordered_map<const VClassInfo*, uint16_t> storedClasses;
     std::vector<LoadEntry> loaded{LoadEntry{}}; // index 0: null
-    std::unordered_map<const CObject*, bool> createdClaimed; // created object -> claimed
+    enum class Ownership { Reading, Unclaimed, Claimed };
+    std::unordered_map<const CObject*, Ownership> created;
     bool finished = false;
     int nesting = 0;
 };

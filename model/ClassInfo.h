@@ -10,9 +10,9 @@ class CObject;
 /// and, for serialisable classes, how to make an empty instance.
 struct VClassInfo {
     const char* name;
-    uint16_t schema;           // 0xFFFF: created by name only, never written
-    const VClassInfo* base;    // null for the root class
-    CObject* (*create)();      // null for abstract classes
+    uint16_t schema;        // 0xFFFF: created by name only, never written
+    const VClassInfo* base; // null for the root class
+    CObject* (*create)();   // null for abstract classes
 
     /// True when this class is `other` or derives from it.
     bool IsDerivedFrom(const VClassInfo& other) const;
@@ -36,7 +36,9 @@ struct VClassRegistrar {
 #define VELTRAX_DECLARE_CLASS(Class)                                                               \
 public:                                                                                            \
     static const VClassInfo classInfo;                                                             \
-    const VClassInfo& GetRuntimeClass() const override { return classInfo; }
+    const VClassInfo& GetRuntimeClass() const override {                                           \
+        return classInfo;                                                                          \
+    }
 
 /// In a .cpp: defines a serialisable class and registers it under its own name.
 #define VELTRAX_IMPLEMENT_SERIAL(Class, BaseInfo, schemaValue)                                     \
@@ -46,4 +48,6 @@ public:                                                                         
 
 /// In a .cpp: defines a class that is known by name but cannot be recreated.
 #define VELTRAX_IMPLEMENT_ABSTRACT(Class, BaseInfo)                                                \
-    const VClassInfo Class::classInfo{#Class, kCreateOnlySchema, &(BaseInfo), nullptr}
+    const VClassInfo Class::classInfo {                                                            \
+#Class, kCreateOnlySchema, &(BaseInfo), nullptr                                            \
+    }

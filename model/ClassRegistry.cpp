@@ -27,4 +27,6 @@ const VClassInfo* FindRegisteredClass(std::string_view name) {
     return it == registry.end() ? nullptr : it->second;
 }
 
-void RegisterClass(const VClassInfo& info) { Registry()[info.name] = &info; }
+void RegisterClass(const VClassInfo& info) {
+    Registry()[info.name] = &info;
+}

@@ -17,7 +17,10 @@ public:
     /// Moves the position back to the start, for reading what was written.
     void Rewind() { position = 0; }
     const std::vector<uint8_t>& Bytes() const { return bytes; }
-    std::vector<uint8_t> TakeBytes() { position = 0; return std::move(bytes); }
+    std::vector<uint8_t> TakeBytes() {
+        position = 0;
+        return std::move(bytes);
+    }
 
 private:
     std::vector<uint8_t> bytes;

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::path root = argv[1];
-    for (const char* kind : {"WORKSPCE", "RENDER", "ENVIRONM", "MATERIAL", "IMAGE", "FORM", "TEXTURE"})
+    for (const char* kind :
+         {"WORKSPCE", "RENDER", "ENVIRONM", "MATERIAL", "IMAGE", "FORM", "TEXTURE"})
         std::filesystem::create_directories(root / kind);
     return 0;
 }

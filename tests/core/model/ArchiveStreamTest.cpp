@@ -51,7 +51,8 @@ VStreamCause LoadCause(std::vector<uint8_t> bytes) {
 
 std::vector<uint8_t> NewClassHeader(const std::string& name) {
     std::vector<uint8_t> b = {0xFF, 0xFF, 0x00, 0x00, uint8_t(name.size()), 0x00};
-    for (char c : name) b.push_back(uint8_t(c));
+    for (char c : name)
+        b.push_back(uint8_t(c));
     return b;
 }
 
@@ -82,9 +83,8 @@ TEST(ArchiveStream, PrimitivesAreLittleEndian) {
         ar.WriteDouble(1.0);
         ar.WriteFloat(1.0f);
     });
-    std::vector<uint8_t> expected = {0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                     0,    0,    0,    0,    0,    0,    0xF0, 0x3F,
-                                     0,    0,    0x80, 0x3F};
+    std::vector<uint8_t> expected = {0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,
+                                     0,    0,    0,    0,    0xF0, 0x3F, 0,    0,    0x80, 0x3F};
     EXPECT_EQ(bytes, expected);
     VMemoryFile file(bytes);
     VArchiveStream in(file, VArchiveStream::Mode::Load);
@@ -106,10 +106,13 @@ TEST(ArchiveStream, ObjectNumberingAndBackReferences) {
         ar.WriteObject(nullptr);
     });
     std::vector<uint8_t> expected = NewClassHeader("VTestNode");
-    for (uint8_t x : {0x01, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00}) expected.push_back(x);
+    for (uint8_t x : {0x01, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00})
+        expected.push_back(x);
     // Second object of the class: tag 0x8001, it takes index 3.
-    for (uint8_t x : {0x01, 0x80, 0x01, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00}) expected.push_back(x);
-    for (uint8_t x : {0x02, 0x00, 0x00, 0x00}) expected.push_back(x); // back-reference to a, null
+    for (uint8_t x : {0x01, 0x80, 0x01, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00})
+        expected.push_back(x);
+    for (uint8_t x : {0x02, 0x00, 0x00, 0x00})
+        expected.push_back(x); // back-reference to a, null
     EXPECT_EQ(bytes, expected);
 
     VMemoryFile file(bytes);
@@ -131,7 +134,8 @@ TEST(ArchiveStream, ObjectNumberingAndBackReferences) {
 TEST(ArchiveStream, VersionOtherThanOneSkipsTheObjectsFields) {
     // Version word 2: the object reads nothing more; the bytes after it stay unread.
     auto bytes = NewClassHeader("VTestNode");
-    for (uint8_t x : {0x02, 0x00, 0xAB, 0xCD}) bytes.push_back(x);
+    for (uint8_t x : {0x02, 0x00, 0xAB, 0xCD})
+        bytes.push_back(x);
     VMemoryFile file(bytes);
     VArchiveStream in(file, VArchiveStream::Mode::Load);
     auto* node = in.ReadOwnedObjectOf<VTestNode>();
@@ -156,27 +160,41 @@ TEST(ArchiveStream, BadInputEndsInOneOfTheCauses) {
         {"truncated name", {0xFF, 0xFF, 0x00, 0x00, 0x09, 0x00, 'V', 'T'}, VStreamCause::BadClass},
         {"other letter case", withTail(NewClassHeader("vtestnode"), node), VStreamCause::BadClass},
         {"unknown class", withTail(NewClassHeader("VNothing"), node), VStreamCause::BadClass},
-        {"name of 64 bytes", withTail(NewClassHeader(std::string(64, 'V')), node), VStreamCause::BadClass},
-        {"bad schema", {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00, 'V', 'T', 'e', 's', 't', 'N', 'o', 'd', 'e'}, VStreamCause::BadSchema},
+        {"name of 64 bytes", withTail(NewClassHeader(std::string(64, 'V')), node),
+         VStreamCause::BadClass},
+        {"bad schema",
+         {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00, 'V', 'T', 'e', 's', 't', 'N', 'o', 'd', 'e'},
+         VStreamCause::BadSchema},
         {"back-reference not given out", {0x05, 0x00}, VStreamCause::BadIndex},
         {"class index not given out", {0x01, 0x80}, VStreamCause::BadIndex},
-        {"truncated data", withTail(NewClassHeader("VTestNode"), {0x01, 0x00, 0x05}), VStreamCause::EndOfFile},
+        {"truncated data", withTail(NewClassHeader("VTestNode"), {0x01, 0x00, 0x05}),
+         VStreamCause::EndOfFile},
         // The child's tag names index 2, which is an object, not a class.
-        {"class tag naming an object", withTail(NewClassHeader("VTestNode"), {0x01, 0x00, 0, 0, 0, 0, 0x02, 0x80}), VStreamCause::BadClass},
+        {"class tag naming an object",
+         withTail(NewClassHeader("VTestNode"), {0x01, 0x00, 0, 0, 0, 0, 0x02, 0x80}),
+         VStreamCause::BadClass},
         // The child's back-reference names index 1, which is a class.
-        {"back-reference naming a class", withTail(NewClassHeader("VTestNode"), {0x01, 0x00, 0, 0, 0, 0, 0x01, 0x00}), VStreamCause::BadClass},
+        {"back-reference naming a class",
+         withTail(NewClassHeader("VTestNode"), {0x01, 0x00, 0, 0, 0, 0, 0x01, 0x00}),
+         VStreamCause::BadClass},
         // The child is a back-reference to its own parent: owned twice.
-        {"object owned twice", withTail(NewClassHeader("VTestNode"), {0x01, 0x00, 0, 0, 0, 0, 0x02, 0x00}), VStreamCause::BadClass},
-        {"unexpected class", withTail(NewClassHeader("VObList"), {0x00, 0x00}), VStreamCause::BadClass},
+        {"object owned twice",
+         withTail(NewClassHeader("VTestNode"), {0x01, 0x00, 0, 0, 0, 0, 0x02, 0x00}),
+         VStreamCause::BadClass},
+        {"unexpected class", withTail(NewClassHeader("VObList"), {0x00, 0x00}),
+         VStreamCause::BadClass},
     };
-    for (const Case& c : cases) EXPECT_EQ(LoadCause(c.bytes), c.cause) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadCause(c.bytes), c.cause) << c.what;
 }
 
 TEST(ArchiveStream, DeepNestingIsRefused) {
     std::vector<uint8_t> bytes = NewClassHeader("VTestNode");
-    for (uint8_t x : {0x01, 0x00, 0, 0, 0, 0}) bytes.push_back(x);
+    for (uint8_t x : {0x01, 0x00, 0, 0, 0, 0})
+        bytes.push_back(x);
     for (int i = 0; i < 100000; ++i)
-        for (uint8_t x : {0x01, 0x80, 0x01, 0x00, 0, 0, 0, 0}) bytes.push_back(x);
+        for (uint8_t x : {0x01, 0x80, 0x01, 0x00, 0, 0, 0, 0})
+            bytes.push_back(x);
     EXPECT_EQ(LoadCause(bytes), VStreamCause::BadClass);
 }
 
@@ -185,7 +203,8 @@ TEST(ArchiveStream, StoringTooManyObjectsIsBadIndex) {
     VMemoryFile file;
     VArchiveStream ar(file, VArchiveStream::Mode::Store);
     try {
-        for (auto& n : nodes) ar.WriteObject(&n);
+        for (auto& n : nodes)
+            ar.WriteObject(&n);
         FAIL() << "no error";
     } catch (const VStreamError& e) {
         EXPECT_EQ(e.Cause(), VStreamCause::BadIndex);
