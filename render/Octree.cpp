@@ -28,6 +28,7 @@ public:
 
     void Run() {
         tree.nodes.assign(1, VOctree::Node());
+        tree.boxes.assign(1, tree.box);
         lists.assign(1, {});
         // Every insertion goes to the head of the root's list: the last polygon comes first.
         size_t n = scene.polygons.size();
@@ -40,7 +41,7 @@ public:
     }
 
 private:
-    void SplitNode(const VBox& box, int depth, size_t nodeIndex) {
+    void SplitNode(VBox box, int depth, size_t nodeIndex) { // by value: boxes grows
         VVec3 centre = (box.min + box.max) * 0.5;
         tree.size += 8;
         if (observer) observer->OnOctreeSize(tree.size);
@@ -48,11 +49,14 @@ private:
         std::vector<uint32_t> own;
         try {
             Distribute(centre, nodeIndex, firstChild);
+            for (int k = 0; k < 8; ++k)
+                tree.boxes[firstChild + size_t(k)] = ChildBox(box, centre, k);
         } catch (const std::bad_alloc&) {
             // Out of memory (or over the reference bound): the node stays a leaf.
             for (size_t k = firstChild; k < lists.size(); ++k)
                 liveRefs -= lists[k].size();
             tree.nodes.resize(firstChild);
+            tree.boxes.resize(firstChild);
             lists.resize(firstChild);
             tree.size -= 8;
             if (observer) observer->OnOctreeSize(tree.size);
@@ -69,7 +73,7 @@ private:
             for (int k = 0; k < 8; ++k) {
                 size_t child = firstChild + size_t(k);
                 if (lists[child].size() > size_t(VOctree::kLeafCapacity))
-                    SplitNode(ChildBox(box, centre, k), depth + 1, child);
+                    SplitNode(tree.boxes[child], depth + 1, child);
             }
         }
     }
@@ -77,6 +81,7 @@ private:
     void Distribute(const VVec3& centre, size_t nodeIndex, size_t firstChild) {
         if (firstChild > size_t(std::numeric_limits<int32_t>::max()) - 8) throw std::bad_alloc();
         tree.nodes.resize(firstChild + 8);
+        tree.boxes.resize(firstChild + 8);
         lists.resize(firstChild + 8);
         const std::vector<uint32_t>& parent = lists[nodeIndex];
         for (uint32_t ref : parent) {

@@ -102,16 +102,20 @@ public:
     }
 
     const std::vector<Node>& Nodes() const { return nodes; }
+    /// Every node's box, by node index: the boxes the descent computes, kept from the build.
+    const VBox* Boxes() const { return boxes.data(); }
     const Node& Root() const { return nodes[0]; }
     /// Bytes held by the nodes and reference lists.
     size_t MemoryBytes() const {
-        return nodes.capacity() * sizeof(Node) + refs.capacity() * sizeof(uint32_t);
+        return nodes.capacity() * sizeof(Node) + boxes.capacity() * sizeof(VBox) +
+               refs.capacity() * sizeof(uint32_t);
     }
 
 private:
     friend class VOctreeBuilder;
     VBox box;
     std::vector<Node> nodes;
+    std::vector<VBox> boxes;
     std::vector<uint32_t> refs;
     uint64_t size = 0;
     bool cancelled = false;
@@ -137,51 +141,50 @@ inline VBox ChildBox(const VBox& box, const VVec3& c, int octant) {
 /// deepest node whose choices the new point repeats. Lives on the stack of one trace.
 class VLeafCursor {
 public:
-    explicit VLeafCursor(const VOctree& tree) : tree(tree) {
-        levels[0].node = &tree.Root();
-        levels[0].Store(tree.Box());
+    explicit VLeafCursor(const VOctree& tree) : nodes(tree.Nodes().data()), boxes(tree.Boxes()) {
+        levels[0].node = 0;
     }
 
-    const VOctree::Node& Locate(const VVec3& p, VBox& leafBox) {
+    /// The leaf holding the point and its box.
+    const VOctree::Node& Locate(const VVec3& p, const VBox*& leafBox) {
         int level = 0;
-        // Keep the levels whose octant choice the point repeats.
+        // Keep the levels whose side choices the point repeats.
         while (level < depth) {
-            const VVec3& c = levels[level].node->centre;
-            int octant = OctantOf(IsHighSide(p.x, c.x), IsHighSide(p.y, c.y), IsHighSide(p.z, c.z));
-            if (octant != levels[level].octant) break;
+            if (SideBits(p, nodes[levels[level].node].centre) != levels[level].sides) break;
             ++level;
         }
-        const VOctree::Node* node = levels[level].node;
-        VBox box = levels[level].Load();
-        const VOctree::Node* nodes = tree.Nodes().data();
-        while (!node->IsLeaf()) {
-            const VVec3& c = node->centre;
-            int octant = OctantOf(IsHighSide(p.x, c.x), IsHighSide(p.y, c.y), IsHighSide(p.z, c.z));
-            levels[level].octant = octant;
-            box = ChildBox(box, c, octant);
-            node = &nodes[node->FirstChild() + size_t(octant)];
+        uint32_t index = levels[level].node;
+        while (!nodes[index].IsLeaf()) {
+            const VOctree::Node& node = nodes[index];
+            int sides = SideBits(p, node.centre);
+            levels[level].sides = sides;
+            index = uint32_t(node.FirstChild()) + uint32_t(kOctantOfSides[sides]);
             ++level;
-            levels[level].node = node;
-            levels[level].Store(box);
+            levels[level].node = index;
         }
         depth = level;
-        leafBox = box;
-        return *node;
+        leafBox = &boxes[index];
+        return nodes[index];
     }
 
 private:
+    /// x high, y high, z high as bits 2, 1, 0.
+    static int SideBits(const VVec3& p, const VVec3& c) {
+        return (int(IsHighSide(p.x, c.x)) << 2) | (int(IsHighSide(p.y, c.y)) << 1) |
+               int(IsHighSide(p.z, c.z));
+    }
+    static constexpr int kOctantOfSides[8] = {
+        OctantOf(false, false, false), OctantOf(false, false, true), OctantOf(false, true, false),
+        OctantOf(false, true, true),   OctantOf(true, false, false), OctantOf(true, false, true),
+        OctantOf(true, true, false),   OctantOf(true, true, true)};
+
     // Trivial on purpose: filled as the walk goes down, never cleared (a trace makes one).
     struct Level {
-        const VOctree::Node* node;
-        double lo[3], hi[3];
-        int octant; // the octant taken below this level's node
-        void Store(const VBox& b) {
-            lo[0] = b.min.x, lo[1] = b.min.y, lo[2] = b.min.z;
-            hi[0] = b.max.x, hi[1] = b.max.y, hi[2] = b.max.z;
-        }
-        VBox Load() const { return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}}; }
+        uint32_t node;
+        int sides; // the sides (SideBits) taken below this level's node
     };
-    const VOctree& tree;
+    const VOctree::Node* nodes;
+    const VBox* boxes;
     Level levels[VOctree::kMaxDepthLimit + 2];
     int depth = 0; // index of the last lookup's leaf level
 };

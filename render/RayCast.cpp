@@ -197,16 +197,16 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
-        VBox leafBox;
+        const VBox* leafBox;
         const VOctree::Node& leaf = cursor.Locate(p, leafBox);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;
-        if (leafTest.Test(leafBox, a, b) != BoxResult::Rejected) tExit = b;
+        if (leafTest.Test(*leafBox, a, b) != BoxResult::Rejected) tExit = b;
         if (!first && !(tExit > previousExit)) {
             // Rounding made the leaf test give no progress: step on from the current
             // point instead of visiting the same leaf again.
-            double exact = ExactBoxExit(leafBox, ray);
+            double exact = ExactBoxExit(*leafBox, ray);
             tExit = exact > previousExit + kMinHitDistance ? exact
                                                            : previousExit + kMinHitDistance;
         }
