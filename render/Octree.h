@@ -4,6 +4,7 @@
 #include "render/PreparedScene.h"
 #include "render/Vec3.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -104,10 +105,14 @@ public:
     const std::vector<Node>& Nodes() const { return nodes; }
     /// Every node's box, by node index: the boxes the descent computes, kept from the build.
     const VBox* Boxes() const { return boxes.data(); }
+    /// Every node's region: a point reaches the node from the root exactly when it is
+    /// above min (the greatest centre where the path went to the high side, or minus
+    /// infinity) and not above max (the least centre where it went low, or infinity).
+    const VBox* Regions() const { return regions.data(); }
     const Node& Root() const { return nodes[0]; }
     /// Bytes held by the nodes and reference lists.
     size_t MemoryBytes() const {
-        return nodes.capacity() * sizeof(Node) + boxes.capacity() * sizeof(VBox) +
+        return nodes.capacity() * sizeof(Node) + boxes.capacity() * sizeof(VBox) * 2 +
                refs.capacity() * sizeof(uint32_t);
     }
 
@@ -116,6 +121,7 @@ private:
     VBox box;
     std::vector<Node> nodes;
     std::vector<VBox> boxes;
+    std::vector<VBox> regions;
     std::vector<uint32_t> refs;
     uint64_t size = 0;
     bool cancelled = false;
@@ -141,26 +147,27 @@ inline VBox ChildBox(const VBox& box, const VVec3& c, int octant) {
 /// deepest node whose choices the new point repeats. Lives on the stack of one trace.
 class VLeafCursor {
 public:
-    explicit VLeafCursor(const VOctree& tree) : nodes(tree.Nodes().data()), boxes(tree.Boxes()) {
-        levels[0].node = 0;
+    explicit VLeafCursor(const VOctree& tree)
+        : nodes(tree.Nodes().data()), regions(tree.Regions()), boxes(tree.Boxes()) {
+        path[0] = 0;
     }
 
     /// The leaf holding the point and its box.
     const VOctree::Node& Locate(const VVec3& p, const VBox*& leafBox) {
-        int level = 0;
-        // Keep the levels whose side choices the point repeats.
-        while (level < depth) {
-            if (SideBits(p, nodes[levels[level].node].centre) != levels[level].sides) break;
-            ++level;
-        }
-        uint32_t index = levels[level].node;
+        // Climb to the deepest node of the previous path whose region holds the point;
+        // the root holds every point that is a number.
+        int level = depth;
+        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) level = 0;
+        while (level > 0 && !Holds(regions[path[level]], p))
+            --level;
+        uint32_t index = path[level];
         while (!nodes[index].IsLeaf()) {
             const VOctree::Node& node = nodes[index];
-            int sides = SideBits(p, node.centre);
-            levels[level].sides = sides;
+            const VVec3& c = node.centre;
+            int sides = (int(IsHighSide(p.x, c.x)) << 2) | (int(IsHighSide(p.y, c.y)) << 1) |
+                        int(IsHighSide(p.z, c.z));
             index = uint32_t(node.FirstChild()) + uint32_t(kOctantOfSides[sides]);
-            ++level;
-            levels[level].node = index;
+            path[++level] = index;
         }
         depth = level;
         leafBox = &boxes[index];
@@ -168,23 +175,20 @@ public:
     }
 
 private:
-    /// x high, y high, z high as bits 2, 1, 0.
-    static int SideBits(const VVec3& p, const VVec3& c) {
-        return (int(IsHighSide(p.x, c.x)) << 2) | (int(IsHighSide(p.y, c.y)) << 1) |
-               int(IsHighSide(p.z, c.z));
+    /// Whether every choice on the way to a node's region is the one the point makes.
+    static bool Holds(const VBox& r, const VVec3& p) {
+        return IsHighSide(p.x, r.min.x) && IsHighSide(p.y, r.min.y) && IsHighSide(p.z, r.min.z) &&
+               !IsHighSide(p.x, r.max.x) && !IsHighSide(p.y, r.max.y) &&
+               !IsHighSide(p.z, r.max.z);
     }
     static constexpr int kOctantOfSides[8] = {
         OctantOf(false, false, false), OctantOf(false, false, true), OctantOf(false, true, false),
         OctantOf(false, true, true),   OctantOf(true, false, false), OctantOf(true, false, true),
         OctantOf(true, true, false),   OctantOf(true, true, true)};
 
-    // Trivial on purpose: filled as the walk goes down, never cleared (a trace makes one).
-    struct Level {
-        uint32_t node;
-        int sides; // the sides (SideBits) taken below this level's node
-    };
     const VOctree::Node* nodes;
+    const VBox* regions;
     const VBox* boxes;
-    Level levels[VOctree::kMaxDepthLimit + 2];
-    int depth = 0; // index of the last lookup's leaf level
+    uint32_t path[VOctree::kMaxDepthLimit + 2]; // node of each level; filled as it goes down
+    int depth = 0; // level of the last lookup's leaf
 };

@@ -227,6 +227,10 @@ TEST(Octree, WalkingCursorFindsTheSameLeavesAndBoxesAsTheDescent) {
         // Small steps and jumps, and points exactly on split planes.
         VVec3 p(pos(rng), pos(rng), pos(rng));
         if (i % 5 == 0) p.x = tree.Nodes()[0].centre.x;
+        if (i % 7 == 0) p.y = tree.Nodes()[1 + (i % 8)].centre.y;
+        if (i % 11 == 0) p = p + VVec3(1e-9, 0, 0); // a tiny step
+        if (i % 97 == 0) p.z = NAN;
+        if (i % 89 == 0) p.y = 1e300;
         VBox box;
         const VOctree::Node& expected = tree.LocateLeaf(p, box);
         const VBox* stored = nullptr;
