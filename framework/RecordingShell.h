@@ -28,6 +28,7 @@ public:
                             const std::vector<VContentsLine>& lines) override {
         contents.push_back({title, lines});
     }
+    bool HasPaletteDisplay() override { return paletteDisplay; }
 
     /// Queues the answer to the next question; unanswered questions get the first button.
     void QueueAnswer(VMessageAnswer answer) { answers.push_back(answer); }
@@ -42,6 +43,7 @@ public:
     int waitDepth = 0;
     int waitCursorShown = 0;
     bool escapePressed = false;
+    bool paletteDisplay = false;
 
 private:
     std::deque<VMessageAnswer> answers;

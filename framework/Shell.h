@@ -32,6 +32,9 @@ public:
     /// Shows the read-only contents dialog: a caption and its lines of label and value.
     virtual void ShowContentsDialog(const std::string& /*title*/,
                                     const std::vector<VContentsLine>& /*lines*/) {}
+    /// True when the screen shows colours through a palette with more than 7 bits of colour
+    /// resolution; pictures are then reduced to a 236-colour palette before they are shown.
+    virtual bool HasPaletteDisplay() { return false; }
 };
 
 /// Shows the wait cursor for the life of the object.
