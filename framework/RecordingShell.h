@@ -24,6 +24,7 @@ public:
     }
     void EndWaitCursor() override { --waitDepth; }
     bool IsEscapePressed() override { return escapePressed; }
+    bool HasPaletteDisplay() override { return paletteDisplay; }
 
     /// Queues the answer to the next question; unanswered questions get the first button.
     void QueueAnswer(VMessageAnswer answer) { answers.push_back(answer); }
@@ -33,6 +34,7 @@ public:
     int waitDepth = 0;
     int waitCursorShown = 0;
     bool escapePressed = false;
+    bool paletteDisplay = false;
 
 private:
     std::deque<VMessageAnswer> answers;

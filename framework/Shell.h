@@ -21,6 +21,9 @@ public:
     virtual void EndWaitCursor() = 0;
     /// True while the Escape key is held (polled by long operations).
     virtual bool IsEscapePressed() { return false; }
+    /// True when the screen shows colours through a palette with more than 7 bits of colour
+    /// resolution; pictures are then reduced to a 236-colour palette before they are shown.
+    virtual bool HasPaletteDisplay() { return false; }
 };
 
 /// Shows the wait cursor for the life of the object.
