@@ -68,7 +68,6 @@ class VRenderLink : public VLink, public VFileRef {
     std::string GetFilePath(const VAppDirectory& app) const override;
     /// Writes or reads the file name only.
     void Serialize(VArchiveStream& ar) override;
-    void SetFrom(const VFileRef& other) override;
     /// The loaded render settings, or null.
     CRenderDoc* GetRenderDoc() const;
 
@@ -86,7 +85,6 @@ class VEnvironmentLink : public VLink, public VFileRef {
     std::string GetFilePath(const VAppDirectory& app) const override;
     /// Writes or reads the file name only.
     void Serialize(VArchiveStream& ar) override;
-    void SetFrom(const VFileRef& other) override;
     /// The loaded environment, or null.
     CEnvironment* GetEnvironment() const;
 
@@ -106,7 +104,6 @@ class VMaterialLink : public VLink, public VFileRef {
     /// Writes or reads the file name only.
     void Serialize(VArchiveStream& ar) override;
     void Release() override;
-    void SetFrom(const VFileRef& other) override;
     /// The loaded material, or null.
     CMaterialDoc* GetMaterial() const;
 
