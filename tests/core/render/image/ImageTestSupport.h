@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +66,9 @@ inline VImage MakeImage(int width, int height, const std::function<VRgb(int, int
 /// A smooth picture with some detail: the kind of content a render produces.
 inline VImage SmoothPicture(int width, int height) {
     return MakeImage(width, height, [=](int x, int y) {
-        return VRgb{uint8_t(255 * x / (width - 1)), uint8_t(255 * y / (height - 1)),
-                    uint8_t(128 + 100 * ((x / 8 + y / 8) % 2 ? 1 : -1) * (x % 8) / 8)};
+        double wave = std::sin(x / 9.0) * std::cos(y / 7.0);
+        return VRgb{uint8_t(128 + 100 * wave), uint8_t(255 * x / (width - 1)),
+                    uint8_t(255 * y / (height - 1))};
     });
 }
 
