@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 namespace {
 constexpr double kEmptyBox = 100000000000000.0; // 1e14
@@ -59,7 +60,7 @@ private:
         }
         VOctree::Node& node = tree.nodes[nodeIndex];
         node.centre = centre;
-        node.firstChild = int32_t(firstChild);
+        node.link = int32_t(firstChild);
         liveRefs -= lists[nodeIndex].size();
         std::vector<uint32_t>().swap(lists[nodeIndex]);
 
@@ -117,8 +118,10 @@ private:
         tree.refs.reserve(total);
         for (size_t i = 0; i < tree.nodes.size(); ++i) {
             VOctree::Node& node = tree.nodes[i];
-            if (node.firstChild >= 0) continue;
-            node.refBegin = uint32_t(tree.refs.size());
+            if (!node.IsLeaf()) continue;
+            if (tree.refs.size() > size_t(std::numeric_limits<int32_t>::max()))
+                throw std::length_error("octree references exceed 2^31");
+            node.link = int32_t(-1 - int64_t(tree.refs.size()));
             node.refCount = uint32_t(lists[i].size());
             tree.refs.insert(tree.refs.end(), lists[i].begin(), lists[i].end());
         }
@@ -138,7 +141,10 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     VOctree tree;
     BuildOptions bounded = options;
     // Leaf ranges are 32-bit indices.
-    bounded.maxReferences = std::min<size_t>(options.maxReferences, 0xFFFFFFF0u);
+    bounded.maxReferences = std::min<size_t>(options.maxReferences, 0x7FFFFFF0u);
+    // A limit beyond the settings' range (a damaged file) would recurse without bound
+    // on coincident polygons.
+    bounded.depthLimit = std::clamp(options.depthLimit, 1, kMaxDepthLimit);
     tree.box.min = VVec3(kEmptyBox, kEmptyBox, kEmptyBox);
     tree.box.max = VVec3(-kEmptyBox, -kEmptyBox, -kEmptyBox);
     for (const VVec3& p : scene.boxPoints)

@@ -46,12 +46,20 @@ public:
 class VOctree {
 public:
     static constexpr int kLeafCapacity = 4;
+    /// The deepest Octree Limit a build uses (the settings' own range is 1..20).
+    static constexpr int kMaxDepthLimit = 20;
 
+    /// 32 bytes: a split node's centre and first child, or a leaf's reference range.
     struct Node {
-        VVec3 centre;            // the split's centre (split nodes only)
-        int32_t firstChild = -1; // index of octant 0's node; -1 for a leaf
-        uint32_t refBegin = 0;   // leaf: its polygons in refs[refBegin, refBegin + refCount)
-        uint32_t refCount = 0;
+        VVec3 centre;          // the split's centre (split nodes only)
+        int32_t link = -1;     // split: index of octant 0's node; leaf: -1 - first reference
+        uint32_t refCount = 0; // leaf: number of references
+
+        bool IsLeaf() const { return link < 0; }
+        /// Index of the node of octant 0 (split nodes only); octant k follows at + k.
+        size_t FirstChild() const { return size_t(link); }
+        /// Index of the leaf's first reference.
+        size_t RefBegin() const { return size_t(-1 - int64_t(link)); }
     };
 
     struct BuildOptions {
@@ -78,22 +86,23 @@ public:
     const Node& LocateLeaf(const VVec3& point, VBox& leafBox) const {
         VBox b = box;
         const Node* node = nodes.data();
-        while (node->firstChild >= 0) {
+        while (!node->IsLeaf()) {
             const VVec3& c = node->centre;
             int octant = OctantOf(IsHighSide(point.x, c.x), IsHighSide(point.y, c.y),
                                   IsHighSide(point.z, c.z));
             b = ChildBox(b, c, octant);
-            node = &nodes[size_t(node->firstChild) + size_t(octant)];
+            node = &nodes[node->FirstChild() + size_t(octant)];
         }
         leafBox = b;
         return *node;
     }
     /// The polygon indices of a leaf, in its list order.
     std::span<const uint32_t> References(const Node& leaf) const {
-        return {refs.data() + leaf.refBegin, leaf.refCount};
+        return {refs.data() + leaf.RefBegin(), leaf.refCount};
     }
 
     const std::vector<Node>& Nodes() const { return nodes; }
+    const Node& Root() const { return nodes[0]; }
     /// Bytes held by the nodes and reference lists.
     size_t MemoryBytes() const {
         return nodes.capacity() * sizeof(Node) + refs.capacity() * sizeof(uint32_t);
@@ -122,3 +131,57 @@ inline VBox ChildBox(const VBox& box, const VVec3& c, int octant) {
     r.max.z = zHigh ? box.max.z : c.z;
     return r;
 }
+
+/// Finds leaf after leaf along a walk: the same leaf and box as VOctree::LocateLeaf,
+/// but it keeps the path of the previous lookup and descends again only below the
+/// deepest node whose choices the new point repeats. Lives on the stack of one trace.
+class VLeafCursor {
+public:
+    explicit VLeafCursor(const VOctree& tree) : tree(tree) {
+        levels[0].node = &tree.Root();
+        levels[0].Store(tree.Box());
+    }
+
+    const VOctree::Node& Locate(const VVec3& p, VBox& leafBox) {
+        int level = 0;
+        // Keep the levels whose octant choice the point repeats.
+        while (level < depth) {
+            const VVec3& c = levels[level].node->centre;
+            int octant = OctantOf(IsHighSide(p.x, c.x), IsHighSide(p.y, c.y), IsHighSide(p.z, c.z));
+            if (octant != levels[level].octant) break;
+            ++level;
+        }
+        const VOctree::Node* node = levels[level].node;
+        VBox box = levels[level].Load();
+        const VOctree::Node* nodes = tree.Nodes().data();
+        while (!node->IsLeaf()) {
+            const VVec3& c = node->centre;
+            int octant = OctantOf(IsHighSide(p.x, c.x), IsHighSide(p.y, c.y), IsHighSide(p.z, c.z));
+            levels[level].octant = octant;
+            box = ChildBox(box, c, octant);
+            node = &nodes[node->FirstChild() + size_t(octant)];
+            ++level;
+            levels[level].node = node;
+            levels[level].Store(box);
+        }
+        depth = level;
+        leafBox = box;
+        return *node;
+    }
+
+private:
+    // Trivial on purpose: filled as the walk goes down, never cleared (a trace makes one).
+    struct Level {
+        const VOctree::Node* node;
+        double lo[3], hi[3];
+        int octant; // the octant taken below this level's node
+        void Store(const VBox& b) {
+            lo[0] = b.min.x, lo[1] = b.min.y, lo[2] = b.min.z;
+            hi[0] = b.max.x, hi[1] = b.max.y, hi[2] = b.max.z;
+        }
+        VBox Load() const { return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}}; }
+    };
+    const VOctree& tree;
+    Level levels[VOctree::kMaxDepthLimit + 2];
+    int depth = 0; // index of the last lookup's leaf level
+};

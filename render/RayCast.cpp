@@ -123,6 +123,66 @@ bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ra
     return false;
 }
 
+namespace {
+
+/// The leaf box test of one ray with its per-axis choices made once: the same
+/// quotients, comparisons and window as BoxTest, so the same answers.
+class LeafBoxTest {
+public:
+    explicit LeafBoxTest(const VRay& ray) {
+        const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        for (int a = 0; a < 3; ++a) {
+            origin[a] = o[a];
+            direction[a] = d[a];
+            kind[a] = d[a] < -kParallel ? -1 : (d[a] > kParallel ? 1 : 0);
+        }
+    }
+
+    BoxResult Test(const VBox& box, double& tIn, double& tOut) const {
+        const double lo[3] = {box.min.x, box.min.y, box.min.z};
+        const double hi[3] = {box.max.x, box.max.y, box.max.z};
+        double exit[3], entry[3];
+        for (int a = 0; a < 3; ++a) {
+            // Negative direction: exit at the minimum, entry at the maximum.
+            double exitPlane = kind[a] < 0 ? lo[a] : hi[a];
+            double entryPlane = kind[a] < 0 ? hi[a] : lo[a];
+            exit[a] = (exitPlane - origin[a]) / direction[a];
+            entry[a] = (entryPlane - origin[a]) / direction[a];
+        }
+        double tNear = 0.0;
+        double tFar = std::numeric_limits<double>::max();
+        for (int a = 0; a < 3; ++a) {
+            if (kind[a] == 0) {
+                if (origin[a] < lo[a] || origin[a] > hi[a]) return BoxResult::Rejected;
+                continue;
+            }
+            if (exit[a] < tNear) return BoxResult::Rejected;
+            if (exit[a] < tFar) tFar = exit[a];
+            if (entry[a] >= tNear) {
+                if (entry[a] > tFar) return BoxResult::Rejected;
+                tNear = entry[a];
+            }
+        }
+        tIn = tNear;
+        tOut = tFar;
+        auto outside = [](double t) { return t < kWindowNear || t > kWindowFar; };
+        if (!outside(tIn)) {
+            if (outside(tOut)) tOut = tIn;
+            return BoxResult::Hit;
+        }
+        if (outside(tOut)) return BoxResult::Missed;
+        tIn = tOut;
+        return BoxResult::Hit;
+    }
+
+private:
+    double origin[3], direction[3];
+    int kind[3];
+};
+
+} // namespace
+
 bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, const VRay& ray,
               double maxDistance, VTraceCounters& counters) {
     counters.octreeIntersections += 1;
@@ -130,27 +190,32 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     if (BoxTest(octree.Box(), ray, tIn, tOut) != BoxResult::Hit) return false;
     // Only rays that start inside the scene box are traced.
     if (tIn != tOut) return false;
-    const double limit = std::fmin(tOut, maxDistance);
+    const double limit = tOut < maxDistance ? tOut : maxDistance;
+    const LeafBoxTest leafTest(ray);
+    VLeafCursor cursor(octree);
+    const VPreparedPolygon* polygons = scene.polygons.data();
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
         VBox leafBox;
-        const VOctree::Node& leaf = octree.LocateLeaf(p, leafBox);
+        const VOctree::Node& leaf = cursor.Locate(p, leafBox);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;
-        if (BoxTest(leafBox, ray, a, b) != BoxResult::Rejected) tExit = b;
+        if (leafTest.Test(leafBox, a, b) != BoxResult::Rejected) tExit = b;
         if (!first && !(tExit > previousExit)) {
             // Rounding made the leaf test give no progress: step on from the current
             // point instead of visiting the same leaf again.
             double exact = ExactBoxExit(leafBox, ray);
-            tExit = exact > previousExit + kMinHitDistance ? exact : previousExit + kMinHitDistance;
+            tExit = exact > previousExit + kMinHitDistance ? exact
+                                                           : previousExit + kMinHitDistance;
         }
-        double leafLimit = std::fmin(tExit + kMinHitDistance, maxDistance);
+        double leafLimit = tExit + kMinHitDistance;
+        if (!(leafLimit < maxDistance)) leafLimit = maxDistance;
         bool found = false;
         for (uint32_t ref : octree.References(leaf)) {
             double t;
-            if (!IntersectPlane(scene.polygons[ref], ray, t)) continue;
+            if (!IntersectPlane(polygons[ref], ray, t)) continue;
             if (!(kMinHitDistance <= t && t < leafLimit)) continue;
             counters.polygonTests += 1;
             if (InsidePolygon(scene, ref, ray, t, hit)) {

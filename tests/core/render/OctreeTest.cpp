@@ -31,7 +31,7 @@ TEST(Octree, SplitsTheRootOnceForFourPolygons) {
     EXPECT_EQ(tree.Size(), 8u);
     ASSERT_EQ(tree.Nodes().size(), 9u);
     for (size_t i = 1; i < 9; ++i)
-        EXPECT_EQ(tree.Nodes()[i].firstChild, -1);
+        EXPECT_TRUE(tree.Nodes()[i].IsLeaf());
 }
 
 TEST(Octree, RootIsSplitEvenWhenEmptyAndTheEmptyBoxMissesEveryRay) {
@@ -135,12 +135,12 @@ TEST(Octree, DepthLimitBoundsLeafDepth) {
         int deepest = 1;
         for (size_t i = 0; i < tree.Nodes().size(); ++i) {
             const VOctree::Node& n = tree.Nodes()[i];
-            if (n.firstChild < 0) {
+            if (n.IsLeaf()) {
                 deepest = std::max(deepest, depth[i]);
                 continue;
             }
             for (int k = 0; k < 8; ++k)
-                depth[size_t(n.firstChild) + k] = depth[i] + 1;
+                depth[n.FirstChild() + k] = depth[i] + 1;
         }
         EXPECT_EQ(deepest, limit + 1) << "limit " << limit;
     }
@@ -159,7 +159,7 @@ TEST(Octree, ReferenceBoundEndsNodesAsLeavesAndTheTreeStaysCorrect) {
     VOctree full = VOctree::Build(scene, {});
     size_t held = 0;
     for (const VOctree::Node& n : full.Nodes())
-        held += n.firstChild < 0 ? n.refCount : 0;
+        held += n.IsLeaf() ? n.refCount : 0;
     VOctree bounded = VOctree::Build(scene, {.maxReferences = held});
     EXPECT_LT(bounded.Size(), full.Size());
     EXPECT_GE(bounded.Size(), 8u);
