@@ -154,10 +154,9 @@ public:
 
     /// The leaf holding the point and its box.
     const VOctree::Node& Locate(const VVec3& p, const VBox*& leafBox) {
-        // Climb to the deepest node of the previous path whose region holds the point;
-        // the root holds every point that is a number.
+        // Climb to the deepest node of the previous path whose region holds the point
+        // (a point that is not a number fails every region and starts at the root).
         int level = depth;
-        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) level = 0;
         while (level > 0 && !Holds(regions[path[level]], p))
             --level;
         uint32_t index = path[level];
