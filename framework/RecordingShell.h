@@ -24,6 +24,10 @@ public:
     }
     void EndWaitCursor() override { --waitDepth; }
     bool IsEscapePressed() override { return escapePressed; }
+    void ShowContentsDialog(const std::string& title,
+                            const std::vector<VContentsLine>& lines) override {
+        contents.push_back({title, lines});
+    }
     bool HasPaletteDisplay() override { return paletteDisplay; }
 
     /// Queues the answer to the next question; unanswered questions get the first button.
@@ -31,6 +35,11 @@ public:
 
     std::vector<Message> messages;
     std::vector<std::string> statusTexts;
+    struct Contents {
+        std::string title;
+        std::vector<VContentsLine> lines;
+    };
+    std::vector<Contents> contents;
     int waitDepth = 0;
     int waitCursorShown = 0;
     bool escapePressed = false;

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class VMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class VMessageIcon { None, Exclamation, Question, Information, Stop };
 enum class VMessageAnswer { Ok, Cancel, Yes, No };
+
+/// One line of a contents summary: a label and its value.
+struct VContentsLine {
+    std::string label;
+    std::string value;
+    friend bool operator==(const VContentsLine&, const VContentsLine&) = default;
+};
 
 class VShell {
 public:
@@ -21,6 +29,9 @@ public:
     virtual void EndWaitCursor() = 0;
     /// True while the Escape key is held (polled by long operations).
     virtual bool IsEscapePressed() { return false; }
+    /// Shows the read-only contents dialog: a caption and its lines of label and value.
+    virtual void ShowContentsDialog(const std::string& /*title*/,
+                                    const std::vector<VContentsLine>& /*lines*/) {}
     /// True when the screen shows colours through a palette with more than 7 bits of colour
     /// resolution; pictures are then reduced to a 236-colour palette before they are shown.
     virtual bool HasPaletteDisplay() { return false; }
