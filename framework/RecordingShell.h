@@ -24,16 +24,22 @@ public:
     }
     void EndWaitCursor() override { --waitDepth; }
     bool IsEscapePressed() override { return escapePressed; }
+    /// Records the request and answers with the next queued path (cancel when none).
+    bool RunFileDialog(VFileDialogRequest& request) override;
 
     /// Queues the answer to the next question; unanswered questions get the first button.
     void QueueAnswer(VMessageAnswer answer) { answers.push_back(answer); }
+    /// Queues the path the next file dialog returns.
+    void QueueFileName(std::string path) { fileNames.push_back(std::move(path)); }
 
     std::vector<Message> messages;
     std::vector<std::string> statusTexts;
     int waitDepth = 0;
     int waitCursorShown = 0;
     bool escapePressed = false;
+    std::vector<VFileDialogRequest> fileDialogs;
 
 private:
     std::deque<VMessageAnswer> answers;
+    std::deque<std::string> fileNames;
 };
