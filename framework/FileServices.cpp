@@ -1,6 +1,7 @@
 // Whole-file reads and atomic writes on POSIX file descriptors.
 #include "framework/FileServices.h"
 
+#include "framework/AtomicFile.h"
 #include "framework/FileError.h"
 
 #include <cerrno>
@@ -35,11 +36,6 @@ namespace {
     throw VFileError(VFileError::CauseFromErrno(error), path);
 }
 
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 } // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxSize) {
@@ -78,47 +74,13 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxSize) {
 }
 
 void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size) {
-    if (IsDirectory(path)) throw VFileError(VFileError::Cause::BadPath, path);
-    // A read-only target stays read-only, although the rename could replace it.
-    if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) Fail(path, errno);
-
-    std::string temp = DirectoryOf(path) + "/.veltrax-save-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) Fail(path, errno);
-    auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        Fail(path, error);
-    };
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) abandon(errno);
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL) abandon(errno);
-    // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    struct stat st {};
-    mode_t mode = 0644;
-    if (::stat(path.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    if (::close(fd) != 0) {
+    VAtomicFile file(path);
+    if (!file.Write(data, size)) {
         int error = errno;
-        ::unlink(temp.c_str());
+        file.Abandon();
         Fail(path, error);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        Fail(path, error);
-    }
+    file.Commit();
 }
 
 bool FileExists(const std::string& path) {

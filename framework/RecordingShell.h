@@ -26,6 +26,11 @@ public:
     bool IsEscapePressed() override { return escapePressed; }
     /// Records the request and answers with the next queued path (cancel when none).
     bool RunFileDialog(VFileDialogRequest& request) override;
+    void ShowContentsDialog(const std::string& title,
+                            const std::vector<VContentsLine>& lines) override {
+        contents.push_back({title, lines});
+    }
+    bool HasPaletteDisplay() override { return paletteDisplay; }
 
     /// Queues the answer to the next question; unanswered questions get the first button.
     void QueueAnswer(VMessageAnswer answer) { answers.push_back(answer); }
@@ -34,10 +39,16 @@ public:
 
     std::vector<Message> messages;
     std::vector<std::string> statusTexts;
+    struct Contents {
+        std::string title;
+        std::vector<VContentsLine> lines;
+    };
+    std::vector<Contents> contents;
     int waitDepth = 0;
     int waitCursorShown = 0;
     bool escapePressed = false;
     std::vector<VFileDialogRequest> fileDialogs;
+    bool paletteDisplay = false;
 
 private:
     std::deque<VMessageAnswer> answers;

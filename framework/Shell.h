@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum class VMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class VMessageIcon { None, Exclamation, Question, Information, Stop };
@@ -22,6 +23,13 @@ struct VFileDialogRequest {
     std::string filter;
 };
 
+/// One line of a contents summary: a label and its value.
+struct VContentsLine {
+    std::string label;
+    std::string value;
+    friend bool operator==(const VContentsLine&, const VContentsLine&) = default;
+};
+
 class VShell {
 public:
     virtual ~VShell() = default;
@@ -37,6 +45,12 @@ public:
     virtual bool IsEscapePressed() { return false; }
     /// Runs a file dialog; false when the user cancelled (or no dialog can be shown).
     virtual bool RunFileDialog(VFileDialogRequest&) { return false; }
+    /// Shows the read-only contents dialog: a caption and its lines of label and value.
+    virtual void ShowContentsDialog(const std::string& /*title*/,
+                                    const std::vector<VContentsLine>& /*lines*/) {}
+    /// True when the screen shows colours through a palette with more than 7 bits of colour
+    /// resolution; pictures are then reduced to a 236-colour palette before they are shown.
+    virtual bool HasPaletteDisplay() { return false; }
 };
 
 /// Shows the wait cursor for the life of the object.

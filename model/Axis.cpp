@@ -1,0 +1,144 @@
+// VAxis: the placement maths (matrices, world and local mapping, parent composition) and its
+// record.
+#include "model/Axis.h"
+
+#include "model/ArchiveStream.h"
+#include "model/Point.h"
+
+#include <cmath>
+
+VELTRAX_IMPLEMENT_SERIAL(VAxis, VDrawable::classInfo, 0);
+
+namespace {
+VMatrix Diagonal(double a, double b, double c) {
+    VMatrix m(3, 3);
+    m.SetIdentity();
+    m.At(0, 0) = a;
+    m.At(1, 1) = b;
+    m.At(2, 2) = c;
+    return m;
+}
+
+VMatrix RotationX(double a) {
+    VMatrix m(3, 3);
+    m.SetIdentity();
+    m.At(1, 1) = std::cos(a);
+    m.At(1, 2) = std::sin(a);
+    m.At(2, 1) = -std::sin(a);
+    m.At(2, 2) = std::cos(a);
+    return m;
+}
+
+VMatrix RotationY(double a) {
+    VMatrix m(3, 3);
+    m.SetIdentity();
+    m.At(0, 0) = std::cos(a);
+    m.At(0, 2) = -std::sin(a);
+    m.At(2, 0) = std::sin(a);
+    m.At(2, 2) = std::cos(a);
+    return m;
+}
+
+VMatrix RotationZ(double a) {
+    VMatrix m(3, 3);
+    m.SetIdentity();
+    m.At(0, 0) = std::cos(a);
+    m.At(0, 1) = std::sin(a);
+    m.At(1, 0) = -std::sin(a);
+    m.At(1, 1) = std::cos(a);
+    return m;
+}
+
+CVector RowTimes(const CVector& p, const VMatrix& m) {
+    return {p.x * m(0, 0) + p.y * m(1, 0) + p.z * m(2, 0),
+            p.x * m(0, 1) + p.y * m(1, 1) + p.z * m(2, 1),
+            p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2)};
+}
+} // namespace
+
+VAxis::VAxis() {
+    RecomputeMatrices();
+}
+
+VAxis::VAxis(const CVector& initialLocalScale, int arm, int pen)
+    : localScale(initialLocalScale), armLength(int16_t(arm)), penKind(int16_t(pen)) {
+    RecomputeMatrices();
+}
+
+void VAxis::RecomputeMatrices() {
+    double ax = rotation.x * kDegreesToRadians;
+    double ay = rotation.y * kDegreesToRadians;
+    double az = rotation.z * kDegreesToRadians;
+    VMatrix s = Diagonal(scale.x, scale.y, scale.z);
+    forward = VMatrix::Multiply(
+        VMatrix::Multiply(VMatrix::Multiply(s, RotationX(ax)), RotationY(ay)), RotationZ(az));
+    // The inverse uses the negated factor, as the stored files were computed that way.
+    double bx = rotation.x * -kDegreesToRadians;
+    double by = rotation.y * -kDegreesToRadians;
+    double bz = rotation.z * -kDegreesToRadians;
+    VMatrix sInverse = Diagonal(1.0 / scale.x, 1.0 / scale.y, 1.0 / scale.z);
+    inverse = VMatrix::Multiply(
+        VMatrix::Multiply(VMatrix::Multiply(RotationZ(bz), RotationY(by)), RotationX(bx)),
+        sInverse);
+}
+
+CVector VAxis::ToWorld(const CVector& p) const {
+    return RowTimes(p, forward) + position;
+}
+
+CVector VAxis::ToLocal(const CVector& p) const {
+    return RowTimes(p - position, inverse);
+}
+
+void VAxis::SetPosition(const CVector& v) {
+    position = v;
+    RecomputeMatrices();
+}
+
+void VAxis::SetRotation(const CVector& v) {
+    rotation = v;
+    RecomputeMatrices();
+}
+
+void VAxis::SetScale(const CVector& v) {
+    scale = v;
+    RecomputeMatrices();
+}
+
+void VAxis::ComposeWithParent(const VAxis& parent) {
+    position = parent.ToWorld(localPosition);
+    scale.Set(localScale.x * parent.scale.x, localScale.y * parent.scale.y,
+              localScale.z * parent.scale.z);
+    rotation = parent.rotation + localRotation;
+    RecomputeMatrices();
+}
+
+void VAxis::DecomposeFromParent(const VAxis& parent) {
+    localPosition = parent.ToLocal(position);
+    localScale.Set(scale.x / parent.scale.x, scale.y / parent.scale.y, scale.z / parent.scale.z);
+    localRotation = rotation - parent.rotation;
+}
+
+void VAxis::UpdateWorldPosition(VPoint& point) const {
+    point.worldPosition = ToWorld(point.localPosition);
+}
+
+void VAxis::UpdateLocalPosition(VPoint& point) const {
+    point.localPosition = ToLocal(point.worldPosition);
+}
+
+void VAxis::Serialize(VArchiveStream& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteWord(1);
+        VDrawable::Serialize(ar);
+        for (CVector* v :
+             {&position, &rotation, &scale, &localPosition, &localRotation, &localScale})
+            v->Serialize(ar);
+        return;
+    }
+    if (ar.ReadWord() != 1) return;
+    VDrawable::Serialize(ar);
+    for (CVector* v : {&position, &rotation, &scale, &localPosition, &localRotation, &localScale})
+        v->Serialize(ar);
+    RecomputeMatrices();
+}

@@ -1,0 +1,90 @@
+// VDrawable and VRoot: base stream parts, selection, the default marker and the level defaults.
+#include "model/Drawable.h"
+
+#include "framework/Surface.h"
+#include "model/ArchiveStream.h"
+#include "model/BoundingBox.h"
+#include "model/DrawMode.h"
+#include "model/ObList.h"
+#include "model/ViewTran.h"
+
+VELTRAX_IMPLEMENT_SERIAL(VDrawable, CObject::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(VRoot, VDrawable::classInfo, 0);
+
+void VDrawable::Serialize(VArchiveStream& ar) {
+    // Only the version word is written: every item is loaded deselected with
+    // both remembered modes at 1.
+    if (ar.IsStoring())
+        ar.WriteWord(1);
+    else
+        ar.ReadWord();
+}
+
+int VDrawable::ResolveDrawMode(int mode) {
+    if (mode == kDrawRepeat) mode = lastDrawMode;
+    if (mode != kDrawPlain) lastDrawMode = uint8_t(mode);
+    return mode;
+}
+
+int VDrawable::ResolveHandleMode(int mode) {
+    if (mode == kDrawRepeat) mode = lastHandleMode;
+    if (mode != kDrawPlain) lastHandleMode = uint8_t(mode);
+    return mode;
+}
+
+void VDrawable::Draw(const VViewTran&, VSurface&, int) {}
+
+void VDrawable::DrawHandle(const VViewTran& view, VSurface& surface, int mode) {
+    mode = ResolveHandleMode(mode);
+    if (view.IsCameraView()) return;
+    VPixel p = view.WorldToScreenPoint(GetPosition());
+    VPen previous = view.SelectDrawPen(surface, mode, IsSelected() ? kPenRed : kPenBlack);
+    if (mode == kDrawRubber || mode == kDrawRubberBox || mode == kDrawOutline)
+        surface.Rectangle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+    else
+        surface.FillRect(p.x - 2, p.y - 2, p.x + 3, p.y + 3, surface.CurrentBrush());
+    surface.SelectPen(previous);
+}
+
+int VDrawable::SetSelected(bool flag) {
+    if (flag == IsSelected()) return 0;
+    selected = flag ? 1 : 0;
+    return flag ? 1 : -1;
+}
+
+void VDrawable::ExpandBox(VBoundingBox& box) {
+    box.Include(GetPosition());
+}
+
+void VRoot::Serialize(VArchiveStream& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteWord(1);
+        VDrawable::Serialize(ar);
+        return;
+    }
+    if (ar.ReadWord() != 1) return;
+    VDrawable::Serialize(ar);
+}
+
+void VRoot::Place(const CVector& position, double) {
+    SetPosition(position);
+}
+
+void VRoot::EditPropertiesAt(int, VDrawable* element, VShell& shell) {
+    if (element) element->EditProperties(shell);
+}
+
+void VRoot::ShowContentsAt(int, VDrawable* element, VShell& shell) {
+    if (element) element->ShowContents(shell);
+}
+
+void VRoot::DrawLevel(int, const VViewTran& view, VSurface& surface, int mode) {
+    Draw(view, surface, mode);
+}
+
+void VRoot::DrawLevelHandles(int level, const VViewTran& view, VSurface& surface, int mode) {
+    VObList* list = GetLevelList(level);
+    if (!list) return;
+    for (VDrawable* element : *list)
+        element->DrawHandle(view, surface, mode);
+}

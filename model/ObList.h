@@ -1,0 +1,79 @@
+// VObList: a list of drawables that counts its selected members and keeps them at its head.
+#pragma once
+
+#include "model/CObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+
+class VArchiveStream;
+class VDrawable;
+
+/// A list of drawables. It never deletes its members by itself: the owner of
+/// an owning list calls DeleteAll. Selecting through the list moves a member to
+/// the head (deselecting to the tail) unless fixedOrder is set, so the head is
+/// the most recently selected member.
+class VObList : public CObject {
+    VELTRAX_DECLARE_CLASS(VObList)
+public:
+    using Node = std::list<VDrawable*>::iterator;
+    using ConstNode = std::list<VDrawable*>::const_iterator;
+
+    VObList() = default;
+    explicit VObList(bool fixedOrder) : fixedOrder(fixedOrder ? 1 : 0) {}
+    VObList(const VObList&) = delete;
+    VObList& operator=(const VObList&) = delete;
+
+    /// Selects or deselects a member through its SetSelected; keeps the count and
+    /// the order; returns what SetSelected returned.
+    int Select(VDrawable* item, bool flag);
+    /// When two or more members are selected, deselects all but the first selected one.
+    void KeepFirstSelected();
+    /// Removes a node; the count drops when its member was selected. Returns the next node.
+    Node RemoveMember(Node node);
+    /// Removes an item if present (as RemoveMember); true when it was found.
+    bool Remove(VDrawable* item);
+    /// Moves an item to the head unless fixedOrder is set; the selection is unchanged.
+    void MoveToHead(VDrawable* item);
+    /// Empties the list without deleting the members.
+    void RemoveAll();
+    /// Deletes every member and empties the list (for owning lists).
+    void DeleteAll();
+
+    void AddHead(VDrawable* item) { items.push_front(item); }
+    void AddTail(VDrawable* item) { items.push_back(item); }
+    /// The node holding the item, or end().
+    Node Find(const VDrawable* item);
+    bool Contains(const VDrawable* item) const;
+
+    Node begin() { return items.begin(); }
+    Node end() { return items.end(); }
+    ConstNode begin() const { return items.begin(); }
+    ConstNode end() const { return items.end(); }
+    size_t GetCount() const { return items.size(); }
+    bool IsEmpty() const { return items.empty(); }
+    VDrawable* GetHead() const { return items.empty() ? nullptr : items.front(); }
+    VDrawable* GetTail() const { return items.empty() ? nullptr : items.back(); }
+
+    int32_t GetSelectedCount() const { return selectedCount; }
+    bool IsFixedOrder() const { return fixedOrder != 0; }
+    void SetFixedOrder(bool flag) { fixedOrder = flag ? 1 : 0; }
+
+    /// Writes or reads the list as non-owning references: WORD count, then one
+    /// reference per member (loading appends at the tail). Members must be of
+    /// `memberClass`.
+    void SerializeRefs(VArchiveStream& ar, const VClassInfo& memberClass);
+    /// The same for an owning list: every member read must be a new object,
+    /// which the list's owner then owns.
+    void SerializeOwned(VArchiveStream& ar, const VClassInfo& memberClass);
+    /// As SerializeRefs with drawable members.
+    void Serialize(VArchiveStream& ar) override;
+
+private:
+    void SerializeMembers(VArchiveStream& ar, const VClassInfo& memberClass, bool owning);
+
+    std::list<VDrawable*> items;
+    int32_t selectedCount = 0;
+    int16_t fixedOrder = 0;
+};

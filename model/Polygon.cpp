@@ -1,0 +1,68 @@
+// VPolygon: centroids, the planarity test, its contents and its stream record.
+#include "model/Polygon.h"
+
+#include "framework/Shell.h"
+#include "model/ArchiveStream.h"
+#include "model/Point.h"
+
+#include <cmath>
+#include <string>
+
+VELTRAX_IMPLEMENT_SERIAL(VPolygon, VDrawable::classInfo, 0);
+
+CVector VPolygon::GetPosition() const {
+    CVector sum;
+    if (points.IsEmpty()) return sum;
+    for (const VDrawable* p : points)
+        sum.AddTo(static_cast<const VPoint*>(p)->worldPosition);
+    return sum * (1.0 / double(points.GetCount()));
+}
+
+CVector VPolygon::LocalCentroid() const {
+    CVector sum;
+    if (points.IsEmpty()) return sum;
+    for (const VDrawable* p : points)
+        sum.AddTo(static_cast<const VPoint*>(p)->localPosition);
+    return sum * (1.0 / double(points.GetCount()));
+}
+
+bool VPolygon::Contains(const VPoint* point) const {
+    return points.Contains(point);
+}
+
+bool VPolygon::IsPlanar() {
+    size_t n = points.GetCount();
+    if (n == 3) return true;
+    if (n < 3) return false;
+    auto it = points.begin();
+    const CVector p1 = static_cast<VPoint*>(*it++)->worldPosition;
+    const CVector p2 = static_cast<VPoint*>(*it++)->worldPosition;
+    const CVector p3 = static_cast<VPoint*>(*it++)->worldPosition;
+    normal = CVector::Cross(p3 - p2, p2 - p1);
+    normal.Normalize();
+    for (; it != points.end(); ++it) {
+        const CVector& p = static_cast<VPoint*>(*it)->worldPosition;
+        if (std::fabs(CVector::Dot(normal, p - p1)) > 0.001) return false;
+    }
+    return true;
+}
+
+void VPolygon::ShowContents(VShell& shell) {
+    shell.ShowContentsDialog("Polygon Contents", {{"Points", std::to_string(points.GetCount())}});
+}
+
+void VPolygon::AddPoint(VPoint* point) {
+    points.AddTail(point);
+}
+
+void VPolygon::Serialize(VArchiveStream& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteWord(1);
+        VDrawable::Serialize(ar);
+        points.SerializeRefs(ar, VPoint::classInfo);
+        return;
+    }
+    if (ar.ReadWord() != 1) return;
+    VDrawable::Serialize(ar);
+    points.SerializeRefs(ar, VPoint::classInfo);
+}

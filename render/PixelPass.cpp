@@ -1,0 +1,286 @@
+// The pixel loop: a plain single-threaded loop, and the parallel one that gives the same bytes.
+//
+// The parallel loop shares rows out over worker threads and writes them in row order on
+// the calling thread. Stars are the only thing that makes pixels depend on each other:
+// each escaping ray draws from the one shared sequence. Which rays escape does not depend
+// on the values drawn, so the workers first trace every row counting each pixel's escaping
+// rays (and colouring them as if no star showed). The calling thread then draws, in row
+// and pixel order, exactly what a single-threaded render would draw for those rays; the few
+// pixels that got a star are shaded again with that schedule before their row is written.
+#include "render/PixelPass.h"
+
+#include "material/Random.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool StarsActive(const VShadingSettings& s) {
+    return s.fog == 0.0 && s.sky.stars != 0.0;
+}
+
+void PutPixel(uint8_t* rgb, int column, const VVec3& c) {
+    rgb[3 * column] = ColorByte(c.x);
+    rgb[3 * column + 1] = ColorByte(c.y);
+    rgb[3 * column + 2] = ColorByte(c.z);
+}
+
+VVec3 ShadePixel(const VShader& shader, const VImagePlane& plane, int column, int row,
+                 VShadeContext& context) {
+    VVec3 s = plane.Sample(column, row);
+    VRay ray{s, Normalized(s - plane.eye)};
+    context.stars.ResetCount();
+    VVec3 c = shader.Shade(ray, 1, context);
+    context.counters.primaryRays += 1;
+    return c;
+}
+
+/// Traces one row; with escapes, each pixel's count of escaping rays goes there.
+/// Returns false when stopped part way.
+bool TraceRow(const VShader& shader, const VImagePlane& plane, int row, int width, uint8_t* rgb,
+              uint32_t* escapes, VShadeContext& context, const std::atomic<bool>* stop) {
+    for (int j = 0; j < width; ++j) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        PutPixel(rgb, j, ShadePixel(shader, plane, j, row, context));
+        if (escapes) escapes[j] = context.stars.Escapes();
+    }
+    return true;
+}
+
+void WriteWhiteRows(VPixelRowSink& sink, int width, int rows) {
+    std::vector<uint8_t> white(size_t(width) * 3, 255);
+    for (int i = 0; i < rows; ++i)
+        sink.WriteRow(white.data(), width);
+}
+
+VPixelPassResult RunSingleThreaded(const VShader& shader, const VImagePlane& plane,
+                                   const VPixelPassOptions& o, VRandom& random, VPixelRowSink& sink,
+                                   VPixelPassObserver* observer) {
+    const VShadingSettings& s = shader.Scene().settings;
+    VShadeContext context;
+    if (StarsActive(s)) context.stars = VStarSource::Shared(random, s.sky.stars);
+    std::vector<uint8_t> rgb(size_t(o.width) * 3);
+    VPixelPassResult result;
+    for (int i = 0; i < o.height && !result.cancelled; ++i) {
+        TraceRow(shader, plane, i, o.width, rgb.data(), nullptr, context, nullptr);
+        sink.WriteRow(rgb.data(), o.width);
+        result.rowsTraced = i + 1;
+        if (observer) {
+            observer->OnRowDone(i + 1, context.counters);
+            if (observer->IsCancelRequested()) result.cancelled = true;
+        }
+    }
+    result.counters = context.counters;
+    WriteWhiteRows(sink, o.width, o.height - result.rowsTraced);
+    return result;
+}
+
+/// The shared state of one parallel pass.
+class ParallelPass {
+public:
+    ParallelPass(const VShader& shader, const VImagePlane& plane, const VPixelPassOptions& o,
+                 VRandom& random)
+        : shader(shader), plane(plane), o(o), starsActive(StarsActive(shader.Scene().settings)),
+          stars(shader.Scene().settings.sky.stars), committedRandom(random), resolveRandom(random) {
+        window = std::min(o.height, 4 * o.threads + 4);
+        slots.resize(size_t(window));
+        for (Slot& slot : slots) {
+            slot.rgb.resize(size_t(o.width) * 3);
+            if (starsActive) slot.escapes.resize(size_t(o.width));
+        }
+    }
+
+    VPixelPassResult Run(VRandom& random, VPixelRowSink& sink, VPixelPassObserver* observer) {
+        std::vector<std::thread> workers;
+        struct Joiner {
+            ParallelPass& pass;
+            std::vector<std::thread>& workers;
+            ~Joiner() {
+                {
+                    std::lock_guard<std::mutex> lock(pass.mutex);
+                    pass.stop = true;
+                }
+                pass.workReady.notify_all();
+                for (std::thread& t : workers)
+                    t.join();
+            }
+        } joiner{*this, workers};
+        for (int t = 0; t < o.threads; ++t)
+            workers.emplace_back([this] { WorkerLoop(); });
+
+        VPixelPassResult result;
+        std::unique_lock<std::mutex> lock(mutex);
+        while (writeCursor < o.height) {
+            if (failure) break;
+            if (starsActive && resolveCursor < o.height) {
+                Slot& r = SlotOf(resolveCursor);
+                if (r.row == resolveCursor && r.state == State::Traced) {
+                    r.state = State::Resolving;
+                    lock.unlock();
+                    bool needsShading = ResolveStars(r);
+                    lock.lock();
+                    r.state = needsShading ? State::Reshade : State::Final;
+                    if (needsShading) {
+                        reshadeQueue.push_back(resolveCursor);
+                        workReady.notify_one();
+                    }
+                    ++resolveCursor;
+                    continue;
+                }
+            }
+            Slot& w = SlotOf(writeCursor);
+            if (w.row == writeCursor && w.state == State::Final) {
+                lock.unlock();
+                sink.WriteRow(w.rgb.data(), o.width);
+                result.counters += w.counters;
+                if (starsActive) committedRandom = w.randomAfter;
+                result.rowsTraced = writeCursor + 1;
+                if (observer) {
+                    observer->OnRowDone(writeCursor + 1, result.counters);
+                    if (observer->IsCancelRequested()) result.cancelled = true;
+                }
+                lock.lock();
+                w.state = State::Free;
+                ++writeCursor;
+                workReady.notify_all();
+                if (result.cancelled) break;
+                continue;
+            }
+            rowReady.wait(lock);
+        }
+        stop = true;
+        lock.unlock();
+        workReady.notify_all();
+        if (failure) std::rethrow_exception(failure);
+        random = committedRandom;
+        WriteWhiteRows(sink, o.width, o.height - result.rowsTraced);
+        return result;
+    }
+
+private:
+    enum class State { Free, Tracing, Traced, Resolving, Reshade, Reshading, Final };
+
+    struct Slot {
+        int row = -1;
+        State state = State::Free;
+        std::vector<uint8_t> rgb;
+        std::vector<uint32_t> escapes;
+        VRayCounters counters;
+        std::vector<VScheduledStar> stars;                // the row's stars, pixel by pixel
+        std::vector<std::pair<int, uint32_t>> starPixels; // pixel, index of its first star
+        VRandom randomAfter;
+    };
+
+    Slot& SlotOf(int row) { return slots[size_t(row % window)]; }
+
+    /// Draws the row's star tests in pixel order; true when any pixel shows a star.
+    bool ResolveStars(Slot& slot) {
+        slot.stars.clear();
+        slot.starPixels.clear();
+        for (int j = 0; j < o.width; ++j) {
+            bool pixelHasStar = false;
+            for (uint32_t e = 0; e < slot.escapes[size_t(j)]; ++e) {
+                double brightness = 0.0;
+                if (!DrawStar(resolveRandom, stars, brightness)) continue;
+                if (!pixelHasStar) slot.starPixels.emplace_back(j, uint32_t(slot.stars.size()));
+                pixelHasStar = true;
+                slot.stars.push_back({e, brightness});
+            }
+        }
+        slot.randomAfter = resolveRandom;
+        return !slot.starPixels.empty();
+    }
+
+    void Reshade(Slot& slot) {
+        for (size_t k = 0; k < slot.starPixels.size(); ++k) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            auto [pixel, first] = slot.starPixels[k];
+            size_t end =
+                k + 1 < slot.starPixels.size() ? slot.starPixels[k + 1].second : slot.stars.size();
+            VShadeContext context; // its counters were taken in the first pass
+            context.stars = VStarSource::Replay(
+                std::span<const VScheduledStar>(slot.stars.data() + first, end - first));
+            PutPixel(slot.rgb.data(), pixel, ShadePixel(shader, plane, pixel, slot.row, context));
+        }
+    }
+
+    void WorkerLoop() {
+        std::unique_lock<std::mutex> lock(mutex);
+        try {
+            while (!stop) {
+                if (!reshadeQueue.empty()) {
+                    int row = reshadeQueue.front();
+                    reshadeQueue.pop_front();
+                    Slot& slot = SlotOf(row);
+                    slot.state = State::Reshading;
+                    lock.unlock();
+                    Reshade(slot);
+                    lock.lock();
+                    slot.state = State::Final;
+                    rowReady.notify_one();
+                    continue;
+                }
+                if (nextRow < o.height && nextRow < writeCursor + window) {
+                    int row = nextRow++;
+                    Slot& slot = SlotOf(row);
+                    slot.row = row;
+                    slot.state = State::Tracing;
+                    lock.unlock();
+                    VShadeContext context;
+                    if (starsActive) context.stars = VStarSource::Count();
+                    bool complete =
+                        TraceRow(shader, plane, row, o.width, slot.rgb.data(),
+                                 starsActive ? slot.escapes.data() : nullptr, context, &stop);
+                    slot.counters = context.counters;
+                    lock.lock();
+                    if (!complete) continue; // stopped: the row is never written
+                    slot.state = starsActive ? State::Traced : State::Final;
+                    rowReady.notify_one();
+                    continue;
+                }
+                workReady.wait(lock);
+            }
+        } catch (...) {
+            if (!lock.owns_lock()) lock.lock();
+            if (!failure) failure = std::current_exception();
+            stop = true;
+            rowReady.notify_all();
+        }
+    }
+
+    const VShader& shader;
+    const VImagePlane& plane;
+    const VPixelPassOptions& o;
+    const bool starsActive;
+    const double stars;
+    VRandom committedRandom; // the shared sequence after the last written row
+    VRandom resolveRandom;   // the sequence after the last resolved row
+    int window = 1;
+    std::vector<Slot> slots;
+
+    std::mutex mutex;
+    std::condition_variable workReady, rowReady;
+    std::deque<int> reshadeQueue;
+    std::atomic<bool> stop{false};
+    int nextRow = 0, resolveCursor = 0, writeCursor = 0;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+VPixelPassResult RunPixelPass(const VShader& shader, const VImagePlane& plane,
+                              const VPixelPassOptions& options, VRandom& random,
+                              VPixelRowSink& sink, VPixelPassObserver* observer) {
+    if (options.width <= 0 || options.height <= 0) return {};
+    if (options.threads <= 1)
+        return RunSingleThreaded(shader, plane, options, random, sink, observer);
+    ParallelPass pass(shader, plane, options, random);
+    return pass.Run(random, sink, observer);
+}

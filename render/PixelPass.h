@@ -1,0 +1,59 @@
+// The pixel loop of a render: rows traced on all cores, written and reported in row order.
+#pragma once
+
+#include "render/ImagePlane.h"
+#include "render/RayCounters.h"
+#include "render/Shader.h"
+
+#include <cstdint>
+
+class VRandom;
+
+/// Receives the finished rows, top to bottom (the dump file).
+class VPixelRowSink {
+public:
+    virtual ~VPixelRowSink() = default;
+    /// One row of width pixels, three bytes (red, green, blue) each.
+    virtual void WriteRow(const uint8_t* rgb, int width) = 0;
+};
+
+/// Told after every finished row; asked once per row whether to stop.
+class VPixelPassObserver {
+public:
+    virtual ~VPixelPassObserver() = default;
+    /// rowsDone rows are written; counters are their statistics.
+    virtual void OnRowDone(int rowsDone, const VRayCounters& counters) {
+        (void)rowsDone;
+        (void)counters;
+    }
+    /// Polled after each row (Escape): true leaves the remaining rows white.
+    virtual bool IsCancelRequested() { return false; }
+};
+
+struct VPixelPassOptions {
+    int width = 160;
+    int height = 120;
+    int threads = 1; // 1: the plain single-threaded loop; more: rows shared out over threads
+};
+
+struct VPixelPassResult {
+    int rowsTraced = 0; // rows traced before a cancel (all rows otherwise)
+    bool cancelled = false;
+    VRayCounters counters;
+};
+
+/// Converts a colour component to its byte: truncation towards zero, limited to 0..255
+/// (a value that is not a number gives 0).
+inline uint8_t ColorByte(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return uint8_t(v);
+}
+
+/// Traces every pixel: row by row, a primary ray of generation 1 from each sample of
+/// the image plane. The picture, the counters and the draws from the shared random
+/// sequence are the same for any number of threads. After a cancel the remaining rows
+/// are written white, so the sink always receives width x height pixels.
+VPixelPassResult RunPixelPass(const VShader& shader, const VImagePlane& plane,
+                              const VPixelPassOptions& options, VRandom& random,
+                              VPixelRowSink& sink, VPixelPassObserver* observer = nullptr);

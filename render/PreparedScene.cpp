@@ -1,0 +1,84 @@
+// Plane, bounds and vertex-normal preparation of the tracer's scene copy.
+#include "render/PreparedScene.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+VPreparedPolygon PreparePolygonPlane(std::span<const VVec3> corners) {
+    VPreparedPolygon p;
+    const VVec3& p1 = corners[0];
+    VVec3 e1 = corners[1] - p1;
+    VVec3 e2 = corners[2] - corners[1];
+    p.normal = Normalized(Cross(e2, e1));
+    p.planeD = Dot(p.normal, p1);
+    int axis = 1;
+    double largest = std::fabs(p.normal.x);
+    if (std::fabs(p.normal.y) > largest) {
+        axis = 2;
+        largest = std::fabs(p.normal.y);
+    }
+    if (std::fabs(p.normal.z) > largest) axis = 3;
+    p.dominantAxis = int16_t(axis);
+    double u = 0.0, v = 0.0;
+    DropAxis(p1, axis, u, v);
+    p.minU = p.maxU = u;
+    p.minV = p.maxV = v;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        DropAxis(corners[i], axis, u, v);
+        if (u < p.minU) p.minU = u;
+        if (u > p.maxU) p.maxU = u;
+        if (v < p.minV) p.minV = v;
+        if (v > p.maxV) p.maxV = v;
+    }
+    p.cornerCount = uint32_t(corners.size());
+    return p;
+}
+
+void VPreparedScene::BeginForm() {
+    formFirstVertex = uint32_t(positions.size());
+}
+
+uint32_t VPreparedScene::AddVertex(const VVec3& worldPosition) {
+    if (positions.size() >= std::numeric_limits<uint32_t>::max())
+        throw std::length_error("too many vertices");
+    positions.push_back(worldPosition);
+    vertexNormals.push_back(VVec3());
+    return uint32_t(positions.size() - 1);
+}
+
+bool VPreparedScene::AddPolygon(std::span<const uint32_t> vertices, uint32_t layer) {
+    if (vertices.size() < 3) return false;
+    if (cornerVertex.size() + vertices.size() >= std::numeric_limits<uint32_t>::max())
+        throw std::length_error("too many polygon corners");
+    std::vector<VVec3> corners;
+    corners.reserve(vertices.size());
+    for (uint32_t v : vertices)
+        corners.push_back(positions.at(v));
+    VPreparedPolygon p = PreparePolygonPlane(corners);
+    p.firstCorner = uint32_t(cornerVertex.size());
+    p.layer = layer;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        cornerVertex.push_back(vertices[i]);
+        double u = 0.0, v = 0.0;
+        DropAxis(corners[i], p.dominantAxis, u, v);
+        cornerUV.push_back(u);
+        cornerUV.push_back(v);
+        vertexNormals[vertices[i]] += p.normal;
+    }
+    polygons.push_back(p);
+    return true;
+}
+
+void VPreparedScene::EndForm() {
+    for (size_t i = formFirstVertex; i < vertexNormals.size(); ++i)
+        vertexNormals[i] = Normalized(vertexNormals[i]);
+    formFirstVertex = uint32_t(positions.size());
+}
+
+size_t VPreparedScene::MemoryBytes() const {
+    return positions.capacity() * sizeof(VVec3) + vertexNormals.capacity() * sizeof(VVec3) +
+           polygons.capacity() * sizeof(VPreparedPolygon) +
+           cornerVertex.capacity() * sizeof(uint32_t) + cornerUV.capacity() * sizeof(double) +
+           boxPoints.capacity() * sizeof(VVec3);
+}

@@ -1,0 +1,75 @@
+// The tracer's copy of the scene: per-polygon plane data and vertices in flat arrays.
+#pragma once
+
+#include "render/Vec3.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+/// Render data of one polygon, laid out for the plane and fan tests.
+struct VPreparedPolygon {
+    VVec3 normal;        // unit plane normal; zero for a degenerate polygon
+    double planeD = 0.0; // normal . first vertex
+    double minU = 0.0, maxU = 0.0, minV = 0.0, maxV = 0.0; // projected bounds
+    uint32_t firstCorner = 0; // index of its first corner in the corner arrays
+    uint32_t cornerCount = 0; // number of vertices, at least 3
+    uint32_t layer = 0;       // index of its layer (material) in the scene's layer table
+    int16_t dominantAxis = 1; // 1 x, 2 y, 3 z
+};
+
+/// Projects a point by dropping the dominant axis: 1 gives (y, z), 2 (x, z), 3 (x, y).
+inline void DropAxis(const VVec3& p, int axis, double& u, double& v) {
+    switch (axis) {
+    case 1:
+        u = p.y;
+        v = p.z;
+        break;
+    case 2:
+        u = p.x;
+        v = p.z;
+        break;
+    case 3:
+        u = p.x;
+        v = p.y;
+        break;
+    default:
+        break;
+    }
+}
+
+/// Everything the octree and the ray caster read. Vertices are added form by form;
+/// polygons refer to vertices of their own form. Polygons are numbered in the order
+/// they were added, which is the order of forms, layers and polygons of the workspace.
+class VPreparedScene {
+public:
+    /// Starts a new form: its vertices get their normals from its polygons only.
+    void BeginForm();
+    /// Adds a vertex at a world position; returns its index.
+    uint32_t AddVertex(const VVec3& worldPosition);
+    /// Adds a polygon over vertex indices of the current form, computing its normal,
+    /// plane, dominant axis and bounds and adding its normal to its vertices' normals.
+    /// A polygon of fewer than three vertices has no plane and is skipped (false).
+    bool AddPolygon(std::span<const uint32_t> vertices, uint32_t layer);
+    /// Ends the current form: its vertex normals are normalised (zero sums stay zero).
+    void EndForm();
+    /// Adds a point that the scene box must contain (form box corners, camera eyes).
+    void AddBoxPoint(const VVec3& p) { boxPoints.push_back(p); }
+
+    size_t PolygonCount() const { return polygons.size(); }
+    /// Bytes held by the arrays (for reports of memory per polygon).
+    size_t MemoryBytes() const;
+
+    std::vector<VVec3> positions;     // world position per vertex
+    std::vector<VVec3> vertexNormals; // smooth-shading normal per vertex
+    std::vector<VPreparedPolygon> polygons;
+    std::vector<uint32_t> cornerVertex; // vertex index of every polygon corner
+    std::vector<double> cornerUV;       // projected (u, v) of every corner, two per corner
+    std::vector<VVec3> boxPoints;       // points the scene box is grown by, in root order
+
+private:
+    uint32_t formFirstVertex = 0;
+};
+
+/// Computes a polygon's plane data from its first vertices (at least three positions).
+VPreparedPolygon PreparePolygonPlane(std::span<const VVec3> corners);

@@ -1,0 +1,239 @@
+// Ray casting: slab test with its distance window, plane and fan tests, the octree walk.
+#include "render/RayCast.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kParallel = 1e-5;
+constexpr double kWindowNear = 0.001;
+constexpr double kWindowFar = 1e7;
+
+enum class BoxResult { Rejected, Missed, Hit }; // Rejected: no distances reported
+
+BoxResult BoxTest(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
+    double tNear = 0.0;
+    double tFar = std::numeric_limits<double>::max();
+    const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const double lo[3] = {box.min.x, box.min.y, box.min.z};
+    const double hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int a = 0; a < 3; ++a) {
+        double exit, entry;
+        if (d[a] < -kParallel) {
+            exit = (lo[a] - o[a]) / d[a];
+            entry = (hi[a] - o[a]) / d[a];
+        } else if (d[a] > kParallel) {
+            exit = (hi[a] - o[a]) / d[a];
+            entry = (lo[a] - o[a]) / d[a];
+        } else {
+            // Parallel to this slab: only the origin's side matters.
+            if (o[a] < lo[a] || o[a] > hi[a]) return BoxResult::Rejected;
+            continue;
+        }
+        if (exit < tNear) return BoxResult::Rejected;
+        if (exit < tFar) tFar = exit;
+        if (entry >= tNear) {
+            if (entry > tFar) return BoxResult::Rejected;
+            tNear = entry;
+        }
+    }
+    tIn = tNear;
+    tOut = tFar;
+    auto outside = [](double t) { return t < kWindowNear || t > kWindowFar; };
+    if (!outside(tIn)) {
+        if (outside(tOut)) tOut = tIn;
+        return BoxResult::Hit;
+    }
+    if (outside(tOut)) return BoxResult::Missed;
+    tIn = tOut;
+    return BoxResult::Hit;
+}
+
+/// Where a ray leaves a box, over every axis it moves along at all: the fallback that
+/// keeps the leaf walk moving when the thresholded slab test reports nothing useful.
+double ExactBoxExit(const VBox& box, const VRay& ray) {
+    double t = std::numeric_limits<double>::infinity();
+    const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const double lo[3] = {box.min.x, box.min.y, box.min.z};
+    const double hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] > 0.0)
+            t = std::fmin(t, (hi[a] - o[a]) / d[a]);
+        else if (d[a] < 0.0)
+            t = std::fmin(t, (lo[a] - o[a]) / d[a]);
+    }
+    return t;
+}
+
+} // namespace
+
+bool IntersectBox(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
+    return BoxTest(box, ray, tIn, tOut) == BoxResult::Hit;
+}
+
+bool IntersectPlane(const VPreparedPolygon& polygon, const VRay& ray, double& t) {
+    double denominator = Dot(ray.direction, polygon.normal);
+    if (std::fabs(denominator) < kParallel) return false;
+    t = (polygon.planeD - Dot(ray.origin, polygon.normal)) / denominator;
+    return true;
+}
+
+bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ray, double t,
+                   VHit& hit) {
+    const VPreparedPolygon& poly = scene.polygons[polygon];
+    VVec3 p = ray.origin + ray.direction * t;
+    double pu0 = 0.0, pv0 = 0.0;
+    DropAxis(p, poly.dominantAxis, pu0, pv0);
+    if (pu0 < poly.minU || pu0 > poly.maxU || pv0 < poly.minV || pv0 > poly.maxV) return false;
+
+    const double* uv = scene.cornerUV.data() + 2 * size_t(poly.firstCorner);
+    const double u0 = uv[0], v0 = uv[1];
+    const double pu = pu0 - u0, pv = pv0 - v0;
+    for (uint32_t i = 1; i + 1 < poly.cornerCount; ++i) {
+        double au = uv[2 * i] - u0, av = uv[2 * i + 1] - v0;
+        double bu = uv[2 * i + 2] - u0, bv = uv[2 * i + 3] - v0;
+        double alpha, beta;
+        if (au == 0.0) {
+            if (bu == 0.0 || av == 0.0) continue;
+            beta = pu / bu;
+            if (!(beta >= 0.0 && beta <= 1.0)) continue;
+            alpha = (pv - beta * bv) / av;
+        } else {
+            double D = bv * au - bu * av;
+            if (D == 0.0) continue;
+            beta = (pv * au - pu * av) / D;
+            if (!(beta >= 0.0 && beta <= 1.0)) continue;
+            alpha = (pu - beta * bu) / au;
+        }
+        if (alpha >= 0.0 && alpha + beta <= 1.0) {
+            const uint32_t* corners = scene.cornerVertex.data() + poly.firstCorner;
+            hit.point = p;
+            hit.distance = t;
+            hit.alpha = alpha;
+            hit.beta = beta;
+            hit.vertex0 = corners[0];
+            hit.vertex1 = corners[i];
+            hit.vertex2 = corners[i + 1];
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+/// The leaf box test of one ray with its per-axis choices made once: the same
+/// quotients, comparisons and window as BoxTest, so the same answers.
+class LeafBoxTest {
+public:
+    explicit LeafBoxTest(const VRay& ray) {
+        const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        for (int a = 0; a < 3; ++a) {
+            origin[a] = o[a];
+            direction[a] = d[a];
+            kind[a] = d[a] < -kParallel ? -1 : (d[a] > kParallel ? 1 : 0);
+        }
+    }
+
+    BoxResult Test(const VBox& box, double& tIn, double& tOut) const {
+        const double lo[3] = {box.min.x, box.min.y, box.min.z};
+        const double hi[3] = {box.max.x, box.max.y, box.max.z};
+        double exit[3], entry[3];
+        for (int a = 0; a < 3; ++a) {
+            // Negative direction: exit at the minimum, entry at the maximum.
+            double exitPlane = kind[a] < 0 ? lo[a] : hi[a];
+            double entryPlane = kind[a] < 0 ? hi[a] : lo[a];
+            exit[a] = (exitPlane - origin[a]) / direction[a];
+            entry[a] = (entryPlane - origin[a]) / direction[a];
+        }
+        double tNear = 0.0;
+        double tFar = std::numeric_limits<double>::max();
+        for (int a = 0; a < 3; ++a) {
+            if (kind[a] == 0) {
+                if (origin[a] < lo[a] || origin[a] > hi[a]) return BoxResult::Rejected;
+                continue;
+            }
+            if (exit[a] < tNear) return BoxResult::Rejected;
+            if (exit[a] < tFar) tFar = exit[a];
+            if (entry[a] >= tNear) {
+                if (entry[a] > tFar) return BoxResult::Rejected;
+                tNear = entry[a];
+            }
+        }
+        tIn = tNear;
+        tOut = tFar;
+        auto outside = [](double t) { return t < kWindowNear || t > kWindowFar; };
+        if (!outside(tIn)) {
+            if (outside(tOut)) tOut = tIn;
+            return BoxResult::Hit;
+        }
+        if (outside(tOut)) return BoxResult::Missed;
+        tIn = tOut;
+        return BoxResult::Hit;
+    }
+
+private:
+    double origin[3], direction[3];
+    int kind[3];
+};
+
+} // namespace
+
+bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, const VRay& ray,
+              double maxDistance, VTraceCounters& counters) {
+    counters.octreeIntersections += 1;
+    double tIn = 0.0, tOut = 0.0;
+    if (BoxTest(octree.Box(), ray, tIn, tOut) != BoxResult::Hit) return false;
+    // Only rays that start inside the scene box are traced.
+    if (tIn != tOut) return false;
+    const double limit = tOut < maxDistance ? tOut : maxDistance;
+    const LeafBoxTest leafTest(ray);
+    VLeafCursor cursor(octree);
+    const VPreparedPolygon* polygons = scene.polygons.data();
+    VVec3 p = ray.origin;
+    double tExit = 0.0;
+    for (bool first = true;; first = false) {
+        VBox leafBox;
+        const VOctree::Node& leaf = cursor.Locate(p, leafBox);
+        counters.octreeIntersections += 1;
+        const double previousExit = tExit;
+        double a = 0.0, b = 0.0;
+        if (leafTest.Test(leafBox, a, b) != BoxResult::Rejected) tExit = b;
+        if (!first && !(tExit > previousExit)) {
+            // Rounding made the leaf test give no progress: step on from the current
+            // point instead of visiting the same leaf again.
+            double exact = ExactBoxExit(leafBox, ray);
+            tExit = exact > previousExit + kMinHitDistance ? exact
+                                                           : previousExit + kMinHitDistance;
+        }
+        double leafLimit = tExit + kMinHitDistance;
+        if (!(leafLimit < maxDistance)) leafLimit = maxDistance;
+        bool found = false;
+        for (uint32_t ref : octree.References(leaf)) {
+            double t;
+            if (!IntersectPlane(polygons[ref], ray, t)) continue;
+            if (!(kMinHitDistance <= t && t < leafLimit)) continue;
+            counters.polygonTests += 1;
+            if (InsidePolygon(scene, ref, ray, t, hit)) {
+                counters.polygonIntersections += 1;
+                hit.polygon = ref;
+                leafLimit = t;
+                found = true;
+            }
+        }
+        if (found) return true;
+        if (limit <= tExit) return false;
+        p = ray.origin + ray.direction * (tExit + kMinHitDistance);
+    }
+}
+
+VVec3 InterpolateNormal(const VPreparedScene& scene, const VHit& hit) {
+    const VVec3& n0 = scene.vertexNormals[hit.vertex0];
+    const VVec3& n1 = scene.vertexNormals[hit.vertex1];
+    const VVec3& n2 = scene.vertexNormals[hit.vertex2];
+    return n1 * hit.alpha + n2 * hit.beta + n0 * (1.0 - hit.alpha - hit.beta);
+}

@@ -1,0 +1,45 @@
+// The image document: a JPEG picture opened read-only into a VImage.
+#pragma once
+
+#include "framework/Document.h"
+#include "render/image/Image.h"
+
+#include <memory>
+
+/// A read-only document holding one picture, empty (0 x 0) until a file is opened. Opening
+/// reduces the picture to the 236-colour palette when the screen works with a palette;
+/// saving never writes the file.
+class CImageDoc : public VDocument {
+    VELTRAX_DECLARE_CLASS(CImageDoc)
+public:
+    /// The size of a frame that shows the whole picture: 10 pixels wider and 30 higher.
+    struct FrameSize {
+        int width;
+        int height;
+        bool operator==(const FrameSize&) const = default;
+    };
+
+    const VImage& GetImage() const { return image; }
+
+    /// Empties the picture (and its reduced copy).
+    void DeleteContents() override;
+    /// Loads the picture with LoadImageFile between the status texts "Opening Image..." and
+    /// "Ready", reducing it ("Choosing Best Palette...") on a palette display. A picture that
+    /// cannot be read adds "Image Read Failed." to the reader's own message and the open
+    /// fails, leaving the document empty.
+    bool OnOpenDocument(const std::string& path, VShell& shell) override;
+    /// Does nothing and reports success: an image document never writes its file.
+    bool OnSaveDocument(const std::string& path, VShell& shell) override;
+
+    /// The frame size for the picture (image width + 10, image height + 30).
+    FrameSize GetFrameSize() const;
+
+    /// The picture reduced to 236 colours, for showing the palette result on a true-colour
+    /// screen: the picture itself when opening reduced it, otherwise a copy reduced on the
+    /// first call (with the status text "Choosing Best Palette..." and the wait cursor).
+    const VImage& GetReducedImage(VShell& shell);
+
+private:
+    VImage image;
+    std::unique_ptr<VImage> reduced;
+};

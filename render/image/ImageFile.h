@@ -1,0 +1,13 @@
+// Loading a picture file into a VImage, choosing the reader by the file's extension.
+#pragma once
+
+#include <string>
+
+class VImage;
+class VShell;
+
+/// Loads a picture by the extension of path, ignoring letter case: ".JPG" is read with
+/// ReadJpeg, ".DMP" as a dump file; any other extension returns false and leaves image as it
+/// was. Every failure is shown through shell (ReadJpeg's messages; for a dump the framework's
+/// file message or the dump's own) and leaves image as it was.
+bool LoadImageFile(VImage& image, const std::string& path, VShell& shell);

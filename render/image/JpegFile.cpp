@@ -1,0 +1,394 @@
+// JPEG compression and decompression with libjpeg, with its fatal errors turned into
+// failures of the one operation.
+//
+// libjpeg reports a fatal error by calling error_exit, whose default ends the process. Ours
+// jumps back (longjmp) to the function that started the library call. Those functions keep
+// every piece of state in a job structure owned by their caller and hold no objects with
+// destructors, so the jump skips nothing that needs cleaning up.
+#include "render/image/JpegFile.h"
+
+#include "framework/AtomicFile.h"
+#include "framework/Document.h"
+#include "framework/FileError.h"
+#include "framework/Shell.h"
+#include "render/image/DumpFile.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void ErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings (corrupt but decodable data, a truncated file) are not printed; the picture
+// is used as libjpeg delivers it.
+void OutputMessage(j_common_ptr) {}
+
+void InstallErrorManager(j_common_ptr cinfo, ErrorManager& err) {
+    cinfo->err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.output_message = OutputMessage;
+}
+
+void ShowMessage(VShell& shell, const std::string& text) {
+    shell.MessageBox(text, VMessageButtons::Ok, VMessageIcon::Exclamation);
+}
+
+// ---- Decompression ----
+
+enum class DecodeFailure { None, Library, TooLarge, OutOfMemory };
+
+struct DecodeJob {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    VImage* image;
+    size_t maxPixels;
+    void (*setSource)(j_decompress_ptr, void*);
+    void* sourceContext;
+    DecodeFailure failure;
+    JDIMENSION width;
+    JDIMENSION height;
+    char message[JMSG_LENGTH_MAX];
+};
+
+bool FitsLimit(JDIMENSION width, JDIMENSION height, size_t maxPixels) {
+    return width <= 0xFFFF && height <= 0xFFFF && uint64_t(width) * height <= maxPixels;
+}
+
+// Runs libjpeg's decompression into job->image. Only trivially destructible locals here.
+bool RunDecode(DecodeJob* job) {
+    j_decompress_ptr cinfo = &job->cinfo;
+    InstallErrorManager(reinterpret_cast<j_common_ptr>(cinfo), job->err);
+    if (setjmp(job->err.jump)) {
+        job->failure = DecodeFailure::Library;
+        (*job->err.pub.format_message)(reinterpret_cast<j_common_ptr>(cinfo), job->message);
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    job->setSource(cinfo, job->sourceContext);
+    jpeg_read_header(cinfo, TRUE);
+
+    // The size comes from the file: refuse it before libjpeg or we allocate for it.
+    job->width = cinfo->image_width;
+    job->height = cinfo->image_height;
+    if (!FitsLimit(cinfo->image_width, cinfo->image_height, job->maxPixels)) {
+        job->failure = DecodeFailure::TooLarge;
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    // Greyscale stays greyscale, everything else is converted to RGB; no quantisation.
+    bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
+    cinfo->out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo->quantize_colors = FALSE;
+    jpeg_start_decompress(cinfo);
+
+    job->width = cinfo->output_width;
+    job->height = cinfo->output_height;
+    if (!FitsLimit(cinfo->output_width, cinfo->output_height, job->maxPixels)) {
+        job->failure = DecodeFailure::TooLarge;
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    if (cinfo->output_components != (grey ? 1 : 3)) ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
+
+    try {
+        job->image->Create(uint16_t(cinfo->output_width), uint16_t(cinfo->output_height));
+    } catch (...) {
+        job->failure = DecodeFailure::OutOfMemory;
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    JSAMPROW greyRow = nullptr;
+    if (grey)
+        greyRow = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                              cinfo->output_width, 1)[0];
+
+    // Each delivered row fills the next row of the picture.
+    while (cinfo->output_scanline < cinfo->output_height) {
+        int currentRow = int(cinfo->output_scanline);
+        uint8_t* target = job->image->Row(currentRow);
+        JSAMPROW row = grey ? greyRow : target;
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        if (grey) {
+            for (JDIMENSION x = 0; x < cinfo->output_width; ++x)
+                target[3 * x] = target[3 * x + 1] = target[3 * x + 2] = greyRow[x];
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    jpeg_destroy_decompress(cinfo);
+    return true;
+}
+
+struct MemorySource {
+    const uint8_t* data;
+    size_t size;
+};
+
+void SetMemorySource(j_decompress_ptr cinfo, void* context) {
+    auto* source = static_cast<MemorySource*>(context);
+    jpeg_mem_src(cinfo, source->data, static_cast<unsigned long>(source->size));
+}
+
+void SetFileSource(j_decompress_ptr cinfo, void* context) {
+    jpeg_stdio_src(cinfo, static_cast<FILE*>(context));
+}
+
+// Decodes through the given source into a fresh picture and moves it into image on success.
+bool Decode(VImage& image, void (*setSource)(j_decompress_ptr, void*), void* context,
+            size_t maxPixels, std::string& error) {
+    VImage decoded;
+    auto job = std::make_unique<DecodeJob>(); // zeroed: nothing created yet
+    job->image = &decoded;
+    job->maxPixels = maxPixels;
+    job->setSource = setSource;
+    job->sourceContext = context;
+    if (RunDecode(job.get())) {
+        image = std::move(decoded);
+        return true;
+    }
+    switch (job->failure) {
+    case DecodeFailure::TooLarge:
+        error = "its picture of " + std::to_string(job->width) + " x " +
+                std::to_string(job->height) + " pixels is too large";
+        break;
+    case DecodeFailure::OutOfMemory:
+        error = "there is not enough memory";
+        break;
+    default:
+        error = job->message;
+        break;
+    }
+    return false;
+}
+
+// ---- Compression ----
+
+constexpr size_t kOutputBufferSize = 64 * 1024;
+
+enum class EncodeFailure { None, Library, Write, DumpRead };
+
+struct EncodeJob {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    jpeg_destination_mgr dest;
+    VAtomicFile* picture;
+    FILE* dump;
+    uint16_t width;
+    uint16_t height;
+    int quality;
+    EncodeFailure failure;
+    int error; // errno of a failed write or read
+    char message[JMSG_LENGTH_MAX];
+    JOCTET buffer[kOutputBufferSize];
+};
+
+EncodeJob* JobOf(j_compress_ptr cinfo) {
+    return static_cast<EncodeJob*>(cinfo->client_data);
+}
+
+void InitDestination(j_compress_ptr cinfo) {
+    EncodeJob* job = JobOf(cinfo);
+    job->dest.next_output_byte = job->buffer;
+    job->dest.free_in_buffer = kOutputBufferSize;
+}
+
+// Writes size bytes of the buffer or ends the compression with a write error.
+void WriteOut(j_compress_ptr cinfo, size_t size) {
+    EncodeJob* job = JobOf(cinfo);
+    if (!job->picture->Write(job->buffer, size)) {
+        job->failure = EncodeFailure::Write;
+        job->error = errno;
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    }
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
+    WriteOut(cinfo, kOutputBufferSize); // libjpeg hands over the whole buffer here
+    InitDestination(cinfo);
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+    WriteOut(cinfo, kOutputBufferSize - JobOf(cinfo)->dest.free_in_buffer);
+}
+
+// Compresses the rows of job->dump (positioned after its header) into job->picture. Only
+// trivially destructible locals here.
+bool RunEncode(EncodeJob* job) {
+    j_compress_ptr cinfo = &job->cinfo;
+    InstallErrorManager(reinterpret_cast<j_common_ptr>(cinfo), job->err);
+    if (setjmp(job->err.jump)) {
+        if (job->failure == EncodeFailure::None) job->failure = EncodeFailure::Library;
+        (*job->err.pub.format_message)(reinterpret_cast<j_common_ptr>(cinfo), job->message);
+        jpeg_destroy_compress(cinfo);
+        return false;
+    }
+    jpeg_create_compress(cinfo);
+    cinfo->client_data = job;
+    job->dest.init_destination = InitDestination;
+    job->dest.empty_output_buffer = EmptyOutputBuffer;
+    job->dest.term_destination = TermDestination;
+    cinfo->dest = &job->dest;
+
+    // Three 8-bit RGB components, the library's defaults for that input (standard Huffman
+    // tables, 2x2 chroma subsampling, JFIF header), then the quality without forcing
+    // baseline quantisation tables.
+    cinfo->image_width = job->width;
+    cinfo->image_height = job->height;
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, job->quality, FALSE);
+    jpeg_start_compress(cinfo, TRUE);
+
+    size_t rowBytes = 3 * size_t(job->width);
+    JSAMPROW row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                               JDIMENSION(rowBytes), 1)[0];
+    // libjpeg asks for the rows in order; each comes straight from the dump.
+    while (cinfo->next_scanline < cinfo->image_height) {
+        if (std::fread(row, 1, rowBytes, job->dump) != rowBytes) {
+            job->failure = EncodeFailure::DumpRead;
+            job->error = std::ferror(job->dump) ? errno : 0;
+            jpeg_destroy_compress(cinfo);
+            return false;
+        }
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    jpeg_destroy_compress(cinfo);
+    return true;
+}
+
+std::string DumpIncomplete(const std::string& dumpPath) {
+    return "Can't read " + dumpPath + ", the dump file is incomplete.  Internal error.";
+}
+
+struct FileCloser {
+    FILE* file;
+    ~FileCloser() {
+        if (file) std::fclose(file);
+    }
+};
+
+} // namespace
+
+bool DecodeJpeg(VImage& image, const uint8_t* data, size_t size, std::string& error,
+                size_t maxPixels) {
+    MemorySource source{data, size};
+    return Decode(image, SetMemorySource, &source, maxPixels, error);
+}
+
+bool ReadJpeg(VImage& image, const std::string& path, VShell& shell) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    struct stat st {};
+    if (file && (::fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (!file) {
+        ShowMessage(shell, "Cant open " + path + " to read from.");
+        return false;
+    }
+    FileCloser closer{file};
+    std::string error;
+    VImage decoded;
+    bool ok = Decode(decoded, SetFileSource, file, kMaxImagePixels, error);
+    // A read error looks like the end of the file to libjpeg, which then completes the
+    // picture with grey; it is a failure all the same.
+    if (ok && std::ferror(file)) {
+        ok = false;
+        error = std::strerror(EIO);
+    }
+    if (!ok) {
+        ShowMessage(shell, "Cant read " + path + ": " + error);
+        return false;
+    }
+    image = std::move(decoded);
+    return true;
+}
+
+bool WriteJpeg(const std::string& picturePath, int quality, const std::string& dumpPath,
+               VShell& shell) {
+    std::unique_ptr<VAtomicFile> picture;
+    try {
+        picture = std::make_unique<VAtomicFile>(picturePath);
+    } catch (const VFileError&) {
+        ShowMessage(shell, "Can't open " + picturePath + " to write image to.");
+        return false;
+    }
+    FILE* dump = std::fopen(dumpPath.c_str(), "rb");
+    struct stat st {};
+    if (dump && (::fstat(fileno(dump), &st) != 0 || S_ISDIR(st.st_mode))) {
+        std::fclose(dump);
+        dump = nullptr;
+    }
+    if (!dump) {
+        // The unfinished picture goes with picture's destructor: no empty file is left.
+        ShowMessage(shell, "Can't open " + dumpPath + " to read from.  Internal error.");
+        return false;
+    }
+    FileCloser closer{dump};
+
+    uint8_t header[kDumpHeaderSize];
+    if (std::fread(header, 1, sizeof header, dump) != sizeof header) {
+        ShowMessage(shell, DumpIncomplete(dumpPath));
+        return false;
+    }
+    auto job = std::make_unique<EncodeJob>();
+    job->width = uint16_t(header[0] | header[1] << 8);
+    job->height = uint16_t(header[2] | header[3] << 8);
+    // Check the whole dump is there before anything is compressed.
+    if (uint64_t(st.st_size) < kDumpHeaderSize + 3 * uint64_t(job->width) * job->height) {
+        ShowMessage(shell, DumpIncomplete(dumpPath));
+        return false;
+    }
+    job->picture = picture.get();
+    job->dump = dump;
+    job->quality = quality;
+
+    if (!RunEncode(job.get())) {
+        switch (job->failure) {
+        case EncodeFailure::Write: {
+            VFileError error(VFileError::CauseFromErrno(job->error), picturePath);
+            ShowMessage(shell, FileErrorMessage(error, false));
+            break;
+        }
+        case EncodeFailure::DumpRead:
+            if (job->error != 0)
+                ShowMessage(
+                    shell, FileErrorMessage(
+                               VFileError(VFileError::CauseFromErrno(job->error), dumpPath), true));
+            else
+                ShowMessage(shell, DumpIncomplete(dumpPath));
+            break;
+        default:
+            ShowMessage(shell, "Can't write image to " + picturePath + ": " + job->message);
+            break;
+        }
+        return false;
+    }
+    try {
+        picture->Commit();
+    } catch (const VFileError& e) {
+        ShowMessage(shell, FileErrorMessage(e, false));
+        return false;
+    }
+    return true;
+}

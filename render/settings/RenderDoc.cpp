@@ -1,0 +1,80 @@
+// The render-settings document: defaults, accepted ranges and the .rdr record.
+#include "render/settings/RenderDoc.h"
+
+#include "model/ArchiveStream.h"
+
+#include <array>
+
+VELTRAX_IMPLEMENT_SERIAL(CRenderDoc, VDocument::classInfo, 0);
+
+namespace {
+// Control ids of the form view (dialog template 112).
+constexpr std::array<VSettingsField, 8> kFields{{
+    {"Width", 127, VExchangeKind::Integer, 2, 30000},
+    {"Height", 111, VExchangeKind::Integer, 2, 30000},
+    {"Depth Limit", 154, VExchangeKind::Integer, 1, 20},
+    {"Pixel Ratio", 160, VExchangeKind::Number, 0.1, 10.0},
+    {"Octree Limit", 151, VExchangeKind::Integer, 1, 20},
+    {"JPeg Quality", 198, VExchangeKind::Unsigned, 25, 100},
+    {"Auto Display Render", 199, VExchangeKind::Check, 0, 1},
+    {"Name", 147, VExchangeKind::Text, 0, 0},
+}};
+
+bool Within(double value, const VSettingsField& field) {
+    return value >= field.minimum && value <= field.maximum;
+}
+} // namespace
+
+std::span<const VSettingsField> CRenderDoc::Fields() {
+    return kFields;
+}
+
+bool CRenderDoc::IsWithinRanges() const {
+    // NaN fails every comparison, so a stored NaN ratio is out of range too.
+    return Within(width, kFields[0]) && Within(height, kFields[1]) &&
+           Within(depthLimit, kFields[2]) && Within(pixelRatio, kFields[3]) &&
+           Within(octreeLimit, kFields[4]) && Within(jpegQuality, kFields[5]) &&
+           autoDisplayRender <= 1;
+}
+
+void CRenderDoc::DeleteContents() {
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+    depthLimit = kDefaultDepthLimit;
+    pixelRatio = kDefaultPixelRatio;
+    octreeLimit = kDefaultOctreeLimit;
+    jpegQuality = kDefaultJpegQuality;
+    autoDisplayRender = kDefaultAutoDisplayRender;
+    name.clear();
+}
+
+bool CRenderDoc::OnNewDocument() {
+    if (!VDocument::OnNewDocument()) return false;
+    SetModifiedFlag();
+    return true;
+}
+
+void CRenderDoc::Serialize(VArchiveStream& ar) {
+    if (ar.IsStoring()) {
+        if (viewTransfer) viewTransfer();
+        ar.WriteWord(1);
+        ar.WriteShort(width);
+        ar.WriteShort(height);
+        ar.WriteShort(depthLimit);
+        ar.WriteDouble(pixelRatio);
+        ar.WriteShort(octreeLimit);
+        ar.WriteWord(jpegQuality);
+        ar.WriteByte(autoDisplayRender);
+        ar.WriteString(name);
+        return;
+    }
+    if (ar.ReadWord() != 1) return;
+    width = ar.ReadShort();
+    height = ar.ReadShort();
+    depthLimit = ar.ReadShort();
+    pixelRatio = ar.ReadDouble();
+    octreeLimit = ar.ReadShort();
+    jpegQuality = ar.ReadWord();
+    autoDisplayRender = ar.ReadByte();
+    name = ar.ReadString();
+}

@@ -1,0 +1,217 @@
+// The octree's scene box, splitting rules, limits, cancelling and list order.
+#include "render/Octree.h"
+#include "render/RayCast.h"
+#include "tests/core/render/SceneBuilders.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+
+namespace {
+
+using testscene::AddPolygon;
+
+/// Polls answer true from the n-th poll on (1 = the first).
+struct CancelFrom : VOctreeBuildObserver {
+    explicit CancelFrom(int n) : n(n) {}
+    bool IsCancelRequested() override { return ++polls >= n; }
+    void OnOctreeSize(uint64_t s) override { sizes.push_back(s); }
+    int n, polls = 0;
+    std::vector<uint64_t> sizes;
+};
+
+std::set<uint32_t> LeafSet(const VOctree& tree, const VOctree::Node& leaf) {
+    auto r = tree.References(leaf);
+    return {r.begin(), r.end()};
+}
+
+TEST(Octree, SplitsTheRootOnceForFourPolygons) {
+    VPreparedScene scene = testscene::RandomScene(1, 4);
+    VOctree tree = VOctree::Build(scene, {});
+    EXPECT_EQ(tree.Size(), 8u);
+    ASSERT_EQ(tree.Nodes().size(), 9u);
+    for (size_t i = 1; i < 9; ++i)
+        EXPECT_TRUE(tree.Nodes()[i].IsLeaf());
+}
+
+TEST(Octree, RootIsSplitEvenWhenEmptyAndTheEmptyBoxMissesEveryRay) {
+    VPreparedScene scene;
+    VOctree tree = VOctree::Build(scene, {});
+    EXPECT_EQ(tree.Size(), 8u);
+    EXPECT_GT(tree.Box().min.x, tree.Box().max.x);
+    VHit hit;
+    VTraceCounters c;
+    EXPECT_FALSE(TraceRay(tree, scene, hit, {{0, 0, 0}, {1, 0, 0}}, 1e14, c));
+    EXPECT_EQ(c.octreeIntersections, 1u);
+}
+
+TEST(Octree, LimitOneSplitsOnlyTheRootAndLeavesHoldEveryTouchingPolygon) {
+    VPreparedScene scene = testscene::RandomScene(2, 1000);
+    VOctree tree = VOctree::Build(scene, {.depthLimit = 1});
+    EXPECT_EQ(tree.Size(), 8u);
+    const VVec3 c = tree.Nodes()[0].centre;
+    for (int k = 0; k < 8; ++k) {
+        const VOctree::Node& leaf = tree.Nodes()[1 + k];
+        std::set<uint32_t> expected;
+        for (uint32_t p = 0; p < scene.PolygonCount(); ++p) {
+            const VPreparedPolygon& poly = scene.polygons[p];
+            bool hi[3] = {}, lo[3] = {};
+            for (uint32_t i = 0; i < poly.cornerCount; ++i) {
+                VVec3 v = scene.positions[scene.cornerVertex[poly.firstCorner + i]];
+                for (int a = 0; a < 3; ++a)
+                    (Axis(v, a) > Axis(c, a) ? hi[a] : lo[a]) = true;
+            }
+            bool xh = k < 4, yh = (k & 3) == 0 || (k & 3) == 3, zh = (k & 3) <= 1;
+            if ((xh ? hi[0] : lo[0]) && (yh ? hi[1] : lo[1]) && (zh ? hi[2] : lo[2]))
+                expected.insert(p);
+        }
+        EXPECT_EQ(LeafSet(tree, leaf), expected) << "octant " << k;
+    }
+}
+
+TEST(Octree, OctantNumberingAndCentrePlaneTies) {
+    // Octant table: 0 HHH, 1 HLH, 2 HLL, 3 HHL, 4 LHH, 5 LLH, 6 LLL, 7 LHL.
+    EXPECT_EQ(OctantOf(true, true, true), 0);
+    EXPECT_EQ(OctantOf(true, false, true), 1);
+    EXPECT_EQ(OctantOf(true, false, false), 2);
+    EXPECT_EQ(OctantOf(true, true, false), 3);
+    EXPECT_EQ(OctantOf(false, true, true), 4);
+    EXPECT_EQ(OctantOf(false, false, true), 5);
+    EXPECT_EQ(OctantOf(false, false, false), 6);
+    EXPECT_EQ(OctantOf(false, true, false), 7);
+
+    // A polygon lying in the centre's x plane goes to the low-x octants only, and a
+    // point on that plane is located there too.
+    VPreparedScene scene;
+    AddPolygon(scene, {{-4, -4, -4}, {-3, -4, -4}, {-4, -3, -4}}); // box corners
+    AddPolygon(scene, {{4, 4, 4}, {3, 4, 4}, {4, 3, 4}});
+    AddPolygon(scene, {{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}});
+    VOctree tree = VOctree::Build(scene, {});
+    ASSERT_EQ(tree.Nodes()[0].centre.x, 0.0);
+    for (int k = 0; k < 8; ++k) {
+        bool has = LeafSet(tree, tree.Nodes()[1 + k]).count(2) > 0;
+        EXPECT_EQ(has, k >= 4) << "octant " << k;
+    }
+    VBox box;
+    const VOctree::Node& leaf = tree.LocateLeaf({0, 0.5, 0.5}, box);
+    EXPECT_EQ(&leaf, &tree.Nodes()[1 + 4]);
+    EXPECT_EQ(box.max.x, 0.0);
+    EXPECT_EQ(box.min.y, 0.0);
+}
+
+TEST(Octree, EscapeStopsSplittingButLaterRootChildrenSplitOnce) {
+    VPreparedScene scene = testscene::RandomScene(3, 4000, 0.2);
+    {
+        CancelFrom escapeHeld(1);
+        VOctree tree = VOctree::Build(scene, {}, &escapeHeld);
+        EXPECT_EQ(tree.Size(), 8u);
+        EXPECT_TRUE(tree.WasCancelled());
+    }
+    {
+        // Escape is seen at the second poll, while the root's first child is split:
+        // that child splits no further; the seven others are each distributed once.
+        CancelFrom escapeLater(2);
+        VOctree tree = VOctree::Build(scene, {}, &escapeLater);
+        EXPECT_EQ(tree.Size(), 8u * 9u);
+        EXPECT_EQ(escapeLater.sizes.back(), 72u);
+    }
+    VOctree full = VOctree::Build(scene, {});
+    EXPECT_GT(full.Size(), 72u);
+    EXPECT_FALSE(full.WasCancelled());
+}
+
+TEST(Octree, DepthLimitBoundsLeafDepth) {
+    // A tight cluster of tiny triangles keeps every node on its way over capacity.
+    VPreparedScene scene;
+    AddPolygon(scene, {{-8, -8, -8}, {-7, -8, -8}, {-8, -7, -8}});
+    for (int i = 0; i < 100; ++i) {
+        VVec3 o(1 + 1e-6 * i, 1, 1);
+        AddPolygon(scene, {o, o + VVec3(1e-4, 0, 0), o + VVec3(0, 1e-4, 0)});
+    }
+    for (int limit : {1, 2, 6}) {
+        VOctree tree = VOctree::Build(scene, {.depthLimit = limit});
+        // Depth of every node: children of a node at depth d are at d + 1.
+        std::vector<int> depth(tree.Nodes().size(), 1);
+        int deepest = 1;
+        for (size_t i = 0; i < tree.Nodes().size(); ++i) {
+            const VOctree::Node& n = tree.Nodes()[i];
+            if (n.IsLeaf()) {
+                deepest = std::max(deepest, depth[i]);
+                continue;
+            }
+            for (int k = 0; k < 8; ++k)
+                depth[n.FirstChild() + k] = depth[i] + 1;
+        }
+        EXPECT_EQ(deepest, limit + 1) << "limit " << limit;
+    }
+}
+
+TEST(Octree, CameraOnlySceneHasAPointBox) {
+    VPreparedScene scene;
+    scene.AddBoxPoint({5, 6, 7});
+    VOctree tree = VOctree::Build(scene, {});
+    EXPECT_EQ(tree.Box().min, VVec3(5, 6, 7));
+    EXPECT_EQ(tree.Box().max, VVec3(5, 6, 7));
+}
+
+TEST(Octree, ReferenceBoundEndsNodesAsLeavesAndTheTreeStaysCorrect) {
+    VPreparedScene scene = testscene::RandomScene(5, 2000, 0.5);
+    VOctree full = VOctree::Build(scene, {});
+    size_t held = 0;
+    for (const VOctree::Node& n : full.Nodes())
+        held += n.IsLeaf() ? n.refCount : 0;
+    VOctree bounded = VOctree::Build(scene, {.maxReferences = held});
+    EXPECT_LT(bounded.Size(), full.Size());
+    EXPECT_GE(bounded.Size(), 8u);
+    // The peak during the build passes what the full tree holds at the end, so the
+    // bound cuts some splits short; the partly split tree finds the same hits as the full one.
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> pos(-9, 9), dir(-1, 1);
+    for (int i = 0; i < 500; ++i) {
+        VRay ray{{pos(rng), pos(rng), pos(rng)}, Normalized(VVec3(dir(rng), dir(rng), dir(rng)))};
+        VHit a, b;
+        VTraceCounters c;
+        bool fa = TraceRay(full, scene, a, ray, 1e14, c);
+        bool fb = TraceRay(bounded, scene, b, ray, 1e14, c);
+        ASSERT_EQ(fa, fb) << i;
+        if (fa) {
+            EXPECT_NEAR(a.distance, b.distance, 1e-5) << i;
+        }
+    }
+    // The root itself cannot be split under a tiny bound: it stays one leaf.
+    VOctree tiny = VOctree::Build(scene, {.maxReferences = 10});
+    EXPECT_EQ(tiny.Size(), 0u);
+    EXPECT_EQ(tiny.Nodes().size(), 1u);
+    EXPECT_EQ(tiny.References(tiny.Nodes()[0]).size(), scene.PolygonCount());
+}
+
+TEST(Octree, LeafListOrderDecidesBetweenCoincidentPolygons) {
+    // Each split reverses a list (insertion at the head): the root's children hold
+    // polygons in creation order, their children in reverse creation order.
+    auto twin = [](VPreparedScene& s, VVec3 o) {
+        for (int i = 0; i < 2; ++i)
+            AddPolygon(s,
+                       {o + VVec3(-0.1, -0.1, 0), o + VVec3(0.1, -0.1, 0), o + VVec3(0, 0.1, 0)});
+    };
+    VPreparedScene shallow;
+    AddPolygon(shallow, {{-8, -8, -8}, {-7, -8, -8}, {-8, -7, -8}});
+    AddPolygon(shallow, {{8, 8, 8}, {7, 8, 8}, {8, 7, 8}});
+    twin(shallow, {4, 4, 4}); // polygons 2 and 3 in octant 0 at depth 2
+    VOctree t1 = VOctree::Build(shallow, {});
+    VHit hit;
+    VTraceCounters c;
+    ASSERT_TRUE(TraceRay(t1, shallow, hit, {{4, 4, 7}, {0, 0, -1}}, 1e14, c));
+    EXPECT_EQ(hit.polygon, 2u);
+
+    VPreparedScene deep = shallow;
+    // Three more polygons in octant 0 push it past four references: split again.
+    for (int i = 0; i < 3; ++i)
+        AddPolygon(deep, {{6, 6, 6.0 + i * 0.1}, {6.2, 6, 6.0 + i * 0.1}, {6, 6.2, 6.0 + i * 0.1}});
+    VOctree t2 = VOctree::Build(deep, {});
+    EXPECT_GT(t2.Size(), 8u);
+    c = {};
+    ASSERT_TRUE(TraceRay(t2, deep, hit, {{4, 4, 7}, {0, 0, -1}}, 1e14, c));
+    EXPECT_EQ(hit.polygon, 3u);
+}
+
+} // namespace

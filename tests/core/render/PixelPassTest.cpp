@@ -1,0 +1,188 @@
+// The pixel loop: image-plane samples, cancelling, and parallel renders equal to single-threaded.
+#include "render/PixelPass.h"
+#include "material/Random.h"
+#include "tests/core/render/SceneBuilders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testscene::AddPolygon;
+
+struct MemorySink : VPixelRowSink {
+    std::vector<uint8_t> bytes;
+    int rows = 0;
+    void WriteRow(const uint8_t* rgb, int width) override {
+        bytes.insert(bytes.end(), rgb, rgb + 3 * width);
+        ++rows;
+    }
+};
+
+struct CancelAfter : VPixelPassObserver {
+    explicit CancelAfter(int rows) : rows(rows) {}
+    void OnRowDone(int done, const VRayCounters&) override { last = done; }
+    bool IsCancelRequested() override { return last >= rows; }
+    int rows, last = 0;
+};
+
+/// An axis-aligned box of six quads wound outwards, in one layer.
+void Box(VPreparedScene& scene, VVec3 lo, VVec3 hi, uint32_t layer) {
+    scene.BeginForm();
+    uint32_t v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] =
+            scene.AddVertex({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& f : faces) {
+        std::vector<uint32_t> idx = {v[f[0]], v[f[1]], v[f[2]], v[f[3]]};
+        scene.AddPolygon(idx, layer);
+    }
+    scene.EndForm();
+    scene.AddBoxPoint(lo);
+    scene.AddBoxPoint(hi);
+}
+
+/// A floor, a mirror, a glass block and a matte block under a starry pole sky.
+struct StarScene {
+    VPreparedScene scene;
+    VShadingScene shading;
+    VOctree octree;
+    VImagePlane plane;
+    StarScene(double stars = 20.0) {
+        AddPolygon(scene, {{-30, -30, 0}, {30, -30, 0}, {30, 30, 0}, {-30, 30, 0}}, 0);
+        AddPolygon(scene, {{10, -10, 0}, {10, 10, 0}, {10, 10, 15}, {10, -10, 15}}, 1);
+        Box(scene, {-5, -4, 0}, {0, 1, 5}, 2);
+        Box(scene, {-2, 4, 0}, {2, 8, 3}, 3);
+        VShadingMaterial floor;
+        floor.color = {180, 160, 120};
+        floor.phong = false;
+        VShadingMaterial mirror;
+        mirror.color = {20, 20, 20};
+        mirror.reflect = {230, 230, 230};
+        VShadingMaterial glass;
+        glass.filter = {220, 240, 255};
+        glass.reflect = {30, 30, 30};
+        glass.indexOfRefraction = 1.5;
+        glass.canTransmit = true;
+        VShadingMaterial matte;
+        matte.color = {40, 90, 200};
+        matte.specular = {200, 200, 200};
+        shading.materials = {floor, mirror, glass, matte};
+        shading.lights = {{{-20, -15, 30}, {255, 255, 255}}, {{5, 20, 12}, {120, 120, 90}}};
+        shading.settings.ambientLight = {30, 30, 30};
+        shading.settings.shadows = true;
+        shading.settings.depthLimit = 5;
+        shading.settings.sky = {.positivePole = {10, 20, 90},
+                                .horizon = {90, 120, 160},
+                                .negativePole = {30, 20, 10},
+                                .enablePoles = true,
+                                .stars = stars};
+        VVec3 eye(-25, -20, 8);
+        scene.AddBoxPoint(eye);
+        scene.AddBoxPoint({-40, -40, -5});
+        scene.AddBoxPoint({40, 40, 40});
+        octree = VOctree::Build(scene, {});
+        VVec3 w = Normalized(VVec3(0, 0, 2) - eye);
+        VVec3 up(0, 0, 1);
+        VVec3 v = Normalized(up - w * Dot(up, w));
+        VVec3 u = Normalized(Cross(w, v));
+        plane = VImagePlane::FromCamera(eye, u, v, w, 10, 12, 64, 48, 1.0);
+    }
+};
+
+struct Rendered {
+    std::vector<uint8_t> bytes;
+    VPixelPassResult result;
+    VRandom random;
+};
+
+Rendered Render(const StarScene& s, int width, int height, int threads,
+                VPixelPassObserver* observer = nullptr, VRandom random = VRandom()) {
+    VShader shader(s.scene, s.octree, s.shading);
+    MemorySink sink;
+    VImagePlane plane = s.plane;
+    // Rescale the plane to the requested size (same camera).
+    plane = VImagePlane::FromCamera(s.plane.eye, Normalized(s.plane.stepAcross),
+                                    Normalized(-s.plane.stepDown),
+                                    Normalized(s.plane.topLeft + s.plane.stepAcross * 31.5 +
+                                               s.plane.stepDown * 23.5 - s.plane.eye),
+                                    10, 12, width, height, 1.0);
+    Rendered r;
+    r.result = RunPixelPass(shader, plane, {width, height, threads}, random, sink, observer);
+    r.bytes = std::move(sink.bytes);
+    EXPECT_EQ(sink.rows, height);
+    r.random = random;
+    return r;
+}
+
+TEST(ImagePlane, TwoByTwoSamplesTheFourCorners) {
+    VImagePlane p =
+        VImagePlane::FromCamera({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 10, 8, 2, 2, 1.0);
+    EXPECT_EQ(p.Sample(0, 0), VVec3(-4, 4, 10));
+    EXPECT_EQ(p.Sample(1, 0), VVec3(4, 4, 10));
+    EXPECT_EQ(p.Sample(0, 1), VVec3(-4, -4, 10));
+    EXPECT_EQ(p.Sample(1, 1), VVec3(4, -4, 10));
+}
+
+TEST(ImagePlane, HeightFollowsThePixelRatio) {
+    auto height = [](double ratio) {
+        return VImagePlane::FromCamera({}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 10, 8, 160, 120, ratio)
+            .planeHeight;
+    };
+    EXPECT_EQ(height(1.0), 0.75 * 8);
+    EXPECT_EQ(height(2.0), 0.375 * 8);
+}
+
+TEST(PixelPass, ParallelRendersGiveTheSameBytesCountersAndStars) {
+    StarScene scene;
+    Rendered single = Render(scene, 64, 48, 1);
+    EXPECT_EQ(single.result.counters.primaryRays, 64u * 48u);
+    EXPECT_GT(single.result.counters.reflectedRays, 0u);
+    EXPECT_GT(single.result.counters.transmittedRays, 0u);
+    EXPECT_GT(single.result.counters.shadowRays, 0u);
+    EXPECT_GT(single.random.GetDrawCount(), 64u * 10u); // many escaping rays drew
+    for (int threads : {2, 3, 8}) {
+        Rendered parallel = Render(scene, 64, 48, threads);
+        EXPECT_EQ(parallel.bytes, single.bytes) << threads;
+        EXPECT_TRUE(parallel.result.counters == single.result.counters) << threads;
+        EXPECT_TRUE(parallel.random == single.random) << threads;
+    }
+    // The sequence is never restarted: a second render shows other stars.
+    Rendered again = Render(scene, 64, 48, 4, nullptr, single.random);
+    EXPECT_NE(again.bytes, single.bytes);
+    Rendered againSingle = Render(scene, 64, 48, 1, nullptr, single.random);
+    EXPECT_EQ(again.bytes, againSingle.bytes);
+}
+
+TEST(PixelPass, CancelAfterRowTenLeavesTheRestWhite) {
+    StarScene scene;
+    Rendered full = Render(scene, 32, 120, 1);
+    const size_t row = 32 * 3;
+    for (int threads : {1, 4}) {
+        CancelAfter escape(11); // Escape seen while row 10 (from 0) is traced
+        Rendered cut = Render(scene, 32, 120, threads, &escape);
+        EXPECT_TRUE(cut.result.cancelled);
+        EXPECT_EQ(cut.result.rowsTraced, 11);
+        EXPECT_EQ(cut.result.counters.primaryRays, 11u * 32u);
+        ASSERT_EQ(cut.bytes.size(), full.bytes.size());
+        EXPECT_TRUE(
+            std::equal(cut.bytes.begin(), cut.bytes.begin() + 11 * row, full.bytes.begin()));
+        EXPECT_TRUE(std::all_of(cut.bytes.begin() + 11 * row, cut.bytes.end(),
+                                [](uint8_t b) { return b == 255; }));
+        if (threads == 1) continue;
+        CancelAfter escapeSingle(11);
+        Rendered reference = Render(scene, 32, 120, 1, &escapeSingle);
+        EXPECT_TRUE(cut.result.counters == reference.result.counters);
+        EXPECT_TRUE(cut.random == reference.random);
+    }
+}
+
+TEST(PixelPass, NoStarsDrawNothing) {
+    StarScene scene(0.0);
+    Rendered r = Render(scene, 16, 12, 3);
+    EXPECT_EQ(r.random.GetDrawCount(), 0u);
+    EXPECT_EQ(r.bytes, Render(scene, 16, 12, 1).bytes);
+}
+
+} // namespace
