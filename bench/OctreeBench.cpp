@@ -15,7 +15,8 @@ VPreparedScene SphereGrid(int k, int divisions) {
             VVec3 c(a * 30.0, b * 30.0, 12.0);
             const double r = 12.0;
             s.BeginForm();
-            uint32_t north = s.AddVertex(c + VVec3(0, 0, r)), south = s.AddVertex(c - VVec3(0, 0, r));
+            uint32_t north = s.AddVertex(c + VVec3(0, 0, r)),
+                     south = s.AddVertex(c - VVec3(0, 0, r));
             std::vector<std::vector<uint32_t>> col(size_t(divisions) + 1,
                                                    std::vector<uint32_t>(size_t(divisions)));
             for (int i = 0; i <= divisions; ++i)
@@ -25,9 +26,9 @@ VPreparedScene SphereGrid(int k, int divisions) {
                         continue;
                     }
                     double phi = j * 3.14159265359 / divisions, lam = i * 6.28318530718 / divisions;
-                    col[size_t(i)][size_t(j)] =
-                        s.AddVertex(c + VVec3(r * std::sin(phi) * std::cos(lam),
-                                              r * std::sin(phi) * std::sin(lam), r * std::cos(phi)));
+                    col[size_t(i)][size_t(j)] = s.AddVertex(
+                        c + VVec3(r * std::sin(phi) * std::cos(lam),
+                                  r * std::sin(phi) * std::sin(lam), r * std::cos(phi)));
                 }
             for (size_t i = 1; i <= size_t(divisions); ++i) {
                 std::vector<uint32_t> t = {north, col[i][1], col[i - 1][1]};

@@ -43,9 +43,9 @@ std::string VProgressBar::Format(const VRenderProgress& p, double elapsed, doubl
         constexpr int kWidth = 30;
         double done = s.totalSteps ? double(s.currentStep) / s.totalSteps : 0.0;
         int filled = int(done * kWidth);
-        line += " [" + std::string(size_t(filled), '#') + std::string(size_t(kWidth - filled), '.') +
-                "] " + std::to_string(s.currentStep) + "/" + std::to_string(s.totalSteps) +
-                " rows";
+        line += " [" + std::string(size_t(filled), '#') +
+                std::string(size_t(kWidth - filled), '.') + "] " + std::to_string(s.currentStep) +
+                "/" + std::to_string(s.totalSteps) + " rows";
         line += ", elapsed " + Clock(elapsed);
         if (s.currentStep > 0 && s.currentStep < s.totalSteps)
             line += ", remaining " +
@@ -78,9 +78,13 @@ void VProgressBar::Refresh(const VRenderProgress& progress, bool sizeOnly) {
     drawn = true;
 }
 
-bool VProgressBar::IsCancelRequested() { return interrupted.load(); }
+bool VProgressBar::IsCancelRequested() {
+    return interrupted.load();
+}
 
-void VProgressBar::ClearCancelRequest() { interrupted.store(false); }
+void VProgressBar::ClearCancelRequest() {
+    interrupted.store(false);
+}
 
 void VProgressBar::Finish() {
     if (!drawn) return;
