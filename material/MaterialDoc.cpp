@@ -120,9 +120,9 @@ bool CMaterialDoc::CanTransmit() const {
     return !(filter.x == 0.0 && filter.y == 0.0 && filter.z == 0.0);
 }
 
-void CMaterialDoc::PrepareTextures() {
+void CMaterialDoc::PrepareTextures(const VTextureContext& context) {
     for (const auto& texture : textures)
-        texture->Prepare();
+        texture->Prepare(context);
 }
 
 void CMaterialDoc::ReleaseTextures() {

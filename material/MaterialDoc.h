@@ -1,6 +1,8 @@
 // CMaterialDoc: the material document (.mat): base surface values and a list of textures.
 #pragma once
 
+struct VTextureContext;
+
 #include "framework/Document.h"
 #include "material/Texture.h"
 #include "model/Vector.h"
@@ -60,7 +62,7 @@ class CMaterialDoc : public VDocument {
     bool CanTransmit() const;
 
     /// Prepares every texture for a render, head to tail.
-    void PrepareTextures();
+    void PrepareTextures(const VTextureContext& context);
     /// Releases what the textures prepared, head to tail.
     void ReleaseTextures();
 

@@ -1,6 +1,8 @@
 // Loading linked settings documents on demand, with defaults when a file cannot be used.
 #include "model/Link.h"
 
+#include "material/TextureContext.h"
+
 #include "framework/Document.h"
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
@@ -134,8 +136,10 @@ std::unique_ptr<VDocument> VMaterialLink::MakeDocument() const {
     return std::make_unique<CMaterialDoc>();
 }
 
-void VMaterialLink::AfterLoad() {
-    GetMaterial()->PrepareTextures();
+VLinkLoadResult VMaterialLink::Load(const VTextureContext& context) {
+    VLinkLoadResult result = VLink::Load(context.app, context.shell);
+    if (CMaterialDoc* material = GetMaterial()) material->PrepareTextures(context);
+    return result;
 }
 
 void VMaterialLink::Release() {

@@ -15,7 +15,7 @@ class VProbeTexture : public VTexture {
     bool ModifiesFilter() const override { return (channels & 2) != 0; }
     bool ModifiesReflect() const override { return (channels & 4) != 0; }
     bool ModifiesNormal() const override { return (channels & 8) != 0; }
-    void Prepare() override {
+    void Prepare(const VTextureContext&) override {
         if (prepared) ++*prepared;
     }
     void Release() override {
