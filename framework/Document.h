@@ -2,6 +2,7 @@
 // an archive stream with the fixed failure messages.
 #pragma once
 
+#include "framework/CommandTarget.h"
 #include "model/CObject.h"
 
 #include <cstdint>
@@ -13,7 +14,9 @@ class VArchiveStream;
 class VFileError;
 class VStreamError;
 
-class VDocument : public CObject {
+/// Documents are command targets: commands of the active view that the view does
+/// not handle go to its document next.
+class VDocument : public CObject, public VCommandTarget {
 public:
     static const VClassInfo classInfo;
     const VClassInfo& GetRuntimeClass() const override { return classInfo; }

@@ -17,3 +17,11 @@ VMessageAnswer VRecordingShell::MessageBox(const std::string& text, VMessageButt
         return VMessageAnswer::Yes;
     }
 }
+
+bool VRecordingShell::RunFileDialog(VFileDialogRequest& request) {
+    fileDialogs.push_back(request);
+    if (fileNames.empty()) return false;
+    request.fileName = fileNames.front();
+    fileNames.pop_front();
+    return true;
+}

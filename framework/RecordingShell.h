@@ -24,6 +24,8 @@ public:
     }
     void EndWaitCursor() override { --waitDepth; }
     bool IsEscapePressed() override { return escapePressed; }
+    /// Records the request and answers with the next queued path (cancel when none).
+    bool RunFileDialog(VFileDialogRequest& request) override;
     void ShowContentsDialog(const std::string& title,
                             const std::vector<VContentsLine>& lines) override {
         contents.push_back({title, lines});
@@ -32,6 +34,8 @@ public:
 
     /// Queues the answer to the next question; unanswered questions get the first button.
     void QueueAnswer(VMessageAnswer answer) { answers.push_back(answer); }
+    /// Queues the path the next file dialog returns.
+    void QueueFileName(std::string path) { fileNames.push_back(std::move(path)); }
 
     std::vector<Message> messages;
     std::vector<std::string> statusTexts;
@@ -43,8 +47,10 @@ public:
     int waitDepth = 0;
     int waitCursorShown = 0;
     bool escapePressed = false;
+    std::vector<VFileDialogRequest> fileDialogs;
     bool paletteDisplay = false;
 
 private:
     std::deque<VMessageAnswer> answers;
+    std::deque<std::string> fileNames;
 };

@@ -9,6 +9,20 @@ enum class VMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class VMessageIcon { None, Exclamation, Question, Information, Stop };
 enum class VMessageAnswer { Ok, Cancel, Yes, No };
 
+/// A file dialog's settings and, after it ran, the path the user chose.
+struct VFileDialogRequest {
+    /// Open (the file and its path must exist) or save (asks before replacing a file).
+    bool open = true;
+    /// The directory the dialog starts in.
+    std::string directory;
+    /// The proposed file name; the chosen full path afterwards.
+    std::string fileName;
+    /// Appended when the user types a name without extension ("WSP").
+    std::string defaultExtension;
+    /// The filters in bar-separated form (" Workspaces (*.wsp) | *.wsp ||").
+    std::string filter;
+};
+
 /// One line of a contents summary: a label and its value.
 struct VContentsLine {
     std::string label;
@@ -29,6 +43,8 @@ public:
     virtual void EndWaitCursor() = 0;
     /// True while the Escape key is held (polled by long operations).
     virtual bool IsEscapePressed() { return false; }
+    /// Runs a file dialog; false when the user cancelled (or no dialog can be shown).
+    virtual bool RunFileDialog(VFileDialogRequest&) { return false; }
     /// Shows the read-only contents dialog: a caption and its lines of label and value.
     virtual void ShowContentsDialog(const std::string& /*title*/,
                                     const std::vector<VContentsLine>& /*lines*/) {}

@@ -2,6 +2,7 @@
 #include "render/Octree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <stdexcept>
 
@@ -17,6 +18,25 @@ void GrowBox(VBox& box, const VVec3& p) {
     if (!(box.max.z >= p.z)) box.max.z = p.z;
     if (box.min.z > p.z) box.min.z = p.z;
 }
+/// The region of an octant: on its high side of an axis the point must also lie above
+/// the centre, on its low side it must not. A centre that is not a number sends every
+/// point low, so its high children are unreachable and its low children unconstrained.
+VBox ChildRegion(const VBox& parent, const VVec3& c, int octant) {
+    bool high[3] = {octant < 4, (octant & 3) == 0 || (octant & 3) == 3, (octant & 3) <= 1};
+    const double cc[3] = {c.x, c.y, c.z};
+    double lo[3] = {parent.min.x, parent.min.y, parent.min.z};
+    double hi[3] = {parent.max.x, parent.max.y, parent.max.z};
+    for (int a = 0; a < 3; ++a) {
+        if (std::isnan(cc[a])) {
+            if (high[a]) lo[a] = cc[a];
+        } else if (high[a]) {
+            if (cc[a] > lo[a]) lo[a] = cc[a];
+        } else if (cc[a] < hi[a]) {
+            hi[a] = cc[a];
+        }
+    }
+    return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+}
 } // namespace
 
 /// Splits nodes recursively, keeping each node's list while it is being built.
@@ -28,6 +48,9 @@ public:
 
     void Run() {
         tree.nodes.assign(1, VOctree::Node());
+        tree.boxes.assign(1, tree.box);
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        tree.regions.assign(1, VBox{{-inf, -inf, -inf}, {inf, inf, inf}});
         lists.assign(1, {});
         // Every insertion goes to the head of the root's list: the last polygon comes first.
         size_t n = scene.polygons.size();
@@ -40,7 +63,7 @@ public:
     }
 
 private:
-    void SplitNode(const VBox& box, int depth, size_t nodeIndex) {
+    void SplitNode(VBox box, int depth, size_t nodeIndex) { // by value: boxes grows
         VVec3 centre = (box.min + box.max) * 0.5;
         tree.size += 8;
         if (observer) observer->OnOctreeSize(tree.size);
@@ -48,11 +71,18 @@ private:
         std::vector<uint32_t> own;
         try {
             Distribute(centre, nodeIndex, firstChild);
+            for (int k = 0; k < 8; ++k) {
+                tree.boxes[firstChild + size_t(k)] = ChildBox(box, centre, k);
+                tree.regions[firstChild + size_t(k)] =
+                    ChildRegion(tree.regions[nodeIndex], centre, k);
+            }
         } catch (const std::bad_alloc&) {
             // Out of memory (or over the reference bound): the node stays a leaf.
             for (size_t k = firstChild; k < lists.size(); ++k)
                 liveRefs -= lists[k].size();
             tree.nodes.resize(firstChild);
+            tree.boxes.resize(firstChild);
+            tree.regions.resize(firstChild);
             lists.resize(firstChild);
             tree.size -= 8;
             if (observer) observer->OnOctreeSize(tree.size);
@@ -69,7 +99,7 @@ private:
             for (int k = 0; k < 8; ++k) {
                 size_t child = firstChild + size_t(k);
                 if (lists[child].size() > size_t(VOctree::kLeafCapacity))
-                    SplitNode(ChildBox(box, centre, k), depth + 1, child);
+                    SplitNode(tree.boxes[child], depth + 1, child);
             }
         }
     }
@@ -77,6 +107,8 @@ private:
     void Distribute(const VVec3& centre, size_t nodeIndex, size_t firstChild) {
         if (firstChild > size_t(std::numeric_limits<int32_t>::max()) - 8) throw std::bad_alloc();
         tree.nodes.resize(firstChild + 8);
+        tree.boxes.resize(firstChild + 8);
+        tree.regions.resize(firstChild + 8);
         lists.resize(firstChild + 8);
         const std::vector<uint32_t>& parent = lists[nodeIndex];
         for (uint32_t ref : parent) {

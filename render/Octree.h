@@ -4,6 +4,7 @@
 #include "render/PreparedScene.h"
 #include "render/Vec3.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -102,16 +103,25 @@ public:
     }
 
     const std::vector<Node>& Nodes() const { return nodes; }
+    /// Every node's box, by node index: the boxes the descent computes, kept from the build.
+    const VBox* Boxes() const { return boxes.data(); }
+    /// Every node's region: a point reaches the node from the root exactly when it is
+    /// above min (the greatest centre where the path went to the high side, or minus
+    /// infinity) and not above max (the least centre where it went low, or infinity).
+    const VBox* Regions() const { return regions.data(); }
     const Node& Root() const { return nodes[0]; }
     /// Bytes held by the nodes and reference lists.
     size_t MemoryBytes() const {
-        return nodes.capacity() * sizeof(Node) + refs.capacity() * sizeof(uint32_t);
+        return nodes.capacity() * sizeof(Node) + boxes.capacity() * sizeof(VBox) * 2 +
+               refs.capacity() * sizeof(uint32_t);
     }
 
 private:
     friend class VOctreeBuilder;
     VBox box;
     std::vector<Node> nodes;
+    std::vector<VBox> boxes;
+    std::vector<VBox> regions;
     std::vector<uint32_t> refs;
     uint64_t size = 0;
     bool cancelled = false;
@@ -137,51 +147,47 @@ inline VBox ChildBox(const VBox& box, const VVec3& c, int octant) {
 /// deepest node whose choices the new point repeats. Lives on the stack of one trace.
 class VLeafCursor {
 public:
-    explicit VLeafCursor(const VOctree& tree) : tree(tree) {
-        levels[0].node = &tree.Root();
-        levels[0].Store(tree.Box());
+    explicit VLeafCursor(const VOctree& tree)
+        : nodes(tree.Nodes().data()), regions(tree.Regions()), boxes(tree.Boxes()) {
+        path[0] = 0;
     }
 
-    const VOctree::Node& Locate(const VVec3& p, VBox& leafBox) {
-        int level = 0;
-        // Keep the levels whose octant choice the point repeats.
-        while (level < depth) {
-            const VVec3& c = levels[level].node->centre;
-            int octant = OctantOf(IsHighSide(p.x, c.x), IsHighSide(p.y, c.y), IsHighSide(p.z, c.z));
-            if (octant != levels[level].octant) break;
-            ++level;
-        }
-        const VOctree::Node* node = levels[level].node;
-        VBox box = levels[level].Load();
-        const VOctree::Node* nodes = tree.Nodes().data();
-        while (!node->IsLeaf()) {
-            const VVec3& c = node->centre;
-            int octant = OctantOf(IsHighSide(p.x, c.x), IsHighSide(p.y, c.y), IsHighSide(p.z, c.z));
-            levels[level].octant = octant;
-            box = ChildBox(box, c, octant);
-            node = &nodes[node->FirstChild() + size_t(octant)];
-            ++level;
-            levels[level].node = node;
-            levels[level].Store(box);
+    /// The leaf holding the point and its box.
+    const VOctree::Node& Locate(const VVec3& p, const VBox*& leafBox) {
+        // Climb to the deepest node of the previous path whose region holds the point
+        // (a point that is not a number fails every region and starts at the root).
+        int level = depth;
+        while (level > 0 && !Holds(regions[path[level]], p))
+            --level;
+        uint32_t index = path[level];
+        while (!nodes[index].IsLeaf()) {
+            const VOctree::Node& node = nodes[index];
+            const VVec3& c = node.centre;
+            int sides = (int(IsHighSide(p.x, c.x)) << 2) | (int(IsHighSide(p.y, c.y)) << 1) |
+                        int(IsHighSide(p.z, c.z));
+            index = uint32_t(node.FirstChild()) + uint32_t(kOctantOfSides[sides]);
+            path[++level] = index;
         }
         depth = level;
-        leafBox = box;
-        return *node;
+        leafBox = &boxes[index];
+        return nodes[index];
     }
 
 private:
-    // Trivial on purpose: filled as the walk goes down, never cleared (a trace makes one).
-    struct Level {
-        const VOctree::Node* node;
-        double lo[3], hi[3];
-        int octant; // the octant taken below this level's node
-        void Store(const VBox& b) {
-            lo[0] = b.min.x, lo[1] = b.min.y, lo[2] = b.min.z;
-            hi[0] = b.max.x, hi[1] = b.max.y, hi[2] = b.max.z;
-        }
-        VBox Load() const { return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}}; }
-    };
-    const VOctree& tree;
-    Level levels[VOctree::kMaxDepthLimit + 2];
-    int depth = 0; // index of the last lookup's leaf level
+    /// Whether every choice on the way to a node's region is the one the point makes.
+    static bool Holds(const VBox& r, const VVec3& p) {
+        return IsHighSide(p.x, r.min.x) && IsHighSide(p.y, r.min.y) && IsHighSide(p.z, r.min.z) &&
+               !IsHighSide(p.x, r.max.x) && !IsHighSide(p.y, r.max.y) &&
+               !IsHighSide(p.z, r.max.z);
+    }
+    static constexpr int kOctantOfSides[8] = {
+        OctantOf(false, false, false), OctantOf(false, false, true), OctantOf(false, true, false),
+        OctantOf(false, true, true),   OctantOf(true, false, false), OctantOf(true, false, true),
+        OctantOf(true, true, false),   OctantOf(true, true, true)};
+
+    const VOctree::Node* nodes;
+    const VBox* regions;
+    const VBox* boxes;
+    uint32_t path[VOctree::kMaxDepthLimit + 2]; // node of each level; filled as it goes down
+    int depth = 0; // level of the last lookup's leaf
 };

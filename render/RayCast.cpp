@@ -2,6 +2,7 @@
 #include "render/RayCast.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -130,40 +131,20 @@ namespace {
 class LeafBoxTest {
 public:
     explicit LeafBoxTest(const VRay& ray) {
-        const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-        const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-        for (int a = 0; a < 3; ++a) {
-            origin[a] = o[a];
-            direction[a] = d[a];
-            kind[a] = d[a] < -kParallel ? -1 : (d[a] > kParallel ? 1 : 0);
-        }
+        Setup(0, ray.origin.x, ray.direction.x);
+        Setup(1, ray.origin.y, ray.direction.y);
+        Setup(2, ray.origin.z, ray.direction.z);
     }
 
     BoxResult Test(const VBox& box, double& tIn, double& tOut) const {
-        const double lo[3] = {box.min.x, box.min.y, box.min.z};
-        const double hi[3] = {box.max.x, box.max.y, box.max.z};
-        double exit[3], entry[3];
-        for (int a = 0; a < 3; ++a) {
-            // Negative direction: exit at the minimum, entry at the maximum.
-            double exitPlane = kind[a] < 0 ? lo[a] : hi[a];
-            double entryPlane = kind[a] < 0 ? hi[a] : lo[a];
-            exit[a] = (exitPlane - origin[a]) / direction[a];
-            entry[a] = (entryPlane - origin[a]) / direction[a];
-        }
+        static_assert(sizeof(VBox) == 6 * sizeof(double));
+        double corners[6]; // min x, y, z, then max x, y, z
+        std::memcpy(corners, &box, sizeof corners);
         double tNear = 0.0;
         double tFar = std::numeric_limits<double>::max();
-        for (int a = 0; a < 3; ++a) {
-            if (kind[a] == 0) {
-                if (origin[a] < lo[a] || origin[a] > hi[a]) return BoxResult::Rejected;
-                continue;
-            }
-            if (exit[a] < tNear) return BoxResult::Rejected;
-            if (exit[a] < tFar) tFar = exit[a];
-            if (entry[a] >= tNear) {
-                if (entry[a] > tFar) return BoxResult::Rejected;
-                tNear = entry[a];
-            }
-        }
+        if (!Axis(0, corners, tNear, tFar) || !Axis(1, corners, tNear, tFar) ||
+            !Axis(2, corners, tNear, tFar))
+            return BoxResult::Rejected;
         tIn = tNear;
         tOut = tFar;
         auto outside = [](double t) { return t < kWindowNear || t > kWindowFar; };
@@ -177,8 +158,33 @@ public:
     }
 
 private:
+    void Setup(int a, double o, double d) {
+        origin[a] = o;
+        direction[a] = d;
+        parallel[a] = !(d < -kParallel || d > kParallel);
+        // Moving down an axis the ray leaves through the minimum and enters through the
+        // maximum; moving up, the other way round.
+        bool down = d < -kParallel;
+        exitCorner[a] = down ? a : 3 + a;
+        entryCorner[a] = down ? 3 + a : a;
+    }
+
+    bool Axis(int a, const double* corners, double& tNear, double& tFar) const {
+        if (parallel[a]) return !(origin[a] < corners[a] || origin[a] > corners[3 + a]);
+        double exit = (corners[exitCorner[a]] - origin[a]) / direction[a];
+        double entry = (corners[entryCorner[a]] - origin[a]) / direction[a];
+        if (exit < tNear) return false;
+        if (exit < tFar) tFar = exit;
+        if (entry >= tNear) {
+            if (entry > tFar) return false;
+            tNear = entry;
+        }
+        return true;
+    }
+
     double origin[3], direction[3];
-    int kind[3];
+    int exitCorner[3], entryCorner[3];
+    bool parallel[3];
 };
 
 } // namespace
@@ -197,16 +203,16 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
-        VBox leafBox;
+        const VBox* leafBox;
         const VOctree::Node& leaf = cursor.Locate(p, leafBox);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;
-        if (leafTest.Test(leafBox, a, b) != BoxResult::Rejected) tExit = b;
+        if (leafTest.Test(*leafBox, a, b) != BoxResult::Rejected) tExit = b;
         if (!first && !(tExit > previousExit)) {
             // Rounding made the leaf test give no progress: step on from the current
             // point instead of visiting the same leaf again.
-            double exact = ExactBoxExit(leafBox, ray);
+            double exact = ExactBoxExit(*leafBox, ray);
             tExit = exact > previousExit + kMinHitDistance ? exact
                                                            : previousExit + kMinHitDistance;
         }

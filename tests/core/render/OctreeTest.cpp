@@ -215,3 +215,29 @@ TEST(Octree, LeafListOrderDecidesBetweenCoincidentPolygons) {
 }
 
 } // namespace
+
+namespace {
+TEST(Octree, WalkingCursorFindsTheSameLeavesAndBoxesAsTheDescent) {
+    VPreparedScene scene = testscene::RandomScene(21, 3000, 0.3);
+    VOctree tree = VOctree::Build(scene, {.depthLimit = 8});
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> pos(-12, 12);
+    VLeafCursor cursor(tree);
+    for (int i = 0; i < 20000; ++i) {
+        // Small steps and jumps, and points exactly on split planes.
+        VVec3 p(pos(rng), pos(rng), pos(rng));
+        if (i % 5 == 0) p.x = tree.Nodes()[0].centre.x;
+        if (i % 7 == 0) p.y = tree.Nodes()[1 + (i % 8)].centre.y;
+        if (i % 11 == 0) p = p + VVec3(1e-9, 0, 0); // a tiny step
+        if (i % 97 == 0) p.z = NAN;
+        if (i % 89 == 0) p.y = 1e300;
+        VBox box;
+        const VOctree::Node& expected = tree.LocateLeaf(p, box);
+        const VBox* stored = nullptr;
+        const VOctree::Node& found = cursor.Locate(p, stored);
+        ASSERT_EQ(&found, &expected) << i;
+        EXPECT_EQ(stored->min, box.min);
+        EXPECT_EQ(stored->max, box.max);
+    }
+}
+} // namespace
