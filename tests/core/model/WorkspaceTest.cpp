@@ -12,6 +12,7 @@
 #include "model/Polygon.h"
 #include "model/WorkspaceDoc.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -469,4 +470,30 @@ TEST_F(Workspace, NewRootNamesAreUnique) {
     // The counters belong to the application: another workspace goes on counting.
     auto other = NewDoc();
     EXPECT_EQ(other->NextCameraName(), "Cam5");
+}
+
+TEST_F(Workspace, CameraOfTwoViewsAndTheRootsIsStoredOnceAndLoadedAsOne) {
+    auto doc = NewDoc();
+    auto* camera = new VCamera;
+    camera->SetName("Cam1");
+    for (int i = 0; i < 2; ++i) {
+        VViewRecord& view = doc->AddView();
+        view.viewTran.SetKind(VViewTran::kCamera);
+        view.viewTran.SetCamera(camera);
+    }
+    doc->AddRoot(camera);
+    Bytes bytes = doc->SaveToBytes();
+    // One full camera record (the second view and the roots refer back to object 2).
+    size_t records = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+        records += std::equal(bytes.begin() + long(i), bytes.begin() + long(i) + 4, "Cam1");
+    EXPECT_EQ(records, 1u);
+
+    auto back = NewDoc();
+    back->LoadFromBytes(bytes);
+    ASSERT_EQ(back->Views().size(), 2u);
+    VDrawable* root = back->Roots().GetHead();
+    EXPECT_EQ(back->Views()[0]->viewTran.GetCamera(), root);
+    EXPECT_EQ(back->Views()[1]->viewTran.GetCamera(), root);
+    EXPECT_EQ(back->SaveToBytes(), bytes);
 }
