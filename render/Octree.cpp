@@ -120,7 +120,10 @@ private:
         begin[0] = 0;
         for (int k = 0; k < 8; ++k)
             begin[size_t(k) + 1] = begin[size_t(k)] + count[size_t(k)];
-        if (tree.refs.size() + held + begin[8] > options.maxReferences) throw std::bad_alloc();
+        const size_t bytes = (tree.refs.size() + held + begin[8]) * sizeof(uint32_t) +
+                             (tree.nodes.size() + 8) * sizeof(VOctree::Node) +
+                             (tree.splits.size() + 1) * sizeof(VOctree::Split);
+        if (bytes > options.memoryLimit) throw std::bad_alloc();
         std::vector<uint32_t>& lists = scratch[size_t(depth)];
         lists.resize(begin[8]);
         std::array<size_t, 8> end;
