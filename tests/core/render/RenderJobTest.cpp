@@ -158,15 +158,14 @@ TEST(RenderJob, SizeOverrideAndDamagedSettingsValuesStayInRange) {
     rig.settings.octreeLimit = 3000; // taken as 20, the deepest the settings allow
     rig.SaveSettings();
     VRenderJobOptions bounded;
-    bounded.octreeMemoryLimit = 8 << 20; // at 20 levels the tree would fill any memory
+    bounded.octreeMemoryLimit = 2 << 20; // at 20 levels the tree would fill any memory
     VRenderJobResult result = rig.Render(nullptr, bounded);
     EXPECT_EQ(result.width, 2);
     EXPECT_EQ(result.height, 2);
     EXPECT_TRUE(result.pictureWritten);
-    VRenderJobOptions options;
-    options.width = 24;
-    options.height = 10;
-    result = rig.Render(nullptr, options);
+    bounded.width = 24;
+    bounded.height = 10;
+    result = rig.Render(nullptr, bounded);
     EXPECT_EQ(result.statistics.primaryRays, 240u);
 }
 
