@@ -28,7 +28,7 @@ void VArrangementCommands::QuadView() {
     VDocument* workspace = host.ActiveWorkspace();
     if (!workspace) return;
     shell.SetStatusText("Arranging workspace windows into a quad-view");
-    ArrangeQuad(host.WorkspaceWindows(), host.ClientSize());
+    PlaceQuadView(host.WorkspaceWindows(), host.ClientSize());
     workspace->SetModifiedFlag();
 }
 

@@ -26,7 +26,7 @@ VDocumentType* VDocumentManager::FindType(VMenuKind kind) const {
 
 const VDocumentType* VDocumentManager::TypeForPath(const std::string& path) const {
     for (const auto& type : types)
-        if (type->IsAvailable() && type->MatchesExtension(path)) return type.get();
+        if (type->MatchesExtension(path)) return type.get();
     for (const auto& type : types)
         if (type->IsAvailable()) return type.get();
     return nullptr;

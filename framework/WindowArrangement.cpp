@@ -37,7 +37,7 @@ VRect QuadRect(VViewKind kind, VSize client) {
     return {x, y, x + hw, y + hh};
 }
 
-void ArrangeQuad(VFrameWindows windows, VSize client) {
+void PlaceQuadView(VFrameWindows windows, VSize client) {
     for (VFrameWindow* window : windows) {
         if (window->GetViewKind() == VViewKind::None) continue;
         window->ShowRestored();

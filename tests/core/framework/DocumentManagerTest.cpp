@@ -5,7 +5,7 @@
 #include "framework/RecentFileList.h"
 #include "framework/RecordingShell.h"
 #include "model/ArchiveStream.h"
-#include "TempDir.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +99,11 @@ TEST_F(DocumentManager, OpeningPicksTheTypeByExtensionAndFillsTheRecentList) {
 
     const std::string picture = WriteNote("PIC.JPG", "x");
     EXPECT_EQ(manager.TypeOf(manager.OpenDocumentFile(picture, shell))->menu, VMenuKind::Image);
-    // A kind without its document class falls back to the first available type.
-    EXPECT_EQ(manager.TypeForPath("a.mat")->menu, VMenuKind::Workspace);
+    // A kind without its document class is still its extension's kind, and opens nothing;
+    // an unknown extension goes to the first kind that makes documents.
+    EXPECT_EQ(manager.TypeForPath("a.mat")->menu, VMenuKind::Material);
+    EXPECT_EQ(manager.OpenDocumentFile(WriteNote("LOOK.MAT", "x"), shell), nullptr);
+    EXPECT_EQ(manager.TypeForPath("notes.txt")->menu, VMenuKind::Workspace);
 }
 
 TEST_F(DocumentManager, AFileThatFailsToOpenLeavesTheRecentList) {

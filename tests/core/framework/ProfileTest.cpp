@@ -2,7 +2,7 @@
 #include "framework/Profile.h"
 #include "framework/RecentFileList.h"
 #include "framework/FileServices.h"
-#include "TempDir.h"
+#include "tests/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -54,7 +54,7 @@ TEST(WindowArrangement, QuadViewOf802By602) {
     FakeWindow& right = w.Add(Right);
     FakeWindow& camera = w.Add(Camera);
     FakeWindow& secondTop = w.Add(Top);
-    ArrangeQuad(w.list, {802, 602});
+    PlaceQuadView(w.list, {802, 602});
     EXPECT_EQ(top.rect, (VRect{1, 1, 401, 301}));
     EXPECT_EQ(camera.rect, (VRect{402, 1, 802, 301}));
     EXPECT_EQ(front.rect, (VRect{1, 302, 401, 602}));
