@@ -27,7 +27,8 @@ VApplication::VApplication(VApplicationOptions opts)
         qtShell = std::make_unique<VQtShell>();
         shell = qtShell.get();
     }
-    if (options.appDirectory.empty()) options.appDirectory = VAppDirectory::ForRunningProgram().GetRoot();
+    if (options.appDirectory.empty())
+        options.appDirectory = VAppDirectory::ForRunningProgram().GetRoot();
     while (options.appDirectory.size() > 1 && options.appDirectory.back() == '/')
         options.appDirectory.pop_back();
     documents.SetApplicationDirectory(options.appDirectory);
@@ -67,7 +68,9 @@ VDocTemplate& VApplication::AddTemplate(VDocTemplate docTemplate) {
     templates.push_back(std::move(docTemplate));
     VDocTemplate& added = templates.back();
     if (!added.openWindows)
-        added.openWindows = [](VDocument& document, bool, VWindowHost& host) { host.OpenWindow(document); };
+        added.openWindows = [](VDocument& document, bool, VWindowHost& host) {
+            host.OpenWindow(document);
+        };
     return added;
 }
 
@@ -96,7 +99,8 @@ VDocTemplate* VApplication::TemplateOf(const VDocument* document) {
 void VApplication::ReadProfile() {
     profile.Load();
     recentFiles.Read(profile);
-    for (int k = 0; k < 2; ++k) stores[k].Read(profile, k);
+    for (int k = 0; k < 2; ++k)
+        stores[k].Read(profile, k);
 }
 
 void VApplication::WriteProfile() {
@@ -104,7 +108,8 @@ void VApplication::WriteProfile() {
     VProfile current(profile.Path());
     current.Load();
     recentFiles.Write(current);
-    for (int k = 0; k < 2; ++k) stores[k].Write(current, k);
+    for (int k = 0; k < 2; ++k)
+        stores[k].Write(current, k);
     current.Save();
     profile = current;
     profileWritten = true;
@@ -135,16 +140,19 @@ bool VApplication::Start() {
     mainFrame = std::make_unique<CMainFrame>(*this);
     if (qtShell) {
         qtShell->SetParentWindow([this]() -> QWidget* { return mainFrame.get(); });
-        qtShell->SetStatusSink([this](const std::string& text) { mainFrame->SetMessageText(text); });
+        qtShell->SetStatusSink(
+            [this](const std::string& text) { mainFrame->SetMessageText(text); });
     }
     // Without a window manager "maximised" means nothing: fill the screen ourselves.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) mainFrame->setGeometry(screen->availableGeometry());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        mainFrame->setGeometry(screen->availableGeometry());
     mainFrame->showMaximized();
     if (splash) {
         splash->move(mainFrame->geometry().center() - splash->rect().center());
         splash->raise();
     }
-    const qint64 remaining = options.showSplash ? options.splashMilliseconds - startTime.elapsed() : 0;
+    const qint64 remaining =
+        options.showSplash ? options.splashMilliseconds - startTime.elapsed() : 0;
     if (remaining > 0)
         QTimer::singleShot(int(remaining), mainFrame.get(), [this] { FinishStartUp(); });
     else
@@ -220,10 +228,13 @@ void VApplication::OpenWithDialog(VDocTemplate& docTemplate) {
     request.filter = docTemplate.type->openFilter;
     if (!shell->RunFileDialog(request)) return;
     // Images open by their own kind; everything else by the file's extension.
-    OpenDocumentFile(request.fileName, docTemplate.type->menu == VMenuKind::Image ? docTemplate.type : nullptr);
+    OpenDocumentFile(request.fileName,
+                     docTemplate.type->menu == VMenuKind::Image ? docTemplate.type : nullptr);
 }
 
-bool VApplication::SaveModified(VDocument& document) { return documents.SaveModified(document, *shell); }
+bool VApplication::SaveModified(VDocument& document) {
+    return documents.SaveModified(document, *shell);
+}
 
 bool VApplication::CloseDocument(VDocument& document) {
     if (!SaveModified(document)) return false;

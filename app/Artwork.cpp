@@ -32,7 +32,8 @@ void Page(QPainter& p, QRectF r) {
     p.setPen(Ink(1.2));
     p.setBrush(kPaper);
     p.drawPath(path);
-    p.drawPolyline(QPolygonF({{r.right() - fold, r.top()}, {r.right() - fold, r.top() + fold},
+    p.drawPolyline(QPolygonF({{r.right() - fold, r.top()},
+                              {r.right() - fold, r.top() + fold},
                               {r.right(), r.top() + fold}}));
 }
 
@@ -70,7 +71,9 @@ void Sphere(QPainter& p, QPointF c, qreal r, QColor base) {
 void DrawToolbar(QPainter& p, VCommandId id) {
     using enum VCommandId;
     switch (id) {
-    case FileNew: Page(p, {5, 2, 14, 19}); break;
+    case FileNew:
+        Page(p, {5, 2, 14, 19});
+        break;
     case FileOpen: {
         p.setPen(Ink(1.2));
         p.setBrush(kYellow.darker(115));
@@ -118,7 +121,9 @@ void DrawToolbar(QPainter& p, VCommandId id) {
         p.drawLine(QPointF(5, 5), QPointF(19, 19));
         p.drawLine(QPointF(19, 5), QPointF(5, 19));
         break;
-    case ModeRoot: Cube(p, {12, 12}, 9, QColor(90, 140, 220)); break;
+    case ModeRoot:
+        Cube(p, {12, 12}, 9, QColor(90, 140, 220));
+        break;
     case ModePoint: {
         p.setPen(Ink(1.0, QColor(120, 120, 120)));
         p.drawLine(QPointF(12, 2), QPointF(12, 8));
@@ -145,13 +150,15 @@ void DrawToolbar(QPainter& p, VCommandId id) {
         p.drawPolygon(poly);
         p.setPen(Qt::NoPen);
         p.setBrush(kInk);
-        for (QPointF v : poly) p.drawRect(QRectF(v.x() - 1.5, v.y() - 1.5, 3, 3));
+        for (QPointF v : poly)
+            p.drawRect(QRectF(v.x() - 1.5, v.y() - 1.5, 3, 3));
         break;
     }
     case ModeSelect: {
         p.setPen(Ink(1.0));
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({{6, 2}, {6, 19}, {10, 15}, {13, 22}, {16, 21}, {13, 14}, {19, 14}}));
+        p.drawPolygon(
+            QPolygonF({{6, 2}, {6, 19}, {10, 15}, {13, 22}, {16, 21}, {13, 14}, {19, 14}}));
         break;
     }
     case ModeRotate: {
@@ -161,7 +168,8 @@ void DrawToolbar(QPainter& p, VCommandId id) {
         const QPointF end(12 + 8 * std::cos(30 * M_PI / 180), 12 - 8 * std::sin(30 * M_PI / 180));
         p.setBrush(kBlue);
         p.setPen(Ink(1.0, kBlue));
-        p.drawPolygon(QPolygonF({end + QPointF(-4, -3), end + QPointF(3, -4), end + QPointF(1, 3)}));
+        p.drawPolygon(
+            QPolygonF({end + QPointF(-4, -3), end + QPointF(3, -4), end + QPointF(1, 3)}));
         break;
     }
     case ModeScale: {
@@ -185,7 +193,8 @@ void DrawToolbar(QPainter& p, VCommandId id) {
     case EditProperties: {
         Page(p, {4, 2, 16, 20});
         p.setPen(Ink(1.0, QColor(90, 90, 90)));
-        for (int y = 8; y <= 18; y += 4) p.drawLine(QPointF(7, y), QPointF(13, y));
+        for (int y = 8; y <= 18; y += 4)
+            p.drawLine(QPointF(7, y), QPointF(13, y));
         p.setPen(Ink(1.8, kGreen));
         p.drawPolyline(QPolygonF({{14, 15}, {16, 18}, {21, 11}}));
         break;
@@ -204,7 +213,9 @@ void DrawToolbar(QPainter& p, VCommandId id) {
         }
         break;
     }
-    case ViewRender: Sphere(p, {12, 12}, 9, QColor(220, 80, 40)); break;
+    case ViewRender:
+        Sphere(p, {12, 12}, 9, QColor(220, 80, 40));
+        break;
     case HelpContextCursor: {
         p.setPen(Ink(0.8));
         p.setBrush(Qt::white);
@@ -217,7 +228,8 @@ void DrawToolbar(QPainter& p, VCommandId id) {
         p.drawText(QRectF(11, 7, 12, 16), Qt::AlignCenter, "?");
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -350,6 +362,7 @@ QPixmap LogoPicture(int width, int height) {
 
 QIcon ApplicationIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64}) icon.addPixmap(LogoPicture(size, size));
+    for (int size : {16, 32, 48, 64})
+        icon.addPixmap(LogoPicture(size, size));
     return icon;
 }

@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-VCustomArrangementDialog::VCustomArrangementDialog(VShell& shell, QWidget* parent, const std::string& name)
+VCustomArrangementDialog::VCustomArrangementDialog(VShell& shell, QWidget* parent,
+                                                   const std::string& name)
     : VDialog(shell, parent, "arrange.html#snapshot"), name(name) {
     setWindowTitle("Custom Arrangement");
     auto* layout = new QVBoxLayout(this);
@@ -20,4 +21,6 @@ VCustomArrangementDialog::VCustomArrangementDialog(VShell& shell, QWidget* paren
     AddStandardButtons(layout);
 }
 
-void VCustomArrangementDialog::DoDataExchange(VDataExchange& dx) { dx.Text(nameEdit, name); }
+void VCustomArrangementDialog::DoDataExchange(VDataExchange& dx) {
+    dx.Text(nameEdit, name);
+}

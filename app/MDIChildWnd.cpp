@@ -5,11 +5,16 @@
 
 const char* ViewKindName(VViewKind kind) {
     switch (kind) {
-    case VViewKind::Top: return "Top";
-    case VViewKind::Front: return "Front";
-    case VViewKind::Right: return "Right";
-    case VViewKind::Camera: return "Camera";
-    case VViewKind::None: break;
+    case VViewKind::Top:
+        return "Top";
+    case VViewKind::Front:
+        return "Front";
+    case VViewKind::Right:
+        return "Right";
+    case VViewKind::Camera:
+        return "Camera";
+    case VViewKind::None:
+        break;
     }
     return "";
 }

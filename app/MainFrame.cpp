@@ -65,7 +65,8 @@ CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
     closingAll = true;
     // Child frames first, while the frame's lists still exist.
-    for (VChildFrame* frame : std::vector<VChildFrame*>(frames)) delete frame;
+    for (VChildFrame* frame : std::vector<VChildFrame*>(frames))
+        delete frame;
 }
 
 void CMainFrame::CreateBars() {
@@ -116,26 +117,41 @@ void CMainFrame::RegisterCommands() {
     }
     auto needsDocument = [this](VCmdUI& ui) { ui.Enable(ActiveDocument() != nullptr); };
     Commands().On(
-        FileClose, [this] { if (VDocument* d = ActiveDocument()) this->app.CloseDocument(*d); },
+        FileClose,
+        [this] {
+            if (VDocument* d = ActiveDocument()) this->app.CloseDocument(*d);
+        },
         needsDocument);
     Commands().On(
         FileSave,
-        [this] { if (VDocument* d = ActiveDocument()) this->app.Documents().SaveDocument(*d, this->app.Shell()); },
+        [this] {
+            if (VDocument* d = ActiveDocument())
+                this->app.Documents().SaveDocument(*d, this->app.Shell());
+        },
         needsDocument);
     Commands().On(
         FileSaveAs,
-        [this] { if (VDocument* d = ActiveDocument()) this->app.Documents().SaveDocumentAs(*d, this->app.Shell()); },
+        [this] {
+            if (VDocument* d = ActiveDocument())
+                this->app.Documents().SaveDocumentAs(*d, this->app.Shell());
+        },
         needsDocument);
     Commands().On(
-        WindowNew, [this] { if (VDocument* d = ActiveDocument()) OpenWindow(*d); },
+        WindowNew,
+        [this] {
+            if (VDocument* d = ActiveDocument()) OpenWindow(*d);
+        },
         [this](VCmdUI& ui) {
             VDocTemplate* t = this->app.TemplateOf(ActiveDocument());
             ui.Enable(t && t->CanShow());
         });
     auto needsWindows = [this](VCmdUI& ui) { ui.Enable(!frames.empty()); };
-    Commands().On(WindowArrangeIcons, [this] { ArrangeIcons(); }, needsWindows);
-    Commands().On(WindowNextPane, [this] { mdiArea->activateNextSubWindow(); }, needsWindows);
-    Commands().On(WindowPrevPane, [this] { mdiArea->activatePreviousSubWindow(); }, needsWindows);
+    Commands().On(
+        WindowArrangeIcons, [this] { ArrangeIcons(); }, needsWindows);
+    Commands().On(
+        WindowNextPane, [this] { mdiArea->activateNextSubWindow(); }, needsWindows);
+    Commands().On(
+        WindowPrevPane, [this] { mdiArea->activatePreviousSubWindow(); }, needsWindows);
     Commands().On(HelpContents, [this] { ShowHelp("index.html"); });
     Commands().On(HelpUsing, [this] { ShowHelp("help.html"); });
     Commands().On(HelpContextCursor, [this] { EnterHelpMode(); });
@@ -154,7 +170,9 @@ void CMainFrame::SetMessageText(const std::string& text) {
     messagePane->repaint();
 }
 
-QString CMainFrame::MessageText() const { return messagePane->text(); }
+QString CMainFrame::MessageText() const {
+    return messagePane->text();
+}
 
 bool CMainFrame::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
@@ -171,14 +189,19 @@ bool CMainFrame::event(QEvent* event) {
 
 QWidget* CMainFrame::BarWidget(VControlBar bar) const {
     switch (bar) {
-    case VControlBar::Placement: return placementDock;
-    case VControlBar::Toolbar: return toolBar;
-    case VControlBar::StatusBar: break;
+    case VControlBar::Placement:
+        return placementDock;
+    case VControlBar::Toolbar:
+        return toolBar;
+    case VControlBar::StatusBar:
+        break;
     }
     return statusBar();
 }
 
-bool CMainFrame::IsBarVisible(VControlBar bar) const { return !BarWidget(bar)->isHidden(); }
+bool CMainFrame::IsBarVisible(VControlBar bar) const {
+    return !BarWidget(bar)->isHidden();
+}
 
 void CMainFrame::ShowControlBar(VControlBar bar, bool show) {
     const VSize before = ClientSize();
@@ -203,11 +226,13 @@ void CMainFrame::SetActiveWorkspace(VDocument* workspace) {
 
 void CMainFrame::RefreshPlacementBar() {
     auto* source = dynamic_cast<VPlacementSource*>(activeWorkspace);
-    placementBar->SetEntries(source ? source->PlacementEntries() : std::vector<VPlacementSource::Entry>{});
+    placementBar->SetEntries(source ? source->PlacementEntries()
+                                    : std::vector<VPlacementSource::Entry>{});
     placementBar->SetListEnabled(source && source->PlacementListEnabled());
 }
 
-void CMainFrame::ShowPlacementValues(const VPlacementVector& absolute, const VPlacementVector& relative) {
+void CMainFrame::ShowPlacementValues(const VPlacementVector& absolute,
+                                     const VPlacementVector& relative) {
     placementBar->ShowValues(absolute, relative);
 }
 
@@ -235,7 +260,9 @@ bool CMainFrame::IsWorkspace(const VDocument* document) const {
     return type && type->menu == VMenuKind::Workspace;
 }
 
-std::vector<VChildFrame*> CMainFrame::AllWindows() const { return frames; }
+std::vector<VChildFrame*> CMainFrame::AllWindows() const {
+    return frames;
+}
 
 std::vector<VChildFrame*> CMainFrame::WindowsOf(const VDocument& document) const {
     std::vector<VChildFrame*> list;
@@ -254,7 +281,8 @@ VChildFrame* CMainFrame::OpenWindow(VDocument& document) {
     if (!docTemplate || !docTemplate->CanShow()) return nullptr;
     VViewWindow* view = docTemplate->createView(document, nullptr);
     if (!view) return nullptr;
-    VChildFrame* frame = docTemplate->createFrame ? docTemplate->createFrame(view) : new VChildFrame(view);
+    VChildFrame* frame =
+        docTemplate->createFrame ? docTemplate->createFrame(view) : new VChildFrame(view);
     frame->setWindowIcon(windowIcon());
     frame->SetCloseCheck([this](VChildFrame* closing) {
         if (closingAll) return true;
@@ -298,15 +326,18 @@ void CMainFrame::CloseWindowsOf(VDocument& document) {
     const bool wasClosing = closingAll;
     closingAll = true;
     if (activeWorkspace == &document) SetActiveWorkspace(nullptr);
-    for (VChildFrame* frame : WindowsOf(document)) delete frame;
+    for (VChildFrame* frame : WindowsOf(document))
+        delete frame;
     closingAll = wasClosing;
     if (frames.empty()) actions->BuildMenuBar(menuBar(), VMenuKind::NoDocument);
 }
 
 void CMainFrame::CloseAllWindows() {
-    for (VDocument* document : app.Documents().Documents()) CloseWindowsOf(*document);
+    for (VDocument* document : app.Documents().Documents())
+        CloseWindowsOf(*document);
     // Documents that never had a window.
-    for (VDocument* document : app.Documents().Documents()) app.Documents().CloseDocument(*document);
+    for (VDocument* document : app.Documents().Documents())
+        app.Documents().CloseDocument(*document);
 }
 
 void CMainFrame::UpdateFrameTitles() {
@@ -323,7 +354,8 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     auto* frame = qobject_cast<VChildFrame*>(window);
     if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frame = nullptr;
     if (frame == lastActive) return;
-    if (auto* previous = qobject_cast<VChildFrame*>(lastActive.data()); previous && previous->View())
+    if (auto* previous = qobject_cast<VChildFrame*>(lastActive.data());
+        previous && previous->View())
         previous->View()->OnActivateView(false);
     lastActive = frame;
     VMenuKind kind = VMenuKind::NoDocument;
@@ -365,8 +397,10 @@ void CMainFrame::ArrangeIcons() {
         if (frame->isMinimized()) minimized.push_back(frame);
     if (minimized.empty()) return;
     const QSize icon = minimized.front()->size();
-    std::vector<VRect> at = IconPositions(int(minimized.size()), {icon.width(), icon.height()}, ClientSize());
-    for (size_t i = 0; i < minimized.size(); ++i) minimized[i]->move(at[i].left, at[i].top);
+    std::vector<VRect> at =
+        IconPositions(int(minimized.size()), {icon.width(), icon.height()}, ClientSize());
+    for (size_t i = 0; i < minimized.size(); ++i)
+        minimized[i]->move(at[i].left, at[i].top);
 }
 
 // ---- arrangements
@@ -374,7 +408,8 @@ void CMainFrame::ArrangeIcons() {
 std::vector<VFrameWindow*> CMainFrame::WorkspaceWindows() {
     std::vector<VFrameWindow*> list;
     if (activeWorkspace)
-        for (VChildFrame* frame : WindowsOf(*activeWorkspace)) list.push_back(frame);
+        for (VChildFrame* frame : WindowsOf(*activeWorkspace))
+            list.push_back(frame);
     return list;
 }
 
@@ -408,7 +443,8 @@ void CMainFrame::UpdateCommandUi() {
     updatePending = false;
     actions->Update();
     UpdateFrameTitles();
-    const VLockKeys::Key keys[3] = {VLockKeys::Key::Caps, VLockKeys::Key::Num, VLockKeys::Key::Scroll};
+    const VLockKeys::Key keys[3] = {VLockKeys::Key::Caps, VLockKeys::Key::Num,
+                                    VLockKeys::Key::Scroll};
     for (int i = 0; i < 3; ++i) {
         const QString text = lockKeys->IsOn(keys[i]) ? kIndicatorTexts[i] : "";
         if (indicators[i]->text() != text) indicators[i]->setText(text);
@@ -445,7 +481,8 @@ void CMainFrame::LeaveHelpMode() {
 std::string CMainFrame::HelpTopicAt(QWidget* widget) const {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* button = qobject_cast<QToolButton*>(w); button && button->defaultAction()) {
-            if (const VCommandInfo* info = FindCommand(VCommandId(button->defaultAction()->data().toInt())))
+            if (const VCommandInfo* info =
+                    FindCommand(VCommandId(button->defaultAction()->data().toInt())))
                 return std::string(info->helpTopic);
         }
         if (w == placementDock) return "placement.html";
@@ -480,7 +517,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         if (auto* menu = qobject_cast<QMenu*>(watched);
             menu && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 && menu->activeAction()) {
             // F1 on a highlighted menu item explains that item.
-            if (const VCommandInfo* info = FindCommand(VCommandId(menu->activeAction()->data().toInt()))) {
+            if (const VCommandInfo* info =
+                    FindCommand(VCommandId(menu->activeAction()->data().toInt()))) {
                 menu->close();
                 ShowHelp(std::string(info->helpTopic));
                 return true;
@@ -491,8 +529,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:
-    case QEvent::WindowActivate: ScheduleUpdate(); break;
-    default: break;
+    case QEvent::WindowActivate:
+        ScheduleUpdate();
+        break;
+    default:
+        break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

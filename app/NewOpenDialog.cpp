@@ -23,10 +23,14 @@ struct KindRow {
     const char* description;
 };
 constexpr KindRow kRows[5] = {
-    {VKindPicture::Workspace, "WORKSPACE", VMenuKind::Workspace, "Workspace: ", "Used to edit objects and set up scenes."},
-    {VKindPicture::Render, "RENDER", VMenuKind::Render, "Render Settings:", "Used to set up rendering parameters."},
-    {VKindPicture::Environment, "ENVIRONMENT", VMenuKind::Environment, "Environment Settings:", "Used to set up environments."},
-    {VKindPicture::Material, "MATERIAL", VMenuKind::Material, "Material Settings:", "Used to create materials for rendering."},
+    {VKindPicture::Workspace, "WORKSPACE", VMenuKind::Workspace,
+     "Workspace: ", "Used to edit objects and set up scenes."},
+    {VKindPicture::Render, "RENDER", VMenuKind::Render,
+     "Render Settings:", "Used to set up rendering parameters."},
+    {VKindPicture::Environment, "ENVIRONMENT", VMenuKind::Environment,
+     "Environment Settings:", "Used to set up environments."},
+    {VKindPicture::Material, "MATERIAL", VMenuKind::Material,
+     "Material Settings:", "Used to create materials for rendering."},
     {VKindPicture::Image, "IMAGE", VMenuKind::Image, "Image:", "Used to view images."},
 };
 } // namespace
@@ -38,7 +42,9 @@ VBitmapButton::VBitmapButton(VKindPicture picture, const QString& name, QWidget*
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QSize VBitmapButton::sizeHint() const { return {kPicture + 12, kPicture + 12}; }
+QSize VBitmapButton::sizeHint() const {
+    return {kPicture + 12, kPicture + 12};
+}
 
 void VBitmapButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -60,7 +66,8 @@ void VBitmapButton::paintEvent(QPaintEvent*) {
         p.drawLine(b.topRight(), b.bottomRight());
     }
     const QPixmap pixmap = KindPicture(picture, kPicture, !isEnabled());
-    const QPoint at = rect().center() - QPoint(kPicture / 2, kPicture / 2) + (down ? QPoint(1, 1) : QPoint());
+    const QPoint at =
+        rect().center() - QPoint(kPicture / 2, kPicture / 2) + (down ? QPoint(1, 1) : QPoint());
     p.drawPixmap(at, pixmap);
     if (hasFocus()) {
         QPen pen(Qt::black, 1, Qt::DotLine);
@@ -116,7 +123,9 @@ VNewOpenDialog::VNewOpenDialog(VApplication& app, bool createSelected, QWidget* 
     UpdateButtons();
 }
 
-bool VNewOpenDialog::IsCreate() const { return createButton->isChecked(); }
+bool VNewOpenDialog::IsCreate() const {
+    return createButton->isChecked();
+}
 
 void VNewOpenDialog::UpdateButtons() {
     for (int i = 0; i < 5; ++i) {

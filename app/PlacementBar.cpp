@@ -46,9 +46,13 @@ void VPlacementBar::SetEntries(const std::vector<VPlacementSource::Entry>& entri
     }
 }
 
-void VPlacementBar::SetListEnabled(bool enabled) { objects->setEnabled(enabled); }
+void VPlacementBar::SetListEnabled(bool enabled) {
+    objects->setEnabled(enabled);
+}
 
-bool VPlacementBar::IsRelative() const { return relativeBox->isChecked(); }
+bool VPlacementBar::IsRelative() const {
+    return relativeBox->isChecked();
+}
 
 void VPlacementBar::ShowValues(const VPlacementVector& abs, const VPlacementVector& rel) {
     absolute = abs;
@@ -59,15 +63,17 @@ void VPlacementBar::ShowValues(const VPlacementVector& abs, const VPlacementVect
 void VPlacementBar::Redisplay() {
     const VPlacementVector& v = IsRelative() ? relative : absolute;
     const double values[3] = {v.x, v.y, v.z};
-    for (int i = 0; i < 3; ++i) fields[i]->setText(QString::asprintf("%f", values[i]));
+    for (int i = 0; i < 3; ++i)
+        fields[i]->setText(QString::asprintf("%f", values[i]));
 }
 
 std::vector<std::pair<const void*, bool>> VPlacementBar::Selection() const {
     std::vector<std::pair<const void*, bool>> selection;
     for (int i = 0; i < objects->count(); ++i) {
         const QListWidgetItem* item = objects->item(i);
-        selection.emplace_back(reinterpret_cast<const void*>(item->data(Qt::UserRole).value<quintptr>()),
-                               item->isSelected());
+        selection.emplace_back(
+            reinterpret_cast<const void*>(item->data(Qt::UserRole).value<quintptr>()),
+            item->isSelected());
     }
     return selection;
 }

@@ -30,7 +30,8 @@ public:
     /// True while the Objects list may be used (the root editing level).
     virtual bool PlacementListEnabled() const = 0;
     /// The user changed the list's selection: each key with whether its entry is selected.
-    virtual void PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) = 0;
+    virtual void
+    PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) = 0;
     /// The vectors of the current edit mode's first selected element; nothing
     /// when no element is selected (the fields then keep what they show).
     virtual std::optional<Values> PlacementValues() const = 0;

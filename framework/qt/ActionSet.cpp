@@ -14,11 +14,13 @@ VActionSet::VActionSet(QWidget* owner, Dispatcher dispatcher, StateSource stateS
         auto* action = new QAction(QString::fromStdString(MenuLabel(info)), owner);
         QList<QKeySequence> keys;
         for (std::string_view key : info.keys)
-            if (!key.empty()) keys.append(QKeySequence(QString::fromLatin1(key.data(), qsizetype(key.size()))));
+            if (!key.empty())
+                keys.append(QKeySequence(QString::fromLatin1(key.data(), qsizetype(key.size()))));
         action->setShortcuts(keys);
         // The keys belong to the whole main window, whichever child has the focus.
         action->setShortcutContext(Qt::WindowShortcut);
-        action->setStatusTip(QString::fromLatin1(info.prompt.data(), qsizetype(info.prompt.size())));
+        action->setStatusTip(
+            QString::fromLatin1(info.prompt.data(), qsizetype(info.prompt.size())));
         action->setToolTip(QString::fromStdString(PlainLabel(info.text)));
         action->setCheckable(info.kind == VCommandKind::Check);
         action->setData(CommandNumber(info.id));
@@ -48,9 +50,12 @@ void VActionSet::AddEntries(QMenu* menu, const std::vector<VMenuEntry>& entries)
             menu->addAction(action);
             break;
         }
-        case VMenuEntry::Type::Separator: menu->addSeparator(); break;
+        case VMenuEntry::Type::Separator:
+            menu->addSeparator();
+            break;
         case VMenuEntry::Type::Popup: {
-            QMenu* popup = menu->addMenu(QString::fromLatin1(entry.text.data(), qsizetype(entry.text.size())));
+            QMenu* popup =
+                menu->addMenu(QString::fromLatin1(entry.text.data(), qsizetype(entry.text.size())));
             AddEntries(popup, entry.entries);
             break;
         }
@@ -72,7 +77,8 @@ void VActionSet::BuildMenuBar(QMenuBar* bar, VMenuKind kind) {
     bar->clear();
     // Old popups go with the clear; the actions themselves stay with their owner.
     for (const VMenuEntry& popup : MenuBar(kind)) {
-        QMenu* menu = bar->addMenu(QString::fromLatin1(popup.text.data(), qsizetype(popup.text.size())));
+        QMenu* menu =
+            bar->addMenu(QString::fromLatin1(popup.text.data(), qsizetype(popup.text.size())));
         AddEntries(menu, popup.entries);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             emit MenuAboutToShow(menu);

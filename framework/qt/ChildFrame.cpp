@@ -33,14 +33,18 @@ void VChildFrame::UpdateFrameTitle(int number, int count) {
     if (windowTitle() != title) setWindowTitle(title);
 }
 
-VViewKind VChildFrame::GetViewKind() const { return view ? view->GetViewKind() : VViewKind::None; }
+VViewKind VChildFrame::GetViewKind() const {
+    return view ? view->GetViewKind() : VViewKind::None;
+}
 
 void VChildFrame::ShowRestored() {
     if (isMinimized() || isMaximized()) showNormal();
     if (!isVisible()) show();
 }
 
-void VChildFrame::ShowMinimized() { showMinimized(); }
+void VChildFrame::ShowMinimized() {
+    showMinimized();
+}
 
 void VChildFrame::MoveWindow(const VRect& rect) {
     setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));

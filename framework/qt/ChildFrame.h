@@ -33,7 +33,9 @@ public:
     /// asks to save); the frame stays when it answers false.
     void SetCloseCheck(std::function<bool(VChildFrame*)> check) { closeCheck = std::move(check); }
     /// Called when the frame is being destroyed, after its view is gone.
-    void SetDestroyNotify(std::function<void(VChildFrame*)> notify) { destroyNotify = std::move(notify); }
+    void SetDestroyNotify(std::function<void(VChildFrame*)> notify) {
+        destroyNotify = std::move(notify);
+    }
 
     // VFrameWindow
     VViewKind GetViewKind() const override;

@@ -32,8 +32,7 @@ void VDataExchange::Text(QLineEdit* edit, std::string& value, int maxLength) {
     value = text.toStdString();
 }
 
-template <typename T>
-void VDataExchange::IntegerText(QLineEdit* edit, T& value) {
+template <typename T> void VDataExchange::IntegerText(QLineEdit* edit, T& value) {
     if (failed) return;
     lastEdit = edit;
     if (!saving) {
@@ -45,9 +44,15 @@ void VDataExchange::IntegerText(QLineEdit* edit, T& value) {
     value = *parsed;
 }
 
-void VDataExchange::Text(QLineEdit* edit, int16_t& value) { IntegerText(edit, value); }
-void VDataExchange::Text(QLineEdit* edit, int32_t& value) { IntegerText(edit, value); }
-void VDataExchange::Text(QLineEdit* edit, uint16_t& value) { IntegerText(edit, value); }
+void VDataExchange::Text(QLineEdit* edit, int16_t& value) {
+    IntegerText(edit, value);
+}
+void VDataExchange::Text(QLineEdit* edit, int32_t& value) {
+    IntegerText(edit, value);
+}
+void VDataExchange::Text(QLineEdit* edit, uint16_t& value) {
+    IntegerText(edit, value);
+}
 
 void VDataExchange::Text(QLineEdit* edit, double& value) {
     if (failed) return;
@@ -104,7 +109,8 @@ void VDataExchange::Radio(const std::vector<QAbstractButton*>& group, int& index
             if (group[i]->isChecked()) index = static_cast<int>(i);
         return;
     }
-    for (size_t i = 0; i < group.size(); ++i) group[i]->setChecked(static_cast<int>(i) == index);
+    for (size_t i = 0; i < group.size(); ++i)
+        group[i]->setChecked(static_cast<int>(i) == index);
 }
 
 void VDataExchange::ListIndex(QComboBox* list, int& index) {

@@ -41,8 +41,7 @@ public:
     void MinMaxFloat(float value, float min, float max);
 
     /// The exchange and range check in one call.
-    template <typename T>
-    void Integer(QLineEdit* edit, T& value, int64_t min, int64_t max) {
+    template <typename T> void Integer(QLineEdit* edit, T& value, int64_t min, int64_t max) {
         Text(edit, value);
         MinMax(static_cast<int64_t>(value), min, max);
     }
@@ -61,8 +60,7 @@ public:
     void Fail(QWidget* control, const std::string& message);
 
 private:
-    template <typename T>
-    void IntegerText(QLineEdit* edit, T& value);
+    template <typename T> void IntegerText(QLineEdit* edit, T& value);
 
     VShell& shell;
     bool saving;

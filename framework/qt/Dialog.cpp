@@ -61,4 +61,6 @@ void VDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void VDialog::ShowHelp() { ShowHelpTopic(this, helpTopic); }
+void VDialog::ShowHelp() {
+    ShowHelpTopic(this, helpTopic);
+}

@@ -3,4 +3,6 @@
 
 #include "framework/DocumentType.h"
 
-bool VDocTemplate::CanShow() const { return type && type->IsAvailable() && createView; }
+bool VDocTemplate::CanShow() const {
+    return type && type->IsAvailable() && createView;
+}

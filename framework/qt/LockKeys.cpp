@@ -16,7 +16,8 @@ const char* const kIndicatorNames[] = {"Caps Lock", "Num Lock", "Scroll Lock"};
 } // namespace
 
 VLockKeys::VLockKeys(QObject* parent) : QObject(parent) {
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         display = x11->display();
         if (display) library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     }
@@ -30,7 +31,8 @@ VLockKeys::~VLockKeys() {
 bool VLockKeys::QueryServer(Key key, bool& on) const {
     if (!library || !display) return false;
     auto internAtom = reinterpret_cast<InternAtomFn>(dlsym(library, "XInternAtom"));
-    auto getIndicator = reinterpret_cast<GetNamedIndicatorFn>(dlsym(library, "XkbGetNamedIndicator"));
+    auto getIndicator =
+        reinterpret_cast<GetNamedIndicatorFn>(dlsym(library, "XkbGetNamedIndicator"));
     if (!internAtom || !getIndicator) return false;
     unsigned long atom = internAtom(display, kIndicatorNames[static_cast<int>(key)], 0);
     int state = 0;
@@ -48,7 +50,8 @@ bool VLockKeys::IsOn(Key key) const {
 bool VLockKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat() && watched == static_cast<QObject*>(QGuiApplication::focusWindow())) {
+        if (!key->isAutoRepeat() &&
+            watched == static_cast<QObject*>(QGuiApplication::focusWindow())) {
             if (key->key() == Qt::Key_CapsLock) toggled[0] = !toggled[0];
             if (key->key() == Qt::Key_NumLock) toggled[1] = !toggled[1];
             if (key->key() == Qt::Key_ScrollLock) toggled[2] = !toggled[2];

@@ -19,10 +19,13 @@ namespace {
 const char* kTitle = "Veltrax 3D";
 }
 
-VQtShell::VQtShell(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+VQtShell::VQtShell(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
 
 VQtShell::~VQtShell() {
-    while (waitDepth > 0) EndWaitCursor();
+    while (waitDepth > 0)
+        EndWaitCursor();
 }
 
 QWidget* VQtShell::Parent() const {
@@ -36,16 +39,32 @@ VMessageAnswer VQtShell::MessageBox(const std::string& text, VMessageButtons but
     box.setWindowTitle(kTitle);
     box.setText(QString::fromStdString(text));
     switch (icon) {
-    case VMessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case VMessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case VMessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case VMessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case VMessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case VMessageIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case VMessageIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case VMessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case VMessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case VMessageIcon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     switch (buttons) {
-    case VMessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case VMessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case VMessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case VMessageButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case VMessageButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case VMessageButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case VMessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
@@ -55,10 +74,14 @@ VMessageAnswer VQtShell::MessageBox(const std::string& text, VMessageButtons but
     const int answer = box.exec();
     if (waitDepth > 0) QApplication::restoreOverrideCursor();
     switch (answer) {
-    case QMessageBox::Ok: return VMessageAnswer::Ok;
-    case QMessageBox::Yes: return VMessageAnswer::Yes;
-    case QMessageBox::No: return VMessageAnswer::No;
-    default: break;
+    case QMessageBox::Ok:
+        return VMessageAnswer::Ok;
+    case QMessageBox::Yes:
+        return VMessageAnswer::Yes;
+    case QMessageBox::No:
+        return VMessageAnswer::No;
+    default:
+        break;
     }
     // Closing the box without a button is Cancel, or the only answer a plain box has.
     if (buttons == VMessageButtons::Ok) return VMessageAnswer::Ok;
@@ -96,8 +119,11 @@ bool VQtShell::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
         if (waitDepth > 0 && !QApplication::activeModalWidget()) return true;
         break;
-    case QEvent::ApplicationDeactivate: escapeDown = false; break;
-    default: break;
+    case QEvent::ApplicationDeactivate:
+        escapeDown = false;
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -112,7 +138,8 @@ QStringList QtNameFilters(const std::string& barSeparated) {
     for (const VFileFilter& filter : ParseFileFilter(barSeparated)) {
         // The name is shown as written; Qt reads the patterns from the final parentheses.
         QString name = QString::fromStdString(filter.name);
-        while (name.endsWith(' ')) name.chop(1);
+        while (name.endsWith(' '))
+            name.chop(1);
         const QString patterns = QString::fromStdString(filter.patterns).simplified();
         if (!name.endsWith(')')) name += " (" + patterns + ")";
         filters.append(name);
@@ -135,13 +162,15 @@ bool VQtShell::RunFileDialog(VFileDialogRequest& request) {
     return true;
 }
 
-void VQtShell::ShowContentsDialog(const std::string& title, const std::vector<VContentsLine>& lines) {
+void VQtShell::ShowContentsDialog(const std::string& title,
+                                  const std::vector<VContentsLine>& lines) {
     QDialog dialog(Parent());
     dialog.setWindowTitle(QString::fromStdString(title));
     auto* layout = new QVBoxLayout(&dialog);
     auto* form = new QFormLayout;
     for (const VContentsLine& line : lines)
-        form->addRow(QString::fromStdString(line.label), new QLabel(QString::fromStdString(line.value)));
+        form->addRow(QString::fromStdString(line.label),
+                     new QLabel(QString::fromStdString(line.value)));
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

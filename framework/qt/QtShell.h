@@ -19,7 +19,9 @@ public:
     /// The window that message boxes and file dialogs belong to.
     void SetParentWindow(std::function<QWidget*()> parent) { parentWindow = std::move(parent); }
     /// Where status texts go (the first pane of the status bar).
-    void SetStatusSink(std::function<void(const std::string&)> sink) { statusSink = std::move(sink); }
+    void SetStatusSink(std::function<void(const std::string&)> sink) {
+        statusSink = std::move(sink);
+    }
 
     VMessageAnswer MessageBox(const std::string& text, VMessageButtons buttons,
                               VMessageIcon icon) override;
@@ -30,7 +32,8 @@ public:
     /// wait cursor shows) and tells whether Escape is down.
     bool IsEscapePressed() override;
     bool RunFileDialog(VFileDialogRequest& request) override;
-    void ShowContentsDialog(const std::string& title, const std::vector<VContentsLine>& lines) override;
+    void ShowContentsDialog(const std::string& title,
+                            const std::vector<VContentsLine>& lines) override;
     bool HasPaletteDisplay() override;
 
 protected:

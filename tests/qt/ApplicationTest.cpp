@@ -49,9 +49,7 @@ protected:
 } // namespace
 
 TEST_F(Application, ExitWritesBothArrangementStoresAndTheRecentFiles) {
-    {
-        std::ofstream ini(dir.File("config/VELTRAX.INI").c_str());
-    }
+    { std::ofstream ini(dir.File("config/VELTRAX.INI").c_str()); }
     std::filesystem::create_directories(dir.path / "config");
     {
         std::ofstream ini(dir.File("config/VELTRAX.INI"));
@@ -70,13 +68,16 @@ TEST_F(Application, ExitWritesBothArrangementStoresAndTheRecentFiles) {
     app.MainFrame()->close(); // Exit
     EXPECT_TRUE(app.Documents().Documents().empty());
     const std::string text = ProfileText();
-    EXPECT_NE(text.find("[WinSnapshot0]\nName=Mine\nFrontCount=0\nRightCount=0\nTopCount=0\nCameraCount=1\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "[WinSnapshot0]\nName=Mine\nFrontCount=0\nRightCount=0\nTopCount=0\nCameraCount=1\n"),
+        std::string::npos);
     EXPECT_NE(text.find("[WinSnapshot1]\nName=Saved\n"), std::string::npos);
     EXPECT_NE(text.find("TopRight0=5000\n"), std::string::npos);
     EXPECT_NE(text.find("CameraBottom3=0\n"), std::string::npos);
     EXPECT_NE(text.find("[Other]\nKeep=1\n"), std::string::npos);
-    EXPECT_NE(text.find("[Recent File List]\nFile1=" + dir.File("SCENE.WSP") + "\n"), std::string::npos);
+    EXPECT_NE(text.find("[Recent File List]\nFile1=" + dir.File("SCENE.WSP") + "\n"),
+              std::string::npos);
 }
 
 TEST_F(Application, ExitIsCancelledWhenTheUserKeepsAModifiedDocument) {
@@ -126,7 +127,8 @@ TEST_F(Application, TheRecentFilesOpenAndLoseEntriesThatFail) {
     CMainFrame* frame = app.MainFrame();
     frame->UpdateCommandUi();
     QAction* first = frame->Actions().Action(VCommandId::FileMru1);
-    EXPECT_EQ(first->text().toStdString(), app.RecentFiles().MenuText(0, QDir::currentPath().toStdString()));
+    EXPECT_EQ(first->text().toStdString(),
+              app.RecentFiles().MenuText(0, QDir::currentPath().toStdString()));
     frame->Execute(VCommandId::FileMru2);
     EXPECT_EQ(app.RecentFiles().Count(), 1);
     EXPECT_EQ(shell.messages.size(), 1u);

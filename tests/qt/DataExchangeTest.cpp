@@ -1,6 +1,6 @@
 // Data exchange in dialogs: the standard messages and the focus on the refused control.
-#include "framework/RecordingShell.h"
 #include "framework/qt/DataExchange.h"
+#include "framework/RecordingShell.h"
 #include "framework/qt/Dialog.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The main frame: menus from the command table, child titles, bar toggles, arrangements,
 // the placement bar, status prompts and help.
-#include "TestKinds.h"
 #include "app/MainFrame.h"
+#include "TestKinds.h"
 #include "app/PlacementBar.h"
 #include "framework/CommandTable.h"
 #include "framework/RecordingShell.h"
@@ -61,7 +61,8 @@ protected:
     }
     std::vector<QString> Titles(VDocument* document) const {
         std::vector<QString> titles;
-        for (VChildFrame* f : frame->WindowsOf(*document)) titles.push_back(f->windowTitle());
+        for (VChildFrame* f : frame->WindowsOf(*document))
+            titles.push_back(f->windowTitle());
         return titles;
     }
     QAction* Action(VCommandId id) const { return frame->Actions().Action(id); }
@@ -77,7 +78,8 @@ protected:
 TEST_F(MainFrame, MenusFollowTheActiveDocumentKind) {
     auto titles = [this] {
         QStringList list;
-        for (QAction* a : frame->menuBar()->actions()) list << a->text();
+        for (QAction* a : frame->menuBar()->actions())
+            list << a->text();
         return list;
     };
     EXPECT_EQ(titles(), QStringList({"&File", "&Window", "&Help"}));
@@ -112,7 +114,8 @@ TEST_F(MainFrame, MenusFollowTheActiveDocumentKind) {
     // The view is asked first.
     auto* view = static_cast<VNoteView*>(frame->ActiveView());
     int ran = 0;
-    view->Map().On(EditJoin, [&] { ++ran; }, [](VCmdUI& ui) { ui.SetCheck(); });
+    view->Map().On(
+        EditJoin, [&] { ++ran; }, [](VCmdUI& ui) { ui.SetCheck(); });
     frame->UpdateCommandUi();
     EXPECT_TRUE(Action(EditJoin)->isEnabled());
     Action(EditJoin)->trigger();
@@ -170,7 +173,8 @@ TEST_F(MainFrame, BarTogglesRescaleNormalWorkspaceWindowsOnly) {
     std::vector<VChildFrame*> w = frame->WindowsOf(*workspace);
     w[0]->MoveWindow({100, 120, 400, 320});
     w[1]->MoveWindow({10, 10, 200, 200});
-    VChildFrame* settings = frame->OpenWindow(*app->NewDocument(*app->TemplateFor(VMenuKind::Environment)));
+    VChildFrame* settings =
+        frame->OpenWindow(*app->NewDocument(*app->TemplateFor(VMenuKind::Environment)));
     settings->MoveWindow({50, 60, 250, 260});
     w[1]->ShowMinimized();
     w[2]->showMaximized();
@@ -184,8 +188,9 @@ TEST_F(MainFrame, BarTogglesRescaleNormalWorkspaceWindowsOnly) {
     EXPECT_FALSE(frame->ToolBar()->isVisibleTo(frame));
     EXPECT_FALSE(Action(WindowToolbar)->isChecked());
     EXPECT_EQ(w[0]->GetNormalRect(), RescaleRect({100, 120, 400, 320}, before, after));
-    EXPECT_EQ(w[0]->geometry(), QRect(QPoint(w[0]->GetNormalRect().left, w[0]->GetNormalRect().top),
-                                      QPoint(w[0]->GetNormalRect().right - 1, w[0]->GetNormalRect().bottom - 1)));
+    EXPECT_EQ(w[0]->geometry(),
+              QRect(QPoint(w[0]->GetNormalRect().left, w[0]->GetNormalRect().top),
+                    QPoint(w[0]->GetNormalRect().right - 1, w[0]->GetNormalRect().bottom - 1)));
     EXPECT_EQ(w[1]->GetNormalRect(), (VRect{10, 10, 200, 200}));
     EXPECT_TRUE(w[2]->isMaximized());
     EXPECT_EQ(settings->GetNormalRect(), (VRect{50, 60, 250, 260}));
@@ -198,13 +203,15 @@ TEST_F(MainFrame, BarTogglesRescaleNormalWorkspaceWindowsOnly) {
 }
 
 TEST_F(MainFrame, QuadViewAndSnapshotsPlaceTheActiveWorkspacesWindows) {
-    VDocument* workspace = NewWorkspace({VViewKind::Top, VViewKind::Front, VViewKind::Right, VViewKind::Camera});
+    VDocument* workspace =
+        NewWorkspace({VViewKind::Top, VViewKind::Front, VViewKind::Right, VViewKind::Camera});
     workspace->SetModifiedFlag(false);
     frame->Execute(ArrangeQuad);
     const VSize client = frame->ClientSize();
     for (VChildFrame* window : frame->WindowsOf(*workspace)) {
         const VRect expected = QuadRect(window->GetViewKind(), client);
-        EXPECT_EQ(window->geometry(), QRect(expected.left, expected.top, expected.Width(), expected.Height()));
+        EXPECT_EQ(window->geometry(),
+                  QRect(expected.left, expected.top, expected.Width(), expected.Height()));
     }
     EXPECT_EQ(shell.statusTexts.back(), "Arranging workspace windows into a quad-view");
     EXPECT_TRUE(workspace->IsModified());
@@ -232,9 +239,11 @@ TEST_F(MainFrame, QuadViewAndSnapshotsPlaceTheActiveWorkspacesWindows) {
     EXPECT_NEAR(top->geometry().width(), quad.width(), 2);
 
     frame->Execute(ArrangeMinimize);
-    for (VChildFrame* window : frame->WindowsOf(*workspace)) EXPECT_TRUE(window->isMinimized());
+    for (VChildFrame* window : frame->WindowsOf(*workspace))
+        EXPECT_TRUE(window->isMinimized());
     frame->Execute(ArrangeRestore);
-    for (VChildFrame* window : frame->WindowsOf(*workspace)) EXPECT_FALSE(window->isMinimized());
+    for (VChildFrame* window : frame->WindowsOf(*workspace))
+        EXPECT_FALSE(window->isMinimized());
 }
 
 namespace {
@@ -245,7 +254,9 @@ public:
         return {{"frm2", &roots[0], false}, {"Cam1", &roots[1], true}, {"Lht1", &roots[2], false}};
     }
     bool PlacementListEnabled() const override { return level == 0; }
-    void PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& s) override { last = s; }
+    void PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& s) override {
+        last = s;
+    }
     std::optional<Values> PlacementValues() const override {
         return Values{{1.5, -2, 3}, {0, 0.25, 0}};
     }
@@ -256,7 +267,9 @@ public:
 } // namespace
 
 TEST_F(MainFrame, PlacementBarListsTheActiveWorkspacesRoots) {
-    app->TemplateFor(VMenuKind::Workspace)->type->createDocument = [] { return std::make_unique<VRootsDoc>(); };
+    app->TemplateFor(VMenuKind::Workspace)->type->createDocument = [] {
+        return std::make_unique<VRootsDoc>();
+    };
     auto* workspace = static_cast<VRootsDoc*>(NewWorkspace({VViewKind::Top}));
     EXPECT_EQ(frame->GetActiveWorkspace(), workspace);
     VPlacementBar* bar = frame->PlacementBar();
@@ -269,7 +282,8 @@ TEST_F(MainFrame, PlacementBarListsTheActiveWorkspacesRoots) {
     list->item(1)->setSelected(true); // Lht1 as well
     ASSERT_EQ(workspace->last.size(), 3u);
     int selected = 0;
-    for (auto [key, on] : workspace->last) selected += on;
+    for (auto [key, on] : workspace->last)
+        selected += on;
     EXPECT_EQ(selected, 2);
 
     bar->RelativeBox()->click();
