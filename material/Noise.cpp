@@ -18,11 +18,13 @@ double DrawComponent(VRandom& random) {
 /// The floor of a coordinate as a 32-bit lattice index. Coordinates beyond the 32-bit range
 /// wrap around instead of being undefined; NaN gives 0 (its noise is 0 anyway).
 std::uint32_t LatticeIndex(double value) {
-    double f = std::floor(value);
-    if (!(f == f)) return 0u;
-    if (f > 4.0e18) f = 4.0e18;
-    if (f < -4.0e18) f = -4.0e18;
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(f));
+    if (!(value > -4.0e18))
+        return value < 0.0 ? static_cast<std::uint32_t>(INT64_C(-4000000000000000000)) : 0u;
+    if (!(value < 4.0e18)) return static_cast<std::uint32_t>(INT64_C(4000000000000000000));
+    // Truncation rounded down: cheaper than a library floor on the baseline instruction set.
+    std::int64_t whole = static_cast<std::int64_t>(value);
+    if (static_cast<double>(whole) > value) --whole;
+    return static_cast<std::uint32_t>(whole);
 }
 
 /// abs() of a wrapped 32-bit sum, masked to the table, as the lattice hash uses it.
@@ -73,12 +75,16 @@ double VNoise::Noise(double x, double y, double z) const {
         wz[n] = Falloff(dz[n]);
         hz[n] = permutation[HashIndex(iz + n, 0u)];
     }
+    // The inner two hash levels do not depend on the x corner; look them up once.
+    int hyz[2][2];
+    for (int b = 0; b < 2; ++b)
+        for (int c = 0; c < 2; ++c)
+            hyz[b][c] = permutation[HashIndex(iy + b, static_cast<std::uint32_t>(hz[c]))];
     double sum = 0.0;
     for (int a = 0; a < 2; ++a) {
         for (int b = 0; b < 2; ++b) {
             for (int c = 0; c < 2; ++c) {
-                int h = permutation[HashIndex(iy + b, static_cast<std::uint32_t>(hz[c]))];
-                h = permutation[HashIndex(ix + a, static_cast<std::uint32_t>(h))];
+                const int h = permutation[HashIndex(ix + a, static_cast<std::uint32_t>(hyz[b][c]))];
                 const double* g = gradients[h].c;
                 sum += wx[a] * wy[b] * wz[c] * (g[0] * dx[a] + g[1] * dy[b] + g[2] * dz[c]);
             }
@@ -90,11 +96,29 @@ double VNoise::Noise(double x, double y, double z) const {
     return v;
 }
 
-double VNoise::Turbulence(double x, double y, double z) const {
+CVector VNoise::VectorNoise(const CVector& p) const {
+    const double ox = 1000.2, oy = 1000.5, oz = 1000.8;
+    return CVector(Noise(CVector(p.x - ox, p.y - oy, p.z - oz)), Noise(p),
+                   Noise(CVector(p.x + ox, p.y + oy, p.z + oz)));
+}
+
+double VNoise::Turbulence(const CVector& p) const {
     double t = 0.0, s = 1.0;
     do {
-        t += std::fabs(Noise(x / s, y / s, z / s)) * s;
+        t += std::fabs(Noise(CVector(p.x / s, p.y / s, p.z / s))) * s;
         s *= 0.5;
     } while (s > 0.1);
     return t;
+}
+
+CVector VNoise::VectorTurbulence(const CVector& p) const {
+    double tx = 0.0, ty = 0.0, tz = 0.0, s = 1.0;
+    do {
+        const CVector n = VectorNoise(CVector(p.x / s, p.y / s, p.z / s));
+        tx += n.x * s;
+        ty += n.y * s;
+        tz += n.z * s;
+        s *= 0.5;
+    } while (s >= 0.01);
+    return CVector(tx, ty, tz);
 }

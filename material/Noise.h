@@ -1,6 +1,8 @@
 // Lattice gradient noise and the turbulence sums that the noise textures are built on.
 #pragma once
 
+#include "model/Vector.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,10 +22,18 @@ public:
     explicit VNoise(VRandom& random);
     virtual ~VNoise() = default;
 
-    /// Lattice noise at (x, y, z), in [0, 1]; exactly 0.5 at every integer lattice point.
-    double Noise(double x, double y, double z) const;
+    /// Lattice noise at p, in [0, 1]; exactly 0.5 at every integer lattice point.
+    virtual double Noise(const CVector& p) const { return Noise(p.x, p.y, p.z); }
+    /// Three decorrelated noise samples: at p - O, p and p + O with O = (1000.2, 1000.5,
+    /// 1000.8). Each component is in [0, 1] (not centred on zero).
+    virtual CVector VectorNoise(const CVector& p) const;
     /// Sum of four octaves (frequencies 1, 2, 4, 8) of the absolute noise, weights 1 .. 1/8.
-    double Turbulence(double x, double y, double z) const;
+    virtual double Turbulence(const CVector& p) const;
+    /// Sum of seven octaves (frequencies 1 .. 64) of VectorNoise, weights 1 .. 1/64.
+    virtual CVector VectorTurbulence(const CVector& p) const;
+
+    /// The lattice noise itself, on separate coordinates.
+    double Noise(double x, double y, double z) const;
 
     /// The permutation entry at index (masked to the table).
     int GetPermutation(int index) const { return permutation[index & tableMask]; }

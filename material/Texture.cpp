@@ -3,6 +3,8 @@
 
 VELTRAX_IMPLEMENT_SERIAL(VTexture, CObject::classInfo, 0);
 
+void VTexture::Prepare(const VTextureContext&) {}
+
 bool VTexture::EditProperties(VShell&) {
     return false;
 }

@@ -8,6 +8,7 @@
 class CVector;
 class VLayer;
 class VShell;
+struct VTextureContext;
 
 /// A texture changes some of a material's channels (colour, filter, reflect, normal) at
 /// a hit point, in the hit layer's axis space. The base class holds no data and writes
@@ -19,8 +20,9 @@ class VTexture : public CObject {
     virtual std::string GetName() const { return ""; }
     /// Runs the texture's properties dialog; true when the user took the edited values.
     virtual bool EditProperties(VShell& shell);
-    /// Makes the texture ready before a render (load an image, derive constants).
-    virtual void Prepare() {}
+    /// Makes the texture ready before a render (load an image, derive constants, take the
+    /// noise generator); the context's services outlive the render.
+    virtual void Prepare(const VTextureContext& context);
     /// Frees what Prepare made, after the render.
     virtual void Release() {}
     /// True when the colour result of Evaluate is used.

@@ -13,6 +13,7 @@ class VShell;
 class CRenderDoc;
 class CEnvironment;
 class CMaterialDoc;
+struct VTextureContext;
 
 /// How a link's Load went.
 enum class VLinkLoadResult {
@@ -101,6 +102,9 @@ class VMaterialLink : public VLink, public VFileRef {
 
     VMaterialLink();
     std::string GetFilePath(const VAppDirectory& app) const override;
+    /// Loads the material (or its defaults) and prepares every texture, head to tail.
+    VLinkLoadResult Load(const VTextureContext& context);
+    using VLink::Load;
     /// Writes or reads the file name only.
     void Serialize(VArchiveStream& ar) override;
     void Release() override;
@@ -111,7 +115,6 @@ protected:
     VFileRef* FileRef() override { return this; }
     const VFileRef* FileRef() const override { return this; }
     std::unique_ptr<VDocument> MakeDocument() const override;
-    void AfterLoad() override;
 };
 
 /// The message shown when a linked file cannot be read.

@@ -53,12 +53,12 @@ BoxResult BoxTest(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
 
 /// Where a ray leaves a box, over every axis it moves along at all: the fallback that
 /// keeps the leaf walk moving when the thresholded slab test reports nothing useful.
-double ExactBoxExit(const VBox& box, const VRay& ray) {
+double ExactBoxExit(const double* corners, const VRay& ray) {
     double t = std::numeric_limits<double>::infinity();
     const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
     const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-    const double lo[3] = {box.min.x, box.min.y, box.min.z};
-    const double hi[3] = {box.max.x, box.max.y, box.max.z};
+    const double* lo = corners;
+    const double* hi = corners + 3;
     for (int a = 0; a < 3; ++a) {
         if (d[a] > 0.0)
             t = std::fmin(t, (hi[a] - o[a]) / d[a]);
@@ -130,40 +130,18 @@ namespace {
 class LeafBoxTest {
 public:
     explicit LeafBoxTest(const VRay& ray) {
-        const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-        const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-        for (int a = 0; a < 3; ++a) {
-            origin[a] = o[a];
-            direction[a] = d[a];
-            kind[a] = d[a] < -kParallel ? -1 : (d[a] > kParallel ? 1 : 0);
-        }
+        Setup(0, ray.origin.x, ray.direction.x);
+        Setup(1, ray.origin.y, ray.direction.y);
+        Setup(2, ray.origin.z, ray.direction.z);
     }
 
-    BoxResult Test(const VBox& box, double& tIn, double& tOut) const {
-        const double lo[3] = {box.min.x, box.min.y, box.min.z};
-        const double hi[3] = {box.max.x, box.max.y, box.max.z};
-        double exit[3], entry[3];
-        for (int a = 0; a < 3; ++a) {
-            // Negative direction: exit at the minimum, entry at the maximum.
-            double exitPlane = kind[a] < 0 ? lo[a] : hi[a];
-            double entryPlane = kind[a] < 0 ? hi[a] : lo[a];
-            exit[a] = (exitPlane - origin[a]) / direction[a];
-            entry[a] = (entryPlane - origin[a]) / direction[a];
-        }
+    /// corners: min x, y, z, then max x, y, z.
+    BoxResult Test(const double* corners, double& tIn, double& tOut) const {
         double tNear = 0.0;
         double tFar = std::numeric_limits<double>::max();
-        for (int a = 0; a < 3; ++a) {
-            if (kind[a] == 0) {
-                if (origin[a] < lo[a] || origin[a] > hi[a]) return BoxResult::Rejected;
-                continue;
-            }
-            if (exit[a] < tNear) return BoxResult::Rejected;
-            if (exit[a] < tFar) tFar = exit[a];
-            if (entry[a] >= tNear) {
-                if (entry[a] > tFar) return BoxResult::Rejected;
-                tNear = entry[a];
-            }
-        }
+        if (!Axis(0, corners, tNear, tFar) || !Axis(1, corners, tNear, tFar) ||
+            !Axis(2, corners, tNear, tFar))
+            return BoxResult::Rejected;
         tIn = tNear;
         tOut = tFar;
         auto outside = [](double t) { return t < kWindowNear || t > kWindowFar; };
@@ -177,8 +155,33 @@ public:
     }
 
 private:
+    void Setup(int a, double o, double d) {
+        origin[a] = o;
+        direction[a] = d;
+        parallel[a] = !(d < -kParallel || d > kParallel);
+        // Moving down an axis the ray leaves through the minimum and enters through the
+        // maximum; moving up, the other way round.
+        bool down = d < -kParallel;
+        exitCorner[a] = down ? a : 3 + a;
+        entryCorner[a] = down ? 3 + a : a;
+    }
+
+    bool Axis(int a, const double* corners, double& tNear, double& tFar) const {
+        if (parallel[a]) return !(origin[a] < corners[a] || origin[a] > corners[3 + a]);
+        double exit = (corners[exitCorner[a]] - origin[a]) / direction[a];
+        double entry = (corners[entryCorner[a]] - origin[a]) / direction[a];
+        if (exit < tNear) return false;
+        if (exit < tFar) tFar = exit;
+        if (entry >= tNear) {
+            if (entry > tFar) return false;
+            tNear = entry;
+        }
+        return true;
+    }
+
     double origin[3], direction[3];
-    int kind[3];
+    int exitCorner[3], entryCorner[3];
+    bool parallel[3];
 };
 
 } // namespace
@@ -197,8 +200,8 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
-        VBox leafBox;
-        const VOctree::Node& leaf = cursor.Locate(p, leafBox);
+        const double* leafBox;
+        const VOctree::NodeId leaf = cursor.Locate(p, leafBox);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;
@@ -207,8 +210,7 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
             // Rounding made the leaf test give no progress: step on from the current
             // point instead of visiting the same leaf again.
             double exact = ExactBoxExit(leafBox, ray);
-            tExit = exact > previousExit + kMinHitDistance ? exact
-                                                           : previousExit + kMinHitDistance;
+            tExit = exact > previousExit + kMinHitDistance ? exact : previousExit + kMinHitDistance;
         }
         double leafLimit = tExit + kMinHitDistance;
         if (!(leafLimit < maxDistance)) leafLimit = maxDistance;

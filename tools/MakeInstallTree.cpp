@@ -1,16 +1,28 @@
 // Lays out the bundled installation tree beside the binaries: the kind
 // directories and the files generated from the core library.
+#include "framework/FileError.h"
+#include "model/AppDirectory.h"
+#include "render/settings/DefaultSettingsFiles.h"
+
 #include <cstdio>
-#include <filesystem>
+#include <exception>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: veltrax-mktree OUTPUT_DIR\n");
         return 2;
     }
-    std::filesystem::path root = argv[1];
-    for (const char* kind :
-         {"WORKSPCE", "RENDER", "ENVIRONM", "MATERIAL", "IMAGE", "FORM", "TEXTURE"})
-        std::filesystem::create_directories(root / kind);
+    VAppDirectory app(argv[1]);
+    if (!app.CreateKindDirectories()) {
+        std::fprintf(stderr, "veltrax-mktree: cannot create the kind directories in %s\n",
+                     app.GetRoot().c_str());
+        return 1;
+    }
+    try {
+        WriteDefaultSettingsFiles(app);
+    } catch (const VFileError& e) {
+        std::fprintf(stderr, "veltrax-mktree: cannot write %s\n", e.Path().c_str());
+        return 1;
+    }
     return 0;
 }

@@ -13,7 +13,8 @@
 inline constexpr size_t kDumpHeaderSize = 4;
 
 /// Writes a dump file row by row, in order from the top row. A render hands it each row as
-/// soon as the row and all rows above it are done, whichever thread traced them.
+/// soon as the row and all rows above it are done, whichever thread traced them; the writer
+/// itself is used from one thread at a time.
 /// Failures are VFileError (the file) or std::logic_error (a caller's mistake).
 class VDumpWriter {
 public:

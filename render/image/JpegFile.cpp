@@ -52,11 +52,16 @@ void ShowMessage(VShell& shell, const std::string& text) {
 
 // ---- Decompression ----
 
-enum class DecodeFailure { None, Library, TooLarge, OutOfMemory };
+enum class DecodeFailure { None, Library, TooLarge, TooManyScans, OutOfMemory };
+
+// A progressive file makes libjpeg process the whole picture once per scan, so a small
+// hostile file with thousands of scans costs minutes; real files have about ten.
+constexpr int kMaxScans = 500;
 
 struct DecodeJob {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    jpeg_progress_mgr progress;
     VImage* image;
     size_t maxPixels;
     void (*setSource)(j_decompress_ptr, void*);
@@ -71,17 +76,29 @@ bool FitsLimit(JDIMENSION width, JDIMENSION height, size_t maxPixels) {
     return width <= 0xFFFF && height <= 0xFFFF && uint64_t(width) * height <= maxPixels;
 }
 
+// Ends the decompression of a file with too many scans.
+void LimitScans(j_common_ptr common) {
+    auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number > kMaxScans) {
+        static_cast<DecodeJob*>(cinfo->client_data)->failure = DecodeFailure::TooManyScans;
+        (*common->err->error_exit)(common);
+    }
+}
+
 // Runs libjpeg's decompression into job->image. Only trivially destructible locals here.
 bool RunDecode(DecodeJob* job) {
     j_decompress_ptr cinfo = &job->cinfo;
     InstallErrorManager(reinterpret_cast<j_common_ptr>(cinfo), job->err);
     if (setjmp(job->err.jump)) {
-        job->failure = DecodeFailure::Library;
+        if (job->failure == DecodeFailure::None) job->failure = DecodeFailure::Library;
         (*job->err.pub.format_message)(reinterpret_cast<j_common_ptr>(cinfo), job->message);
         jpeg_destroy_decompress(cinfo);
         return false;
     }
     jpeg_create_decompress(cinfo);
+    cinfo->client_data = job;
+    job->progress.progress_monitor = LimitScans;
+    cinfo->progress = &job->progress;
     job->setSource(cinfo, job->sourceContext);
     jpeg_read_header(cinfo, TRUE);
 
@@ -167,6 +184,9 @@ bool Decode(VImage& image, void (*setSource)(j_decompress_ptr, void*), void* con
     case DecodeFailure::TooLarge:
         error = "its picture of " + std::to_string(job->width) + " x " +
                 std::to_string(job->height) + " pixels is too large";
+        break;
+    case DecodeFailure::TooManyScans:
+        error = "it has more than " + std::to_string(kMaxScans) + " scans";
         break;
     case DecodeFailure::OutOfMemory:
         error = "there is not enough memory";

@@ -72,8 +72,51 @@ TEST_F(NoiseFixture, MatchesIndependentlyComputedValues) {
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(noise.Noise(c.x, c.y, c.z), c.noise) << c.x;
-        EXPECT_DOUBLE_EQ(noise.Turbulence(c.x, c.y, c.z), c.turbulence) << c.x;
+        EXPECT_DOUBLE_EQ(noise.Turbulence(CVector(c.x, c.y, c.z)), c.turbulence) << c.x;
     }
+    const CVector v = noise.VectorTurbulence(CVector(0.3, 0.7, 0.1));
+    EXPECT_DOUBLE_EQ(v.x, 0.8959052590669149);
+    EXPECT_DOUBLE_EQ(v.y, 1.2398603512590716);
+    EXPECT_DOUBLE_EQ(v.z, 0.6509122666505015);
+}
+
+TEST_F(NoiseFixture, VectorNoiseSamplesAtTheThreeOffsets) {
+    const CVector v = noise.VectorNoise(CVector(0.0, 0.0, 0.0));
+    EXPECT_EQ(v.y, 0.5);
+    EXPECT_DOUBLE_EQ(v.x, noise.Noise(-1000.2, -1000.5, -1000.8));
+    EXPECT_DOUBLE_EQ(v.x, 0.7523408482681758);
+    EXPECT_DOUBLE_EQ(v.z, noise.Noise(1000.2, 1000.5, 1000.8));
+}
+
+namespace {
+
+/// Counts the noise samples the derived operations take.
+class VCountingNoise : public VNoise {
+public:
+    using VNoise::VNoise;
+    double Noise(const CVector& p) const override {
+        ++noiseCalls;
+        return VNoise::Noise(p);
+    }
+    CVector VectorNoise(const CVector& p) const override {
+        ++vectorCalls;
+        return VNoise::VectorNoise(p);
+    }
+    mutable int noiseCalls = 0;
+    mutable int vectorCalls = 0;
+};
+
+} // namespace
+
+TEST(NoiseOctaves, TurbulenceTakesFourSamplesAndVectorTurbulenceSeven) {
+    VRandom random;
+    VCountingNoise noise(random);
+    noise.Turbulence(CVector(0.1, 0.2, 0.3));
+    EXPECT_EQ(noise.noiseCalls, 4);
+    noise.noiseCalls = 0;
+    noise.VectorTurbulence(CVector(0.1, 0.2, 0.3));
+    EXPECT_EQ(noise.vectorCalls, 7);
+    EXPECT_EQ(noise.noiseCalls, 21);
 }
 
 TEST_F(NoiseFixture, ExtremeAndNonFiniteCoordinatesStayInRange) {

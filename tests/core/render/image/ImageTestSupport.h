@@ -91,10 +91,11 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 }
 
 /// Encodes samples (components per pixel, rows top to bottom) as a JPEG file with libjpeg
-/// directly: fixtures the application itself never writes (greyscale, CMYK).
+/// directly: fixtures the application itself never writes (greyscale, CMYK, progressive);
+/// configure may change the parameters after the defaults.
 inline void EncodeJpegFixture(const std::string& path, int width, int height, int components,
                               J_COLOR_SPACE space, const std::vector<uint8_t>& samples,
-                              int quality = 90) {
+                              const std::function<void(jpeg_compress_struct&)>& configure = {}) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -107,7 +108,8 @@ inline void EncodeJpegFixture(const std::string& path, int width, int height, in
     cinfo.input_components = components;
     cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    if (configure) configure(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +

@@ -177,6 +177,33 @@ TEST_F(JpegFiles, DamagedUnsupportedAndHugeJpegsEndWithAMessage) {
     EXPECT_TRUE(DecodeJpeg(image, good.data(), good.size(), error, 64 * 48));
 }
 
+TEST_F(JpegFiles, ProgressiveFilesLoadUpToTheScanLimit) {
+    std::vector<uint8_t> grey(32 * 32);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = uint8_t(i * 7);
+    // The library's own progression: ten scans.
+    EncodeJpegFixture(Path("TEN.JPG"), 32, 32, 1, JCS_GRAYSCALE, grey,
+                      [](jpeg_compress_struct& cinfo) { jpeg_simple_progression(&cinfo); });
+    // A valid script of 694 scans: the DC scan, then every AC coefficient on its own, first
+    // at 10 bits of approximation and then refined one bit per scan.
+    std::vector<jpeg_scan_info> script = {{1, {0}, 0, 0, 0, 0}};
+    for (int al = 10; al >= 0; --al)
+        for (int k = 1; k < 64; ++k)
+            script.push_back({1, {0}, k, k, al == 10 ? 0 : al + 1, al});
+    EncodeJpegFixture(Path("MANY.JPG"), 32, 32, 1, JCS_GRAYSCALE, grey,
+                      [&](jpeg_compress_struct& cinfo) {
+                          cinfo.scan_info = script.data();
+                          cinfo.num_scans = int(script.size());
+                      });
+    VImage image;
+    EXPECT_TRUE(ReadJpeg(image, Path("TEN.JPG"), shell));
+    EXPECT_EQ(image.GetWidth(), 32);
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_FALSE(ReadJpeg(image, Path("MANY.JPG"), shell));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Cant read " + Path("MANY.JPG") +
+                                                   ": it has more than 500 scans"});
+}
+
 TEST_F(JpegFiles, TruncatedPictureLoadsWhatIsThereAsLibjpegDelivers) {
     // Missing entropy-coded data is only a warning: the picture keeps its size, the rest is
     // filled in by the library, and nothing is printed.

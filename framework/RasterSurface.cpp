@@ -1,0 +1,177 @@
+// A drawing surface over an in-memory RGB picture.
+#include "framework/RasterSurface.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace {
+
+/// Whether the pattern of a pen style is on at a position along the line.
+bool StyleIsOn(VPen::Style style, int position) {
+    switch (style) {
+    case VPen::Style::Dot:
+        return position % 6 < 3;
+    case VPen::Style::Dash:
+        return position % 24 < 18;
+    case VPen::Style::Null:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+VRasterSurface::VRasterSurface(int width, int height)
+    : width(std::max(width, 0)), height(std::max(height, 0)),
+      pixels(size_t(this->width) * size_t(this->height) * 3, 255) {}
+
+VPen VRasterSurface::SelectPen(const VPen& newPen) {
+    return std::exchange(pen, newPen);
+}
+
+VBrush VRasterSurface::SelectBrush(const VBrush& newBrush) {
+    return std::exchange(brush, newBrush);
+}
+
+VRasterOp VRasterSurface::SetRasterOp(VRasterOp op) {
+    return std::exchange(rasterOp, op);
+}
+
+VColor VRasterSurface::SetTextColor(VColor color) {
+    return std::exchange(textColor, color);
+}
+
+VTextAlign VRasterSurface::SetTextAlign(VTextAlign newAlign) {
+    return std::exchange(align, newAlign);
+}
+
+void VRasterSurface::Plot(int x, int y, VColor color) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    if (rasterOp == VRasterOp::Invert) {
+        p[0] = uint8_t(255 - p[0]);
+        p[1] = uint8_t(255 - p[1]);
+        p[2] = uint8_t(255 - p[2]);
+    } else {
+        p[0] = color.r;
+        p[1] = color.g;
+        p[2] = color.b;
+    }
+}
+
+void VRasterSurface::MoveTo(int x, int y) {
+    currentX = x;
+    currentY = y;
+    stylePosition = 0;
+}
+
+void VRasterSurface::LineTo(int x, int y) {
+    // Bresenham from the current position, leaving out the end pixel.
+    const int x0 = currentX, y0 = currentY;
+    currentX = x;
+    currentY = y;
+    if (pen.style == VPen::Style::Null) return;
+    const int dx = std::abs(x - x0), dy = std::abs(y - y0);
+    const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    const int steps = std::max(dx, dy);
+    std::vector<std::pair<int, int>> path;
+    path.reserve(size_t(steps));
+    int px = x0, py = y0;
+    int error = dx - dy;
+    for (int i = 0; i < steps; ++i) {
+        path.emplace_back(px, py);
+        const int e2 = 2 * error;
+        if (e2 > -dy) {
+            error -= dy;
+            px += sx;
+        }
+        if (e2 < dx) {
+            error += dx;
+            py += sy;
+        }
+    }
+    if (pen.width <= 1) {
+        for (const auto& [qx, qy] : path)
+            if (StyleIsOn(pen.style, stylePosition++)) Plot(qx, qy, pen.color);
+        return;
+    }
+    // A wide pen covers a square of its width around every point, end included;
+    // each covered pixel is touched once so that inverting twice restores it.
+    path.emplace_back(x, y);
+    std::vector<std::pair<int, int>> covered;
+    const int before = (pen.width - 1) / 2, after = pen.width / 2;
+    for (const auto& [qx, qy] : path)
+        if (StyleIsOn(pen.style, stylePosition++))
+            for (int oy = -before; oy <= after; ++oy)
+                for (int ox = -before; ox <= after; ++ox)
+                    covered.emplace_back(qx + ox, qy + oy);
+    std::sort(covered.begin(), covered.end());
+    covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+    for (const auto& [qx, qy] : covered)
+        Plot(qx, qy, pen.color);
+}
+
+void VRasterSurface::Rectangle(int left, int top, int right, int bottom) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1) return;
+    const bool outlined = pen.style != VPen::Style::Null;
+    const int inset = outlined ? 1 : 0;
+    if (brush.style != VBrush::Style::Hollow)
+        for (int y = top + inset; y < bottom - inset; ++y)
+            for (int x = left + inset; x < right - inset; ++x)
+                Plot(x, y, brush.color);
+    if (!outlined) return;
+    for (int x = left; x < right; ++x) {
+        Plot(x, top, pen.color);
+        if (bottom - 1 != top) Plot(x, bottom - 1, pen.color);
+    }
+    for (int y = top + 1; y < bottom - 1; ++y) {
+        Plot(left, y, pen.color);
+        if (right - 1 != left) Plot(right - 1, y, pen.color);
+    }
+}
+
+void VRasterSurface::FillRect(int left, int top, int right, int bottom, const VBrush& fill) {
+    if (fill.style == VBrush::Style::Hollow) return;
+    const VRasterOp op = std::exchange(rasterOp, VRasterOp::Copy);
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x)
+            Plot(x, y, fill.color);
+    rasterOp = op;
+}
+
+void VRasterSurface::TextOut(int, int, const std::string&) {
+    ++textCount;
+}
+
+void VRasterSurface::SetPixel(int x, int y, VColor color) {
+    const VRasterOp op = std::exchange(rasterOp, VRasterOp::Copy);
+    Plot(x, y, color);
+    rasterOp = op;
+}
+
+VColor VRasterSurface::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {255, 255, 255};
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+void VRasterSurface::Clear(VColor color) {
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = color.r;
+        pixels[i + 1] = color.g;
+        pixels[i + 2] = color.b;
+    }
+}
+
+bool VRasterSurface::WritePpm(const std::string& path) const {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    std::fprintf(file.get(), "P6\n%d %d\n255\n", width, height);
+    return std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
+}

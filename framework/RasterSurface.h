@@ -1,0 +1,65 @@
+// A drawing surface over an in-memory RGB picture, for headless drawing and pixel tests.
+#pragma once
+
+#include "framework/Surface.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Draws into a white picture of its own the way a screen surface does: lines
+/// leave out their end pixel, dotted pens are 3 pixels on and 3 off, dashed
+/// pens 18 on and 6 off (the pattern restarts at every MoveTo), the invert
+/// operation inverts every touched pixel once, rectangles exclude their right
+/// and bottom edges and FillRect always copies. Text is not rasterised (glyphs
+/// belong to the platform's fonts); it is only counted.
+class VRasterSurface : public VSurface {
+public:
+    VRasterSurface(int width, int height);
+
+    VPen SelectPen(const VPen& pen) override;
+    VBrush SelectBrush(const VBrush& brush) override;
+    VRasterOp SetRasterOp(VRasterOp op) override;
+    VColor SetTextColor(VColor color) override;
+    VTextAlign SetTextAlign(VTextAlign align) override;
+    void SetBackgroundTransparent(bool transparent) override { transparentBackground = transparent; }
+
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom, const VBrush& brush) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void SetPixel(int x, int y, VColor color) override;
+
+    VPen CurrentPen() const override { return pen; }
+    VBrush CurrentBrush() const override { return brush; }
+    VRasterOp CurrentRasterOp() const override { return rasterOp; }
+    VColor CurrentTextColor() const override { return textColor; }
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    /// The pixel at (x, y); white outside the picture.
+    VColor Pixel(int x, int y) const;
+    /// Fills the whole picture with one colour (the state is unchanged).
+    void Clear(VColor color = {255, 255, 255});
+    /// How many TextOut calls were made.
+    int TextCount() const { return textCount; }
+    /// Writes the picture as a binary PPM file; false when it cannot be written.
+    bool WritePpm(const std::string& path) const;
+
+private:
+    /// Applies the pen colour (or the inversion) to one pixel inside the picture.
+    void Plot(int x, int y, VColor color);
+
+    int width, height;
+    std::vector<uint8_t> pixels; // RGB rows, top to bottom
+    VPen pen = stock::kBlackPen;
+    VBrush brush = stock::kWhiteBrush;
+    VRasterOp rasterOp = VRasterOp::Copy;
+    VColor textColor{0, 0, 0};
+    VTextAlign align;
+    bool transparentBackground = false;
+    int currentX = 0, currentY = 0;
+    int stylePosition = 0; // pixels of the pen pattern used since the last MoveTo
+    int textCount = 0;
+};

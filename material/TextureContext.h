@@ -1,0 +1,15 @@
+// What textures use while they get ready for a render.
+#pragma once
+
+class VAppDirectory;
+class VNoise;
+class VShell;
+
+/// The application's services a texture may need in Prepare: the application directory (the
+/// bitmap texture finds its picture in the texture directory), the shell (to report a missing
+/// picture) and the one noise generator built at start-up (the noise textures sample it).
+struct VTextureContext {
+    const VAppDirectory& app;
+    VShell& shell;
+    const VNoise& noise;
+};

@@ -1,0 +1,103 @@
+// The environment document: defaults, accepted ranges, the .env record and the sky colour.
+#include "render/settings/Environment.h"
+
+#include "material/Random.h"
+#include "model/ArchiveStream.h"
+
+#include <array>
+
+VELTRAX_IMPLEMENT_SERIAL(CEnvironment, VDocument::classInfo, 0);
+
+namespace {
+// Control ids of the form view (dialog template 122), in data-exchange order.
+constexpr std::array<VSettingsField, 12> kFields{{
+    {"Positive Pole", 175, VExchangeKind::Colour, 0, 255},
+    {"Negative Pole", 177, VExchangeKind::Colour, 0, 255},
+    {"Horizon", 176, VExchangeKind::Colour, 0, 255},
+    {"Fog Color", 178, VExchangeKind::Colour, 0, 255},
+    {"Ambient Light", 179, VExchangeKind::Colour, 0, 255},
+    {"Shadows", 140, VExchangeKind::Check, 0, 1},
+    {"Fog Occluded/Unit (%)", 192, VExchangeKind::Number, 0.0, 100.0},
+    {"Stars (%)", 189, VExchangeKind::Number, 0.0, 100.0},
+    {"Enable Poles", 193, VExchangeKind::Check, 0, 1},
+    {"Pole Tension", 191, VExchangeKind::Number, 0.01, 100.0},
+    {"Shell Size", 195, VExchangeKind::Number, 1.0, 30000.0},
+    {"Name", 147, VExchangeKind::Text, 0, 0},
+}};
+
+VVec3 ToVec3(const CVector& v) {
+    return {v.x, v.y, v.z};
+}
+} // namespace
+
+std::span<const VSettingsField> CEnvironment::Fields() {
+    return kFields;
+}
+
+bool CEnvironment::OnNewDocument() {
+    if (!VDocument::OnNewDocument()) return false;
+    SetModifiedFlag();
+    return true;
+}
+
+void CEnvironment::DeleteContents() {
+    positivePole = horizon = negativePole = fogColor = ambientLight = CVector();
+    shadows = 0;
+    enablePoles = 0;
+    fog = 0.0;
+    stars = 0.0;
+    poleTension = kDefaultPoleTension;
+    shellSize = kDefaultShellSize;
+    name.clear();
+}
+
+void CEnvironment::Serialize(VArchiveStream& ar) {
+    if (ar.IsStoring()) {
+        if (viewTransfer) viewTransfer();
+        ar.WriteWord(1);
+        ar.WriteWord(shadows);
+        ar.WriteDouble(fog);
+        ar.WriteDouble(stars);
+        ar.WriteWord(enablePoles);
+        ar.WriteDouble(poleTension);
+        ar.WriteDouble(shellSize);
+        ar.WriteString(name);
+    } else {
+        if (ar.ReadWord() != 1) return;
+        shadows = ar.ReadWord();
+        fog = ar.ReadDouble();
+        stars = ar.ReadDouble();
+        enablePoles = ar.ReadWord();
+        poleTension = ar.ReadDouble();
+        shellSize = ar.ReadDouble();
+        name = ar.ReadString();
+    }
+    positivePole.Serialize(ar);
+    negativePole.Serialize(ar);
+    horizon.Serialize(ar);
+    fogColor.Serialize(ar);
+    ambientLight.Serialize(ar);
+}
+
+VSkyParameters CEnvironment::GetSkyParameters() const {
+    VSkyParameters sky;
+    sky.positivePole = ToVec3(positivePole);
+    sky.horizon = ToVec3(horizon);
+    sky.negativePole = ToVec3(negativePole);
+    sky.enablePoles = enablePoles != 0;
+    sky.stars = stars;
+    sky.poleTension = poleTension;
+    sky.shellSize = shellSize;
+    return sky;
+}
+
+CVector CEnvironment::BackgroundColor(const CVector& origin, const CVector& direction,
+                                      VRandom& random) const {
+    double brightness = 0.0;
+    if (DrawStar(random, stars, brightness)) {
+        VVec3 star = StarColor(brightness);
+        return {star.x, star.y, star.z};
+    }
+    VVec3 sky = SkyColor(GetSkyParameters(), ToVec3(origin), ToVec3(direction));
+    return {sky.x, sky.y, sky.z};
+}
