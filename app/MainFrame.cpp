@@ -547,5 +547,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     LeaveHelpMode();
+    // The help window is a window of its own: it must not keep the program running.
+    if (helpViewer) helpViewer->close();
     event->accept();
 }
