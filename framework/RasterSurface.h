@@ -22,7 +22,9 @@ public:
     VRasterOp SetRasterOp(VRasterOp op) override;
     VColor SetTextColor(VColor color) override;
     VTextAlign SetTextAlign(VTextAlign align) override;
-    void SetBackgroundTransparent(bool transparent) override { transparentBackground = transparent; }
+    void SetBackgroundTransparent(bool transparent) override {
+        transparentBackground = transparent;
+    }
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
