@@ -49,25 +49,42 @@ uint32_t VPreparedScene::AddVertex(const VVec3& worldPosition) {
 
 bool VPreparedScene::AddPolygon(std::span<const uint32_t> vertices, uint32_t layer) {
     if (vertices.size() < 3) return false;
-    if (cornerVertex.size() + vertices.size() >= std::numeric_limits<uint32_t>::max())
-        throw std::length_error("too many polygon corners");
-    std::vector<VVec3> corners;
-    corners.reserve(vertices.size());
+    cornerScratch.clear();
     for (uint32_t v : vertices)
-        corners.push_back(positions.at(v));
-    VPreparedPolygon p = PreparePolygonPlane(corners);
-    p.firstCorner = uint32_t(cornerVertex.size());
+        cornerScratch.push_back(positions.at(v));
+    VPreparedPolygon p = PreparePolygonPlane(cornerScratch);
     p.layer = layer;
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        cornerVertex.push_back(vertices[i]);
-        double u = 0.0, v = 0.0;
-        DropAxis(corners[i], p.dominantAxis, u, v);
-        cornerUV.push_back(u);
-        cornerUV.push_back(v);
-        vertexNormals[vertices[i]] += p.normal;
-    }
+    AddCorners(vertices, p);
+    for (uint32_t v : vertices)
+        vertexNormals[v] += p.normal;
     polygons.push_back(p);
     return true;
+}
+
+bool VPreparedScene::AddPreparedPolygon(std::span<const uint32_t> vertices, uint32_t layer,
+                                        const VPreparedPolygon& plane) {
+    if (vertices.size() < 3) return false;
+    VPreparedPolygon p = plane;
+    if (p.dominantAxis < 1 || p.dominantAxis > 3) p.dominantAxis = 1;
+    p.layer = layer;
+    AddCorners(vertices, p);
+    polygons.push_back(p);
+    return true;
+}
+
+void VPreparedScene::AddCorners(std::span<const uint32_t> vertices, VPreparedPolygon& p) {
+    if (cornerVertex.size() + vertices.size() >= std::numeric_limits<uint32_t>::max() ||
+        polygons.size() >= std::numeric_limits<uint32_t>::max())
+        throw std::length_error("too many polygon corners");
+    p.firstCorner = uint32_t(cornerVertex.size());
+    p.cornerCount = uint32_t(vertices.size());
+    for (uint32_t v : vertices) {
+        cornerVertex.push_back(v);
+        double u = 0.0, w = 0.0;
+        DropAxis(positions.at(v), p.dominantAxis, u, w);
+        cornerUV.push_back(u);
+        cornerUV.push_back(w);
+    }
 }
 
 void VPreparedScene::EndForm() {

@@ -51,6 +51,11 @@ public:
     /// plane, dominant axis and bounds and adding its normal to its vertices' normals.
     /// A polygon of fewer than three vertices has no plane and is skipped (false).
     bool AddPolygon(std::span<const uint32_t> vertices, uint32_t layer);
+    /// Adds a polygon whose plane data was computed elsewhere (the scene model's own
+    /// preparation); only its corners' projections are computed here. Vertex normals are
+    /// left alone. Fewer than three vertices: skipped (false).
+    bool AddPreparedPolygon(std::span<const uint32_t> vertices, uint32_t layer,
+                            const VPreparedPolygon& plane);
     /// Ends the current form: its vertex normals are normalised (zero sums stay zero).
     void EndForm();
     /// Adds a point that the scene box must contain (form box corners, camera eyes).
@@ -68,7 +73,9 @@ public:
     std::vector<VVec3> boxPoints;       // points the scene box is grown by, in root order
 
 private:
+    void AddCorners(std::span<const uint32_t> vertices, VPreparedPolygon& p);
     uint32_t formFirstVertex = 0;
+    std::vector<VVec3> cornerScratch;
 };
 
 /// Computes a polygon's plane data from its first vertices (at least three positions).

@@ -4,6 +4,9 @@
 #include "ProbeTexture.h"
 #include "SettingsTestSupport.h"
 #include "material/MaterialDoc.h"
+#include "material/Noise.h"
+#include "material/Random.h"
+#include "material/TextureContext.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
@@ -131,19 +134,27 @@ TEST_F(AppDirTest, TheMaterialLinkPreparesAndReleasesItsTextures) {
         source.textures.push_back(std::make_unique<VProbeTexture>());
     WriteBelowRoot("MATERIAL/MATERIAL.MAT", source.SaveToBytes());
 
+    VRandom random;
+    VNoise noise(random);
+    VTextureContext context{*app, shell, noise};
+    VProbeTexture::preparedCount = VProbeTexture::releasedCount = 0;
     VMaterialLink link;
-    ASSERT_EQ(link.Load(*app, shell), VLinkLoadResult::Loaded);
-    int prepared = 0, released = 0;
-    // The textures were prepared during Load; count the release from here on.
-    for (auto& t : link.GetMaterial()->textures) {
-        static_cast<VProbeTexture&>(*t).prepared = &prepared;
-        static_cast<VProbeTexture&>(*t).released = &released;
-    }
+    ASSERT_EQ(link.Load(context), VLinkLoadResult::Loaded);
+    EXPECT_EQ(VProbeTexture::preparedCount, 2);
+    EXPECT_EQ(VProbeTexture::releasedCount, 0);
     link.Release();
-    EXPECT_EQ(released, 2);
+    EXPECT_EQ(VProbeTexture::releasedCount, 2);
     EXPECT_EQ(link.GetMaterial(), nullptr);
     link.Release();
-    EXPECT_EQ(released, 2);
+    EXPECT_EQ(VProbeTexture::releasedCount, 2);
+
+    // A material that cannot be read prepares nothing and has nothing to release.
+    VMaterialLink missing;
+    missing.SetFileName("GONE.MAT");
+    EXPECT_EQ(missing.Load(context), VLinkLoadResult::Missing);
+    missing.Release();
+    EXPECT_EQ(VProbeTexture::preparedCount, 2);
+    EXPECT_EQ(VProbeTexture::releasedCount, 2);
 }
 
 TEST_F(AppDirTest, LoadAlwaysStartsFromANewDocument) {

@@ -5,8 +5,8 @@
 #include "model/ArchiveStream.h"
 #include "model/Vector.h"
 
-/// Evaluate writes the fixed results; Prepare and Release count their calls in the
-/// counters it was given (the texture may be destroyed before the test looks).
+/// Evaluate writes the fixed results; Prepare and Release count their calls over all
+/// probes (a texture read by a link is made and destroyed out of the test's sight).
 class VProbeTexture : public VTexture {
     VELTRAX_DECLARE_CLASS(VProbeTexture)
 
@@ -15,12 +15,8 @@ class VProbeTexture : public VTexture {
     bool ModifiesFilter() const override { return (channels & 2) != 0; }
     bool ModifiesReflect() const override { return (channels & 4) != 0; }
     bool ModifiesNormal() const override { return (channels & 8) != 0; }
-    void Prepare(const VTextureContext&) override {
-        if (prepared) ++*prepared;
-    }
-    void Release() override {
-        if (released) ++*released;
-    }
+    void Prepare(const VTextureContext&) override { ++preparedCount; }
+    void Release() override { ++releasedCount; }
     void Evaluate(VLayer*, const CVector&, const CVector&, CVector& c, CVector& f, CVector& r,
                   CVector& n) const override {
         c = colour;
@@ -40,6 +36,6 @@ class VProbeTexture : public VTexture {
 
     uint16_t channels = 0;
     CVector colour, filter, reflect, normal;
-    int* prepared = nullptr;
-    int* released = nullptr;
+    static inline int preparedCount = 0;
+    static inline int releasedCount = 0;
 };
