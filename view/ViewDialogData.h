@@ -15,7 +15,7 @@ struct VParallelViewPropertiesData {
     static constexpr double kViewWidthMin = 0.01, kViewWidthMax = 30000;
     static constexpr double kWorldWidthMin = 0, kWorldWidthMax = 30000;
     static constexpr double kGridSizeMin = 0, kGridSizeMax = 30000;
-    double viewWidth = 100;  // edit 109
+    double viewWidth = 100;   // edit 109
     double worldWidth = 1000; // edit 110
     double gridSize = 10;     // edit 105
     bool gridSnap = false;    // check box 196

@@ -150,8 +150,8 @@ void CVeltraxView::OnViewProperties() {
         data.gridSize = record.gridSize;
         data.gridSnap = gridSnap;
         if (!host.RunParallelViewPropertiesDialog(data)) return;
-        const bool redraw = data.viewWidth != double(tran.GetStoredViewWidth()) ||
-                            data.gridSize != record.gridSize;
+        const bool redraw =
+            data.viewWidth != double(tran.GetStoredViewWidth()) || data.gridSize != record.gridSize;
         // Every projection divides by the View Width: an entry below 1 keeps it at 1.
         tran.SetViewWidth(std::max(TruncateWidth(data.viewWidth), 1));
         tran.SetWorldWidth(std::max(TruncateWidth(data.worldWidth), 0));
@@ -209,8 +209,8 @@ void CVeltraxView::OnNotifyAll() {
         VViewTran& to = other->Tran();
         if (to.IsCameraView() != tran.IsCameraView()) continue;
         // Two views that both show their own placeholder show the same thing.
-        const bool sameCamera = to.GetCamera() == tran.GetCamera() ||
-                                (to.ShowsOwnCamera() && tran.ShowsOwnCamera());
+        const bool sameCamera =
+            to.GetCamera() == tran.GetCamera() || (to.ShowsOwnCamera() && tran.ShowsOwnCamera());
         const bool redraw = to.GetViewWidth() != tran.GetViewWidth() ||
                             other->record.gridSize != record.gridSize ||
                             (tran.IsCameraView() && !sameCamera);
@@ -253,15 +253,25 @@ void CVeltraxView::RegisterCommands() {
     VCommandMap& map = Commands();
     const auto always = [](VCmdUI& ui) { ui.Enable(); };
     const auto centring = [this](VCmdUI& ui) { ui.Enable(CanCenter()); };
-    map.On(VCommandId::ViewType, [this] { OnViewType(); }, always);
-    map.On(VCommandId::ViewProperties, [this] { OnViewProperties(); }, always);
-    map.On(VCommandId::ViewCenter, [this] { OnCenter(false); }, centring);
-    map.On(VCommandId::ViewCenterZoom, [this] { OnCenter(true); }, centring);
-    map.On(VCommandId::ViewRedraw, [this] { OnRedraw(); }, always);
-    map.On(VCommandId::ViewNotifyAll, [this] { OnNotifyAll(); }, always);
-    map.On(VCommandId::WindowNew, [this] { OnNewWindow(); }, always);
+    map.On(
+        VCommandId::ViewType, [this] { OnViewType(); }, always);
+    map.On(
+        VCommandId::ViewProperties, [this] { OnViewProperties(); }, always);
+    map.On(
+        VCommandId::ViewCenter, [this] { OnCenter(false); }, centring);
+    map.On(
+        VCommandId::ViewCenterZoom, [this] { OnCenter(true); }, centring);
+    map.On(
+        VCommandId::ViewRedraw, [this] { OnRedraw(); }, always);
+    map.On(
+        VCommandId::ViewNotifyAll, [this] { OnNotifyAll(); }, always);
+    map.On(
+        VCommandId::WindowNew, [this] { OnNewWindow(); }, always);
     // The workspace's own view commands act on all its views.
-    map.On(VCommandId::ViewCenterAll, [this] { views.CenterAll(false, shell); }, centring);
-    map.On(VCommandId::ViewCenterZoomAll, [this] { views.CenterAll(true, shell); }, centring);
-    map.On(VCommandId::ViewRedrawAll, [this] { views.RedrawAll(shell); }, always);
+    map.On(
+        VCommandId::ViewCenterAll, [this] { views.CenterAll(false, shell); }, centring);
+    map.On(
+        VCommandId::ViewCenterZoomAll, [this] { views.CenterAll(true, shell); }, centring);
+    map.On(
+        VCommandId::ViewRedrawAll, [this] { views.RedrawAll(shell); }, always);
 }
