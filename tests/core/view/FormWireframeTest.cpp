@@ -134,7 +134,6 @@ TEST(FormWireframe, CameraViewComputesCameraSpaceFirst) {
     VRecordingSurface s;
     b.form.Draw(view, s, kDrawNormal);
     EXPECT_EQ(b.points[0]->scratch, CVector(-4, -4, 104));
-    // A face at depth 96 spans 8 units: 10 / 96 * 8 * 20 pixels.
     b.form.SetQuickDraw(true);
     b.form.Draw(view, s, kDrawNormal);
     EXPECT_EQ(b.form.Box().Corner(0).scratch, CVector(-4, -4, 104));
