@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class VAppDirectory;
 class VArchiveStream;
 class VBoundingBox;
 class VObList;
@@ -39,7 +40,7 @@ public:
     /// Draws the item's selection marker: by default a 5-pixel square at GetPosition().
     virtual void DrawHandle(const VViewTran& view, VSurface& surface, int mode);
     /// Loads what rendering needs from files (materials).
-    virtual void LoadRenderResources(VShell&) {}
+    virtual void LoadRenderResources(const VAppDirectory&, VShell&) {}
     /// Releases what LoadRenderResources loaded.
     virtual void ReleaseRenderResources() {}
 
@@ -100,8 +101,8 @@ public:
     /// The external file name (forms).
     virtual std::string GetFileName() const { return ""; }
     virtual void SetFileName(const std::string&) {}
-    /// The external file's full path (forms).
-    virtual std::string GetFilePath() const { return ""; }
+    /// The external file's full path (forms), resolved in the application directory.
+    virtual std::string GetFilePath(const VAppDirectory&) const { return ""; }
     virtual void SetFilePath(const std::string&) {}
     virtual bool HasFile() const { return false; }
     /// Gives the k-th clone (counting from 0) its file name and name.

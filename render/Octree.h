@@ -28,9 +28,30 @@ constexpr int OctantOf(bool xHigh, bool yHigh, bool zHigh) {
     return (xHigh ? 0 : 4) + yz;
 }
 
+/// The sides of octant 0..7: x high, y high, z high.
+constexpr bool OctantXHigh(int octant) {
+    return octant < 4;
+}
+constexpr bool OctantYHigh(int octant) {
+    return (octant & 3) == 0 || (octant & 3) == 3;
+}
+constexpr bool OctantZHigh(int octant) {
+    return (octant & 3) <= 1;
+}
+
 /// The box of one octant: from the minimum to the centre on the low side of an axis,
 /// from the centre to the maximum on the high side.
-VBox ChildBox(const VBox& box, const VVec3& centre, int octant);
+inline VBox ChildBox(const VBox& box, const VVec3& c, int octant) {
+    bool xHigh = OctantXHigh(octant), yHigh = OctantYHigh(octant), zHigh = OctantZHigh(octant);
+    VBox r;
+    r.min.x = xHigh ? c.x : box.min.x;
+    r.max.x = xHigh ? box.max.x : c.x;
+    r.min.y = yHigh ? c.y : box.min.y;
+    r.max.y = yHigh ? box.max.y : c.y;
+    r.min.z = zHigh ? c.z : box.min.z;
+    r.max.z = zHigh ? box.max.z : c.z;
+    return r;
+}
 
 /// What the build reports and polls while it splits nodes.
 class VOctreeBuildObserver {
@@ -42,26 +63,16 @@ public:
     virtual bool IsCancelRequested() { return false; }
 };
 
-/// The octree of one render. Nodes live in one array; a split node's eight children
-/// are consecutive, in octant order. Leaves refer to ranges of one polygon-index array.
+/// The octree of one render. Nodes are numbered; the root is node 0 and a split node's
+/// eight children are consecutive, in octant order. A node is 8 bytes (a leaf's range
+/// in one polygon-index array, or the index of its split); a split adds its centre.
+/// Boxes are not stored: they follow from the scene box and the centres on the way down.
 class VOctree {
 public:
     static constexpr int kLeafCapacity = 4;
     /// The deepest Octree Limit a build uses (the settings' own range is 1..20).
     static constexpr int kMaxDepthLimit = 20;
-
-    /// 32 bytes: a split node's centre and first child, or a leaf's reference range.
-    struct Node {
-        VVec3 centre;          // the split's centre (split nodes only)
-        int32_t link = -1;     // split: index of octant 0's node; leaf: -1 - first reference
-        uint32_t refCount = 0; // leaf: number of references
-
-        bool IsLeaf() const { return link < 0; }
-        /// Index of the node of octant 0 (split nodes only); octant k follows at + k.
-        size_t FirstChild() const { return size_t(link); }
-        /// Index of the leaf's first reference.
-        size_t RefBegin() const { return size_t(-1 - int64_t(link)); }
-    };
+    using NodeId = uint32_t;
 
     struct BuildOptions {
         int depthLimit = 6; // the Octree Limit: deepest level that may still be split
@@ -82,112 +93,130 @@ public:
     /// True when the build stopped early because Escape was pressed.
     bool WasCancelled() const { return cancelled; }
 
+    static constexpr NodeId Root() { return 0; }
+    size_t NodeCount() const { return nodes.size(); }
+    bool IsLeaf(NodeId n) const { return nodes[n].link < 0; }
+    /// The centre of a split node.
+    const VVec3& Centre(NodeId n) const { return splits[size_t(nodes[n].link)].centre; }
+    /// Child of a split node in an octant.
+    NodeId Child(NodeId n, int octant) const {
+        return splits[size_t(nodes[n].link)].firstChild + NodeId(octant);
+    }
+    /// The polygon indices of a leaf, in its list order.
+    std::span<const uint32_t> References(NodeId leaf) const {
+        const Node& n = nodes[leaf];
+        return {refs.data() + (-1 - int64_t(n.link)), n.count};
+    }
+
     /// Descends from the root to the leaf holding a point (ties go to the low side)
     /// and gives the leaf's box.
-    const Node& LocateLeaf(const VVec3& point, VBox& leafBox) const {
+    NodeId LocateLeaf(const VVec3& point, VBox& leafBox) const {
         VBox b = box;
-        const Node* node = nodes.data();
-        while (!node->IsLeaf()) {
-            const VVec3& c = node->centre;
+        NodeId n = Root();
+        while (!IsLeaf(n)) {
+            const VVec3& c = Centre(n);
             int octant = OctantOf(IsHighSide(point.x, c.x), IsHighSide(point.y, c.y),
                                   IsHighSide(point.z, c.z));
             b = ChildBox(b, c, octant);
-            node = &nodes[node->FirstChild() + size_t(octant)];
+            n = Child(n, octant);
         }
         leafBox = b;
-        return *node;
-    }
-    /// The polygon indices of a leaf, in its list order.
-    std::span<const uint32_t> References(const Node& leaf) const {
-        return {refs.data() + leaf.RefBegin(), leaf.refCount};
+        return n;
     }
 
-    const std::vector<Node>& Nodes() const { return nodes; }
-    /// Every node's box, by node index: the boxes the descent computes, kept from the build.
-    const VBox* Boxes() const { return boxes.data(); }
-    /// Every node's region: a point reaches the node from the root exactly when it is
-    /// above min (the greatest centre where the path went to the high side, or minus
-    /// infinity) and not above max (the least centre where it went low, or infinity).
-    const VBox* Regions() const { return regions.data(); }
-    const Node& Root() const { return nodes[0]; }
-    /// Bytes held by the nodes and reference lists.
+    /// Bytes held by the nodes, splits and reference lists.
     size_t MemoryBytes() const {
-        return nodes.capacity() * sizeof(Node) + boxes.capacity() * sizeof(VBox) * 2 +
+        return nodes.capacity() * sizeof(Node) + splits.capacity() * sizeof(Split) +
                refs.capacity() * sizeof(uint32_t);
     }
 
 private:
     friend class VOctreeBuilder;
+    friend class VLeafCursor;
+    struct Node {
+        int32_t link = -1;  // >= 0: index of its split; < 0: a leaf, refs from -1 - link
+        uint32_t count = 0; // a leaf's number of references
+    };
+    struct Split {
+        VVec3 centre;
+        NodeId firstChild = 0;
+    };
     VBox box;
     std::vector<Node> nodes;
-    std::vector<VBox> boxes;
-    std::vector<VBox> regions;
+    std::vector<Split> splits;
     std::vector<uint32_t> refs;
     uint64_t size = 0;
     bool cancelled = false;
 };
 
-inline VBox ChildBox(const VBox& box, const VVec3& c, int octant) {
-    bool xHigh = octant < 4;
-    int yz = octant & 3; // 0 HH, 1 LH, 2 LL, 3 HL
-    bool yHigh = yz == 0 || yz == 3;
-    bool zHigh = yz == 0 || yz == 1;
-    VBox r;
-    r.min.x = xHigh ? c.x : box.min.x;
-    r.max.x = xHigh ? box.max.x : c.x;
-    r.min.y = yHigh ? c.y : box.min.y;
-    r.max.y = yHigh ? box.max.y : c.y;
-    r.min.z = zHigh ? c.z : box.min.z;
-    r.max.z = zHigh ? box.max.z : c.z;
-    return r;
-}
-
-/// Finds leaf after leaf along a walk: the same leaf and box as VOctree::LocateLeaf,
-/// but it keeps the path of the previous lookup and descends again only below the
-/// deepest node whose choices the new point repeats. Lives on the stack of one trace.
+/// Finds leaf after leaf along a walk: the same leaf and box as VOctree::LocateLeaf, but
+/// it keeps the path of the previous lookup and climbs only to the deepest node whose
+/// region holds the new point before it descends again. Lives on the stack of one trace.
 class VLeafCursor {
 public:
     explicit VLeafCursor(const VOctree& tree)
-        : nodes(tree.Nodes().data()), regions(tree.Regions()), boxes(tree.Boxes()) {
-        path[0] = 0;
+        : nodes(tree.nodes.data()), splits(tree.splits.data()) {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        Level& root = path[0];
+        root.node = VOctree::Root();
+        const VBox& b = tree.box;
+        const double box[6] = {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z};
+        for (int i = 0; i < 6; ++i) {
+            root.box[i] = box[i];
+            root.region[i] = i < 3 ? -inf : inf;
+        }
     }
 
-    /// The leaf holding the point and its box.
-    const VOctree::Node& Locate(const VVec3& p, const VBox*& leafBox) {
+    /// The leaf holding the point; its box as min x, y, z, max x, y, z.
+    VOctree::NodeId Locate(const VVec3& p, const double*& leafBox) {
+        const double point[3] = {p.x, p.y, p.z};
         // Climb to the deepest node of the previous path whose region holds the point
         // (a point that is not a number fails every region and starts at the root).
         int level = depth;
-        while (level > 0 && !Holds(regions[path[level]], p))
+        while (level > 0 && !Holds(path[level].region, point))
             --level;
-        uint32_t index = path[level];
-        while (!nodes[index].IsLeaf()) {
-            const VOctree::Node& node = nodes[index];
-            const VVec3& c = node.centre;
-            int sides = (int(IsHighSide(p.x, c.x)) << 2) | (int(IsHighSide(p.y, c.y)) << 1) |
-                        int(IsHighSide(p.z, c.z));
-            index = uint32_t(node.FirstChild()) + uint32_t(kOctantOfSides[sides]);
-            path[++level] = index;
+        Level* l = &path[level];
+        while (nodes[l->node].link >= 0) {
+            const VOctree::Split& split = splits[size_t(nodes[l->node].link)];
+            const double c[3] = {split.centre.x, split.centre.y, split.centre.z};
+            bool high[3] = {IsHighSide(point[0], c[0]), IsHighSide(point[1], c[1]),
+                            IsHighSide(point[2], c[2])};
+            Level* next = l + 1;
+            next->node = split.firstChild + VOctree::NodeId(OctantOf(high[0], high[1], high[2]));
+            for (int a = 0; a < 3; ++a) {
+                // A point that went high lies above a centre that is a number; one that
+                // went low adds no bound when the centre is not a number.
+                next->box[a] = high[a] ? c[a] : l->box[a];
+                next->box[3 + a] = high[a] ? l->box[3 + a] : c[a];
+                next->region[a] = high[a] && c[a] > l->region[a] ? c[a] : l->region[a];
+                next->region[3 + a] = !high[a] && c[a] < l->region[3 + a] ? c[a] : l->region[3 + a];
+            }
+            l = next;
+            ++level;
         }
         depth = level;
-        leafBox = &boxes[index];
-        return nodes[index];
+        leafBox = l->box;
+        return l->node;
     }
 
 private:
-    /// Whether every choice on the way to a node's region is the one the point makes.
-    static bool Holds(const VBox& r, const VVec3& p) {
-        return IsHighSide(p.x, r.min.x) && IsHighSide(p.y, r.min.y) && IsHighSide(p.z, r.min.z) &&
-               !IsHighSide(p.x, r.max.x) && !IsHighSide(p.y, r.max.y) &&
-               !IsHighSide(p.z, r.max.z);
+    /// A node on the path, its box and its region: a point reaches the node from the root
+    /// exactly when it is above the region's minimum (the greatest centre where the path
+    /// went high, or minus infinity) and not above its maximum (the least centre where it
+    /// went low, or infinity). Trivial on purpose: filled as the walk goes down.
+    struct Level {
+        VOctree::NodeId node;
+        double box[6];
+        double region[6];
+    };
+
+    static bool Holds(const double* r, const double* p) {
+        return IsHighSide(p[0], r[0]) && IsHighSide(p[1], r[1]) && IsHighSide(p[2], r[2]) &&
+               !IsHighSide(p[0], r[3]) && !IsHighSide(p[1], r[4]) && !IsHighSide(p[2], r[5]);
     }
-    static constexpr int kOctantOfSides[8] = {
-        OctantOf(false, false, false), OctantOf(false, false, true), OctantOf(false, true, false),
-        OctantOf(false, true, true),   OctantOf(true, false, false), OctantOf(true, false, true),
-        OctantOf(true, true, false),   OctantOf(true, true, true)};
 
     const VOctree::Node* nodes;
-    const VBox* regions;
-    const VBox* boxes;
-    uint32_t path[VOctree::kMaxDepthLimit + 2]; // node of each level; filled as it goes down
+    const VOctree::Split* splits;
+    Level path[VOctree::kMaxDepthLimit + 2];
     int depth = 0; // level of the last lookup's leaf
 };

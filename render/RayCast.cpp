@@ -2,7 +2,6 @@
 #include "render/RayCast.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -54,12 +53,12 @@ BoxResult BoxTest(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
 
 /// Where a ray leaves a box, over every axis it moves along at all: the fallback that
 /// keeps the leaf walk moving when the thresholded slab test reports nothing useful.
-double ExactBoxExit(const VBox& box, const VRay& ray) {
+double ExactBoxExit(const double* corners, const VRay& ray) {
     double t = std::numeric_limits<double>::infinity();
     const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
     const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-    const double lo[3] = {box.min.x, box.min.y, box.min.z};
-    const double hi[3] = {box.max.x, box.max.y, box.max.z};
+    const double* lo = corners;
+    const double* hi = corners + 3;
     for (int a = 0; a < 3; ++a) {
         if (d[a] > 0.0)
             t = std::fmin(t, (hi[a] - o[a]) / d[a]);
@@ -136,10 +135,8 @@ public:
         Setup(2, ray.origin.z, ray.direction.z);
     }
 
-    BoxResult Test(const VBox& box, double& tIn, double& tOut) const {
-        static_assert(sizeof(VBox) == 6 * sizeof(double));
-        double corners[6]; // min x, y, z, then max x, y, z
-        std::memcpy(corners, &box, sizeof corners);
+    /// corners: min x, y, z, then max x, y, z.
+    BoxResult Test(const double* corners, double& tIn, double& tOut) const {
         double tNear = 0.0;
         double tFar = std::numeric_limits<double>::max();
         if (!Axis(0, corners, tNear, tFar) || !Axis(1, corners, tNear, tFar) ||
@@ -203,18 +200,17 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
-        const VBox* leafBox;
-        const VOctree::Node& leaf = cursor.Locate(p, leafBox);
+        const double* leafBox;
+        const VOctree::NodeId leaf = cursor.Locate(p, leafBox);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;
-        if (leafTest.Test(*leafBox, a, b) != BoxResult::Rejected) tExit = b;
+        if (leafTest.Test(leafBox, a, b) != BoxResult::Rejected) tExit = b;
         if (!first && !(tExit > previousExit)) {
             // Rounding made the leaf test give no progress: step on from the current
             // point instead of visiting the same leaf again.
-            double exact = ExactBoxExit(*leafBox, ray);
-            tExit = exact > previousExit + kMinHitDistance ? exact
-                                                           : previousExit + kMinHitDistance;
+            double exact = ExactBoxExit(leafBox, ray);
+            tExit = exact > previousExit + kMinHitDistance ? exact : previousExit + kMinHitDistance;
         }
         double leafLimit = tExit + kMinHitDistance;
         if (!(leafLimit < maxDistance)) leafLimit = maxDistance;

@@ -20,7 +20,7 @@ struct CancelFrom : VOctreeBuildObserver {
     std::vector<uint64_t> sizes;
 };
 
-std::set<uint32_t> LeafSet(const VOctree& tree, const VOctree::Node& leaf) {
+std::set<uint32_t> LeafSet(const VOctree& tree, VOctree::NodeId leaf) {
     auto r = tree.References(leaf);
     return {r.begin(), r.end()};
 }
@@ -29,9 +29,9 @@ TEST(Octree, SplitsTheRootOnceForFourPolygons) {
     VPreparedScene scene = testscene::RandomScene(1, 4);
     VOctree tree = VOctree::Build(scene, {});
     EXPECT_EQ(tree.Size(), 8u);
-    ASSERT_EQ(tree.Nodes().size(), 9u);
-    for (size_t i = 1; i < 9; ++i)
-        EXPECT_TRUE(tree.Nodes()[i].IsLeaf());
+    ASSERT_EQ(tree.NodeCount(), 9u);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_TRUE(tree.IsLeaf(tree.Child(VOctree::Root(), k)));
 }
 
 TEST(Octree, RootIsSplitEvenWhenEmptyAndTheEmptyBoxMissesEveryRay) {
@@ -49,9 +49,9 @@ TEST(Octree, LimitOneSplitsOnlyTheRootAndLeavesHoldEveryTouchingPolygon) {
     VPreparedScene scene = testscene::RandomScene(2, 1000);
     VOctree tree = VOctree::Build(scene, {.depthLimit = 1});
     EXPECT_EQ(tree.Size(), 8u);
-    const VVec3 c = tree.Nodes()[0].centre;
+    const VVec3 c = tree.Centre(VOctree::Root());
     for (int k = 0; k < 8; ++k) {
-        const VOctree::Node& leaf = tree.Nodes()[1 + k];
+        VOctree::NodeId leaf = tree.Child(VOctree::Root(), k);
         std::set<uint32_t> expected;
         for (uint32_t p = 0; p < scene.PolygonCount(); ++p) {
             const VPreparedPolygon& poly = scene.polygons[p];
@@ -87,14 +87,13 @@ TEST(Octree, OctantNumberingAndCentrePlaneTies) {
     AddPolygon(scene, {{4, 4, 4}, {3, 4, 4}, {4, 3, 4}});
     AddPolygon(scene, {{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}});
     VOctree tree = VOctree::Build(scene, {});
-    ASSERT_EQ(tree.Nodes()[0].centre.x, 0.0);
+    ASSERT_EQ(tree.Centre(VOctree::Root()).x, 0.0);
     for (int k = 0; k < 8; ++k) {
-        bool has = LeafSet(tree, tree.Nodes()[1 + k]).count(2) > 0;
+        bool has = LeafSet(tree, tree.Child(VOctree::Root(), k)).count(2) > 0;
         EXPECT_EQ(has, k >= 4) << "octant " << k;
     }
     VBox box;
-    const VOctree::Node& leaf = tree.LocateLeaf({0, 0.5, 0.5}, box);
-    EXPECT_EQ(&leaf, &tree.Nodes()[1 + 4]);
+    EXPECT_EQ(tree.LocateLeaf({0, 0.5, 0.5}, box), tree.Child(VOctree::Root(), 4));
     EXPECT_EQ(box.max.x, 0.0);
     EXPECT_EQ(box.min.y, 0.0);
 }
@@ -131,16 +130,15 @@ TEST(Octree, DepthLimitBoundsLeafDepth) {
     for (int limit : {1, 2, 6}) {
         VOctree tree = VOctree::Build(scene, {.depthLimit = limit});
         // Depth of every node: children of a node at depth d are at d + 1.
-        std::vector<int> depth(tree.Nodes().size(), 1);
+        std::vector<int> depth(tree.NodeCount(), 1);
         int deepest = 1;
-        for (size_t i = 0; i < tree.Nodes().size(); ++i) {
-            const VOctree::Node& n = tree.Nodes()[i];
-            if (n.IsLeaf()) {
-                deepest = std::max(deepest, depth[i]);
+        for (VOctree::NodeId n = 0; n < tree.NodeCount(); ++n) {
+            if (tree.IsLeaf(n)) {
+                deepest = std::max(deepest, depth[n]);
                 continue;
             }
             for (int k = 0; k < 8; ++k)
-                depth[n.FirstChild() + k] = depth[i] + 1;
+                depth[tree.Child(n, k)] = depth[n] + 1;
         }
         EXPECT_EQ(deepest, limit + 1) << "limit " << limit;
     }
@@ -158,8 +156,8 @@ TEST(Octree, ReferenceBoundEndsNodesAsLeavesAndTheTreeStaysCorrect) {
     VPreparedScene scene = testscene::RandomScene(5, 2000, 0.5);
     VOctree full = VOctree::Build(scene, {});
     size_t held = 0;
-    for (const VOctree::Node& n : full.Nodes())
-        held += n.IsLeaf() ? n.refCount : 0;
+    for (VOctree::NodeId n = 0; n < full.NodeCount(); ++n)
+        held += full.IsLeaf(n) ? full.References(n).size() : 0;
     VOctree bounded = VOctree::Build(scene, {.maxReferences = held});
     EXPECT_LT(bounded.Size(), full.Size());
     EXPECT_GE(bounded.Size(), 8u);
@@ -181,8 +179,8 @@ TEST(Octree, ReferenceBoundEndsNodesAsLeavesAndTheTreeStaysCorrect) {
     // The root itself cannot be split under a tiny bound: it stays one leaf.
     VOctree tiny = VOctree::Build(scene, {.maxReferences = 10});
     EXPECT_EQ(tiny.Size(), 0u);
-    EXPECT_EQ(tiny.Nodes().size(), 1u);
-    EXPECT_EQ(tiny.References(tiny.Nodes()[0]).size(), scene.PolygonCount());
+    EXPECT_EQ(tiny.NodeCount(), 1u);
+    EXPECT_EQ(tiny.References(VOctree::Root()).size(), scene.PolygonCount());
 }
 
 TEST(Octree, LeafListOrderDecidesBetweenCoincidentPolygons) {
@@ -226,18 +224,18 @@ TEST(Octree, WalkingCursorFindsTheSameLeavesAndBoxesAsTheDescent) {
     for (int i = 0; i < 20000; ++i) {
         // Small steps and jumps, and points exactly on split planes.
         VVec3 p(pos(rng), pos(rng), pos(rng));
-        if (i % 5 == 0) p.x = tree.Nodes()[0].centre.x;
-        if (i % 7 == 0) p.y = tree.Nodes()[1 + (i % 8)].centre.y;
+        if (i % 5 == 0) p.x = tree.Centre(VOctree::Root()).x;
+        VOctree::NodeId child = tree.Child(VOctree::Root(), i % 8);
+        if (i % 7 == 0 && !tree.IsLeaf(child)) p.y = tree.Centre(child).y;
         if (i % 11 == 0) p = p + VVec3(1e-9, 0, 0); // a tiny step
         if (i % 97 == 0) p.z = NAN;
         if (i % 89 == 0) p.y = 1e300;
         VBox box;
-        const VOctree::Node& expected = tree.LocateLeaf(p, box);
-        const VBox* stored = nullptr;
-        const VOctree::Node& found = cursor.Locate(p, stored);
-        ASSERT_EQ(&found, &expected) << i;
-        EXPECT_EQ(stored->min, box.min);
-        EXPECT_EQ(stored->max, box.max);
+        VOctree::NodeId expected = tree.LocateLeaf(p, box);
+        const double* found = nullptr;
+        ASSERT_EQ(cursor.Locate(p, found), expected) << i;
+        EXPECT_EQ(VVec3(found[0], found[1], found[2]), box.min);
+        EXPECT_EQ(VVec3(found[3], found[4], found[5]), box.max);
     }
 }
 } // namespace

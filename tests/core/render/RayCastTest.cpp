@@ -175,12 +175,12 @@ TEST(RayCast, MissCountsOnePlusTheLeavesVisited) {
     EXPECT_FALSE(TraceRay(sparseTree, sparse, hit, ray, 1e14, c));
     // Walk the leaves independently: every distinct leaf along the ray once.
     size_t leaves = 0;
-    const VOctree::Node* last = nullptr;
+    VOctree::NodeId last = VOctree::NodeId(-1);
     for (double t = 0; t < 30; t += 0.0005) {
         VVec3 p = ray.origin + ray.direction * t;
         if (p.x > 11 || p.y > 11 || p.z > 11) break;
         VBox b;
-        const VOctree::Node* n = &sparseTree.LocateLeaf(p, b);
+        VOctree::NodeId n = sparseTree.LocateLeaf(p, b);
         if (n != last) ++leaves;
         last = n;
     }

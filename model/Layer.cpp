@@ -1,0 +1,56 @@
+// VLayer: its polygons, its material link and its stream record.
+#include "model/Layer.h"
+
+#include "framework/Shell.h"
+#include "model/ArchiveStream.h"
+#include "model/Polygon.h"
+
+#include <string>
+
+// The layer is written under its own name with the drawable as its registered parent.
+VELTRAX_IMPLEMENT_SERIAL(VLayer, VDrawable::classInfo, 0);
+
+VLayer::VLayer() : VAxis(CVector(50, 50, 50), 1, 2) {}
+
+VLayer::~VLayer() {
+    polygons.DeleteAll();
+}
+
+void VLayer::ShowContents(VShell& shell) {
+    shell.ShowContentsDialog("Layer Contents", {{"Polygons", std::to_string(polygons.GetCount())}});
+}
+
+void VLayer::PrepareForRender() {
+    for (VDrawable* polygon : polygons)
+        polygon->PrepareForRender();
+}
+
+void VLayer::LoadRenderResources(const VAppDirectory& app, VShell& shell) {
+    material.Load(app, shell);
+}
+
+void VLayer::ReleaseRenderResources() {
+    material.Release();
+}
+
+void VLayer::AddPolygon(VPolygon* polygon) {
+    polygons.AddTail(polygon);
+}
+
+void VLayer::Serialize(VArchiveStream& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteWord(1);
+        ar.WriteString(name);
+        VAxis::Serialize(ar);
+        VDrawable::Serialize(ar);
+        polygons.SerializeOwned(ar, VPolygon::classInfo);
+        material.SerializeName(ar);
+        return;
+    }
+    if (ar.ReadWord() != 1) return;
+    name = ar.ReadString();
+    VAxis::Serialize(ar);
+    VDrawable::Serialize(ar);
+    polygons.SerializeOwned(ar, VPolygon::classInfo);
+    material.SerializeName(ar);
+}

@@ -1,0 +1,171 @@
+// VObject: the form, a root that owns a polygon mesh kept in a form file of its own.
+#pragma once
+
+#include "model/Axis.h"
+#include "model/BoundingBox.h"
+#include "model/Drawable.h"
+#include "model/FileRef.h"
+#include "model/ObList.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class VLayer;
+
+/// A form: points and layers (of polygons) placed by its own frame. The
+/// workspace file holds its placement, names and clone relation; the geometry
+/// lives in its form file. A clone shows a copy of its master's geometry.
+class VObject : public VRoot {
+    VELTRAX_DECLARE_CLASS(VObject)
+public:
+    VObject();
+    ~VObject() override;
+    VObject(const VObject&) = delete;
+    VObject& operator=(const VObject&) = delete;
+
+    std::string GetName() const override { return name; }
+    void SetName(const std::string& newName) override { name = newName; }
+
+    /// Vertex normals: the normalised sum of the normals of the polygons using each point.
+    void PrepareForRender() override;
+    void LoadRenderResources(const VAppDirectory& app, VShell& shell) override;
+    void ReleaseRenderResources() override;
+
+    /// Draws the frame and the polygons, or the box while dragging, in plain
+    /// repaints and with Quick Draw.
+    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
+    /// The marker of its frame.
+    void DrawHandle(const VViewTran& view, VSurface& surface, int mode) override;
+    /// Root level: Draw. Point level: the polygons marked as touching moved points.
+    void DrawLevel(int level, const VViewTran& view, VSurface& surface, int mode) override;
+    /// The markers of the level's elements (at the polygon level the points' first).
+    void DrawLevelHandles(int level, const VViewTran& view, VSurface& surface, int mode) override;
+
+    /// Moves the frame and the box corners with it.
+    void SetPosition(const CVector& p) override;
+    int SetSelected(bool flag) override;
+    bool IsSelected() const override { return axis.IsSelected(); }
+    /// Includes the world positions of the box's minimum and maximum corners.
+    void ExpandBox(VBoundingBox& box) override;
+    CVector GetPosition() const override { return axis.GetPosition(); }
+    bool CanRotate() const override { return true; }
+    bool CanScale() const override { return true; }
+    bool CanMove() const override { return true; }
+    bool HasContents() const override { return true; }
+    bool HasProperties() const override { return true; }
+    /// "Form Contents": points, polygons, layers and the clone relation.
+    void ShowContents(VShell& shell) override;
+    /// At the point level, "Point Contents" with the polygons and layers using
+    /// the point; elsewhere the element's own contents.
+    void ShowContentsAt(int level, VDrawable* element, VShell& shell) override;
+
+    std::string GetFileName() const override { return file.GetFileName(); }
+    /// Names another form file. A new name also ends the protection of a file that
+    /// could not be read (the new file is the form's to write).
+    void SetFileName(const std::string& fileName) override;
+    void SetFilePath(const std::string& path) override { SetFileName(path); }
+    std::string GetFilePath(const VAppDirectory& app) const override {
+        return file.GetFilePath(app);
+    }
+    bool HasFile() const override { return true; }
+    /// The file name and name of the k-th clone (from 0) of the master this form copies.
+    void MakeCloneFileName(int k) override;
+
+    int GetLevelCount() const override { return 4; }
+    /// 1 points, 2 layers, 3 polygons of the current layer, otherwise the frame.
+    VObList* GetLevelList(int level) override;
+    std::string GetLevelName(int level) const override;
+    std::string GetElementName(int level, const VDrawable* element) const override;
+    void ClearPolygonMarks(int level) override;
+    void MarkPolygonsWithPoint(int level, VPoint* point) override;
+    /// At the polygon level, removes a non-planar polygon from its layer with
+    /// "Polygon must be planar."; the caller then destroys it.
+    bool CheckPlanar(int level, VPolygon* polygon, VShell& shell) override;
+    /// Bounds of the points and the frame's origin, in the form's frame.
+    void RecomputeBounds() override;
+
+    bool IsMaster() const override { return cloneCount != 0; }
+    void AddClone() override { ++cloneCount; }
+    void RemoveClone() override { --cloneCount; }
+    void ClearClones() override { cloneCount = 0; }
+    bool IsClone() const override { return master != nullptr; }
+    void SetMaster(VObject* newMaster) override { master = newMaster; }
+    VObject* GetMaster() const override { return master; }
+    /// Replaces the geometry by a copy of the master's, through a memory stream.
+    void RefreshFromMaster() override;
+    bool IsLocked() const override { return IsClone(); }
+
+    /// The workspace record: WORD 1, file name, frame, master reference, clone
+    /// count, Quick Draw, name. The geometry is not part of it (see the form file).
+    void Serialize(VArchiveStream& ar) override;
+
+    /// Writes or reads the form file body: WORD 1, the root part, external
+    /// description and name, layers, points and the reserved list. Reading
+    /// expects empty lists and checks that polygons use only the form's points.
+    void SerializeBody(VArchiveStream& ar);
+    /// The form file body as bytes.
+    std::vector<uint8_t> BodyBytes();
+    /// Replaces the geometry by a body read from bytes. On a failure the geometry
+    /// read so far is kept (consistent: every polygon uses only the form's points)
+    /// and false is returned. Derived positions are refreshed either way.
+    bool ReadBody(const std::vector<uint8_t>& bytes);
+    /// Reads the geometry from the form file (the master's for a clone). False,
+    /// with the path it tried, when the file could not be opened or read.
+    bool LoadFormFile(const VAppDirectory& app, std::string& triedPath);
+    /// True when the form's own form file could not be read when it was loaded:
+    /// saving must then leave that file alone.
+    bool FormFileUnreadable() const { return formFileUnreadable; }
+    /// Deletes the points and layers.
+    void DeleteGeometry();
+    /// Refreshes every point's world position and every layer's frame from the
+    /// form's frame, and marks the box invalid.
+    void RefreshDerived();
+
+    /// Appends a point or layer, which the form then owns.
+    void AddPoint(VPoint* point);
+    void AddLayer(VLayer* layer);
+
+    VAxis& Axis() { return axis; }
+    const VAxis& Axis() const { return axis; }
+    VObList& Points() { return points; }
+    VObList& Layers() { return layers; }
+    const VObList& Points() const { return points; }
+    const VObList& Layers() const { return layers; }
+    /// The current layer (the head of the layer list), or null.
+    VLayer* CurrentLayer() const;
+    VBoundingBox& Box() { return box; }
+    VFileRef& File() { return file; }
+    const VFileRef& File() const { return file; }
+    bool GetQuickDraw() const { return quickDraw != 0; }
+    void SetQuickDraw(bool flag) { quickDraw = flag ? 1 : 0; }
+    const std::string& GetExternalName() const { return externalName; }
+    const std::string& GetExternalDescription() const { return externalDescription; }
+    void SetExternalName(const std::string& s) { externalName = s; }
+    void SetExternalDescription(const std::string& s) { externalDescription = s; }
+    int GetCloneCount() const { return cloneCount; }
+    size_t PolygonCount() const;
+
+private:
+    /// Throws bad class unless every polygon point is one of the form's points.
+    void CheckPolygonPoints() const;
+    /// After a failed body read: keeps what was read consistent.
+    void SalvageAfterFailedRead(VArchiveStream& ar);
+
+    VAxis axis;
+    VObList layers;
+    VObList points;
+    VObList reserved;
+    VObList axes{true};
+    VBoundingBox box;
+    uint8_t quickDraw = 0;
+    std::string name;
+    std::string savedName;
+    VFileRef savedFile{VFileKind::Form};
+    VFileRef file{VFileKind::Form};
+    std::string externalDescription;
+    std::string externalName;
+    VObject* master = nullptr;
+    int16_t cloneCount = 0;
+    bool formFileUnreadable = false;
+};
