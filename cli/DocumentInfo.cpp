@@ -91,6 +91,9 @@ void AddGeometry(VInfo& g, const VObject& form) {
         l.Add("name", VInfo::Text(layer->GetName()));
         l.Add("material", VInfo::Text(layer->Material().GetFileName()));
         l.Add("polygons", VInfo::Number(double(layer->Polygons().GetCount())));
+        l.Add("local_position", Vec(layer->GetLocalPosition()));
+        l.Add("local_rotation", Vec(layer->GetLocalRotation()));
+        l.Add("local_scale", Vec(layer->GetLocalScale()));
     }
 }
 
