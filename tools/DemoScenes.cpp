@@ -232,14 +232,15 @@ void WriteDemoWorkspace(const VAppDirectory& app) {
     const char* postFiles[] = {"DEMOPST1.FRM", "DEMOPST2.FRM"};
     for (int i = 0; i < 2; ++i) {
         VObject& post = w.Form(postFiles[i], "mirror post", {postX[i], 172, 0});
-        SceneWriter::Dress(post, AddCylinder(post, {.topRadius = 6, .bottomRadius = 6,
-                                                    .height = 190, .divisions = 12}),
-                           "DEMOFRAM.MAT");
+        SceneWriter::Dress(
+            post,
+            AddCylinder(post, {.topRadius = 6, .bottomRadius = 6, .height = 190, .divisions = 12}),
+            "DEMOFRAM.MAT");
     }
     VObject& bar = w.Form("DEMOBAR.FRM", "mirror bar", {-182, 172, 186}, {0, 90, 0});
-    SceneWriter::Dress(bar, AddCylinder(bar, {.topRadius = 6, .bottomRadius = 6, .height = 324,
-                                              .divisions = 12}),
-                       "DEMOFRAM.MAT");
+    SceneWriter::Dress(
+        bar, AddCylinder(bar, {.topRadius = 6, .bottomRadius = 6, .height = 324, .divisions = 12}),
+        "DEMOFRAM.MAT");
 
     VObject& marble = w.Form("DEMOMARB.FRM", "marble ball", {95, 20, 45});
     SceneWriter::Dress(
