@@ -101,17 +101,26 @@ void PlugInWorkspaceKind(VApplication& app) {
             shell.SetStatusText("Arranging workspace windows into a quad-view");
             PlaceQuadView(frames, host.ClientSize());
             doc->SetModifiedFlag();
-            for (VWorkspaceViewWidget* widget : widgets)
+            for (VWorkspaceViewWidget* widget : widgets) {
                 widget->View().ResetView();
+                widget->StartRecordingPlacement();
+            }
             return;
         }
         // An opened workspace: one window per record (a file without any gets one
         // window of its own), each placed as its record says.
         const size_t records = doc->Views().size();
         const size_t count = std::clamp<size_t>(records, 1, kMaxWorkspaceWindows);
-        for (size_t i = 0; i < count; ++i)
-            if (VWorkspaceViewWidget* widget = WidgetOf(host.OpenWindow(*doc)))
+        for (size_t i = 0; i < count; ++i) {
+            VWorkspaceViewWidget* widget = WidgetOf(host.OpenWindow(*doc));
+            if (!widget) continue;
+            // A file without any view record leaves the one window as it was made.
+            if (i < records)
                 widget->View().ApplyRecord();
+            else
+                widget->View().SyncScrollBars();
+            widget->StartRecordingPlacement();
+        }
         if (records > kMaxWorkspaceWindows)
             shell.MessageBox("This workspace records " + std::to_string(records) +
                                  " windows; the first " + std::to_string(kMaxWorkspaceWindows) +

@@ -227,14 +227,12 @@ void VWorkspaceViewWidget::OnScrollReleased(ScrollBar bar) {
 
 // ---- the frame's placement
 
-void VWorkspaceViewWidget::showEvent(QShowEvent* event) {
-    QAbstractScrollArea::showEvent(event);
-    // The frame's moves and sizes go into the record as they happen.
+void VWorkspaceViewWidget::StartRecordingPlacement() {
     if (!frameWatched && parentWidget()) {
         parentWidget()->installEventFilter(this);
         frameWatched = true;
-        view->RecordPlacement();
     }
+    view->RecordPlacement();
 }
 
 bool VWorkspaceViewWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -314,5 +312,7 @@ CVeltraxView* VWorkspaceViewWidget::OpenNewWindow() {
     VChildFrame* frame = windows.OpenWindow(views->GetDocument());
     if (!frame) return nullptr;
     auto* widget = dynamic_cast<VWorkspaceViewWidget*>(frame->View());
-    return widget ? &widget->View() : nullptr;
+    if (!widget) return nullptr;
+    widget->StartRecordingPlacement();
+    return &widget->View();
 }

@@ -38,6 +38,9 @@ public:
     const QImage& Picture();
     /// The frame window around the view, if it has one yet.
     VChildFrame* Frame() const;
+    /// From now on the frame's moves, sizes and states go into the record as
+    /// they happen (once the window has been placed as the workspace wants it).
+    void StartRecordingPlacement();
 
     // VViewWindow
     QWidget* Widget() override { return this; }
@@ -67,7 +70,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void EnsurePicture();
