@@ -8,6 +8,7 @@
 #include "render/image/ImageDoc.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
+#include "view/qt/WorkspaceKind.h"
 
 void PlugInDocumentKinds(VApplication& app) {
     // Workspaces (.wsp): their windows are VMDIChildWnd frames titled with the view
@@ -19,6 +20,7 @@ void PlugInDocumentKinds(VApplication& app) {
         };
         workspace->createFrame = [](VViewWindow* view) { return new VMDIChildWnd(view); };
     }
+    PlugInWorkspaceKind(app);
     // Render settings (.rdr): the document; its form view plugs in as createView.
     if (VDocTemplate* render = app.TemplateFor(VMenuKind::Render))
         render->type->createDocument = [] { return std::make_unique<CRenderDoc>(); };
