@@ -1,12 +1,17 @@
 // Veltrax 3D: the desktop application's entry point.
+#include "app/Application.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setWindowTitle("Veltrax 3D");
-    frame.resize(1024, 768);
-    frame.showMaximized();
-    return app.exec();
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName("Veltrax 3D");
+    QApplication::setOrganizationName("Veltrax");
+    VApplicationOptions options;
+    // A file named on the command line is opened (the desktop entry passes one).
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) options.openPath = arguments.at(1).toStdString();
+    VApplication app(options);
+    if (!app.Start()) return 1;
+    return qtApp.exec();
 }

@@ -8,12 +8,19 @@ VArrangementCommands::VArrangementCommands(VArrangementHost& host, VShell& shell
                                            std::array<VWinSnapshot, 2>& stores)
     : host(host), shell(shell), stores(stores) {
     using enum VCommandId;
-    auto needsWorkspace = [this](VCmdUI& ui) { ui.Enable(this->host.ActiveWorkspace() != nullptr); };
-    Commands().On(ArrangeQuad, [this] { QuadView(); }, needsWorkspace);
-    Commands().On(ArrangeRestore, [this] { Restore(); }, needsWorkspace);
-    Commands().On(ArrangeMinimize, [this] { Minimize(); }, needsWorkspace);
-    Commands().On(ArrangeSnapshot1, [this] { Snapshot(0); }, needsWorkspace);
-    Commands().On(ArrangeSnapshot2, [this] { Snapshot(1); }, needsWorkspace);
+    auto needsWorkspace = [this](VCmdUI& ui) {
+        ui.Enable(this->host.ActiveWorkspace() != nullptr);
+    };
+    Commands().On(
+        ArrangeQuad, [this] { QuadView(); }, needsWorkspace);
+    Commands().On(
+        ArrangeRestore, [this] { Restore(); }, needsWorkspace);
+    Commands().On(
+        ArrangeMinimize, [this] { Minimize(); }, needsWorkspace);
+    Commands().On(
+        ArrangeSnapshot1, [this] { Snapshot(0); }, needsWorkspace);
+    Commands().On(
+        ArrangeSnapshot2, [this] { Snapshot(1); }, needsWorkspace);
     for (int k = 0; k < 2; ++k) {
         Commands().On(
             k == 0 ? ArrangeCustom1 : ArrangeCustom2, [this, k] { ApplyCustom(k); },
@@ -28,7 +35,7 @@ void VArrangementCommands::QuadView() {
     VDocument* workspace = host.ActiveWorkspace();
     if (!workspace) return;
     shell.SetStatusText("Arranging workspace windows into a quad-view");
-    ArrangeQuad(host.WorkspaceWindows(), host.ClientSize());
+    PlaceQuadView(host.WorkspaceWindows(), host.ClientSize());
     workspace->SetModifiedFlag();
 }
 

@@ -92,4 +92,6 @@ enum class VCommandId : uint16_t {
 };
 
 /// The command's number as an integer.
-constexpr int CommandNumber(VCommandId id) { return static_cast<int>(id); }
+constexpr int CommandNumber(VCommandId id) {
+    return static_cast<int>(id);
+}

@@ -88,7 +88,9 @@ constexpr VCommandInfo kCommands[] = {
 // clang-format on
 } // namespace
 
-std::span<const VCommandInfo> AllCommands() { return kCommands; }
+std::span<const VCommandInfo> AllCommands() {
+    return kCommands;
+}
 
 const VCommandInfo* FindCommand(VCommandId id) {
     auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
@@ -121,6 +123,7 @@ std::string PlainLabel(std::string_view text) {
         }
         plain += text[i];
     }
-    while (!plain.empty() && plain.back() == '.') plain.pop_back();
+    while (!plain.empty() && plain.back() == '.')
+        plain.pop_back();
     return plain;
 }

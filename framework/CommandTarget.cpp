@@ -13,7 +13,9 @@ void VCommandMap::OnUpdate(VCommandId id, UpdateHandler update) {
     entries[static_cast<uint16_t>(id)].update = std::move(update);
 }
 
-void VCommandMap::Remove(VCommandId id) { entries.erase(static_cast<uint16_t>(id)); }
+void VCommandMap::Remove(VCommandId id) {
+    entries.erase(static_cast<uint16_t>(id));
+}
 
 const VCommandMap::Handler* VCommandMap::FindHandler(VCommandId id) const {
     auto it = entries.find(static_cast<uint16_t>(id));

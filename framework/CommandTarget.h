@@ -19,15 +19,19 @@ public:
     void SetCheck(bool on = true) { checked = on; }
     /// Replaces the item's menu text (with its "\t" key part, if any).
     void SetText(std::string newText) { text = std::move(newText); }
+    /// Hides the item (entries of a list that is shorter than its places).
+    void SetVisible(bool on) { visible = on; }
 
     bool IsEnabled() const { return enabled; }
     bool IsChecked() const { return checked; }
     const std::optional<std::string>& Text() const { return text; }
+    bool IsVisible() const { return visible; }
 
 private:
     VCommandId id;
     bool enabled = false;
     bool checked = false;
+    bool visible = true;
     std::optional<std::string> text;
 };
 

@@ -7,12 +7,16 @@
 
 namespace {
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string Fill(std::string text, const std::string& first, const std::string& second) {
     text.replace(text.find("%1"), 2, first);
@@ -36,7 +40,8 @@ std::optional<int64_t> ParseDialogInteger(std::string_view text, int64_t typeMin
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if (magnitude > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0))
         return std::nullopt;
-    int64_t value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    int64_t value =
+        negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
     if (value < typeMin || value > typeMax) return std::nullopt;
     return value;
 }
@@ -47,17 +52,20 @@ std::optional<double> ParseDialogNumber(std::string_view text, bool singlePrecis
     if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
     // Plain decimal syntax only: digits, one point, an exponent with digits.
     size_t i = 0, mantissaDigits = 0;
-    while (i < body.size() && IsDigit(body[i])) ++i, ++mantissaDigits;
+    while (i < body.size() && IsDigit(body[i]))
+        ++i, ++mantissaDigits;
     if (i < body.size() && body[i] == '.') {
         ++i;
-        while (i < body.size() && IsDigit(body[i])) ++i, ++mantissaDigits;
+        while (i < body.size() && IsDigit(body[i]))
+            ++i, ++mantissaDigits;
     }
     if (mantissaDigits == 0) return std::nullopt;
     if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
         ++i;
         if (i < body.size() && (body[i] == '-' || body[i] == '+')) ++i;
         size_t exponentDigits = 0;
-        while (i < body.size() && IsDigit(body[i])) ++i, ++exponentDigits;
+        while (i < body.size() && IsDigit(body[i]))
+            ++i, ++exponentDigits;
         if (exponentDigits == 0) return std::nullopt;
     }
     if (i != body.size()) return std::nullopt;
@@ -66,7 +74,8 @@ std::optional<double> ParseDialogNumber(std::string_view text, bool singlePrecis
     if (error != std::errc() || end != body.data() + body.size() || !std::isfinite(value))
         return std::nullopt;
     if (text.front() == '-') value = -value;
-    if (singlePrecision && std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+    if (singlePrecision && std::fabs(value) > std::numeric_limits<float>::max())
+        return std::nullopt;
     return value;
 }
 

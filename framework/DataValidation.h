@@ -19,9 +19,9 @@ inline constexpr int kFloatDigits = 6;
 /// field's type (such text asks for an integer, not for a range).
 std::optional<int64_t> ParseDialogInteger(std::string_view text, int64_t typeMin, int64_t typeMax);
 
-template <typename T>
-std::optional<T> ParseDialogInteger(std::string_view text) {
-    auto value = ParseDialogInteger(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+template <typename T> std::optional<T> ParseDialogInteger(std::string_view text) {
+    auto value =
+        ParseDialogInteger(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
     if (!value) return std::nullopt;
     return static_cast<T>(*value);
 }

@@ -26,7 +26,7 @@ VDocumentType* VDocumentManager::FindType(VMenuKind kind) const {
 
 const VDocumentType* VDocumentManager::TypeForPath(const std::string& path) const {
     for (const auto& type : types)
-        if (type->IsAvailable() && type->MatchesExtension(path)) return type.get();
+        if (type->MatchesExtension(path)) return type.get();
     for (const auto& type : types)
         if (type->IsAvailable()) return type.get();
     return nullptr;
@@ -50,7 +50,8 @@ VDocument* VDocumentManager::NewDocument(const VDocumentType& type, VShell&) {
     if (!type.IsAvailable() || !type.canCreate) return nullptr;
     std::unique_ptr<VDocument> document = type.createDocument();
     if (!document || !document->OnNewDocument()) return nullptr;
-    auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.get() == &type; });
+    auto it =
+        std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.get() == &type; });
     int& count = untitledCounts[it - types.begin()];
     document->SetTitle(type.GetDocString(VDocumentType::Field::DocName) + std::to_string(++count));
     documents.push_back({std::move(document), &type});
@@ -98,7 +99,8 @@ bool VDocumentManager::DoSave(VDocument& document, bool askForName, VShell& shel
             name = name.substr(0, name.find_first_of(" #%;/\\"));
             if (type) name += type->GetDocString(VDocumentType::Field::FilterExt);
             request.fileName = name;
-            if (type && !appDirectory.empty()) request.directory = appDirectory + "/" + type->directory;
+            if (type && !appDirectory.empty())
+                request.directory = appDirectory + "/" + type->directory;
         } else {
             request.fileName = path;
             request.directory = std::filesystem::path(path).parent_path().string();
@@ -127,12 +129,16 @@ bool VDocumentManager::SaveDocumentAs(VDocument& document, VShell& shell) {
 
 bool VDocumentManager::SaveModified(VDocument& document, VShell& shell) {
     if (!document.IsModified()) return true;
-    std::string name = document.GetPathName().empty() ? document.GetBaseTitle() : document.GetPathName();
+    std::string name =
+        document.GetPathName().empty() ? document.GetBaseTitle() : document.GetPathName();
     switch (shell.MessageBox("Save Changes to " + name + "?", VMessageButtons::YesNoCancel,
                              VMessageIcon::Exclamation)) {
-    case VMessageAnswer::Yes: return DoSave(document, false, shell);
-    case VMessageAnswer::No: return true;
-    default: return false;
+    case VMessageAnswer::Yes:
+        return DoSave(document, false, shell);
+    case VMessageAnswer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -148,7 +154,8 @@ void VDocumentManager::CloseDocument(VDocument& document) {
 
 std::vector<VDocument*> VDocumentManager::Documents() const {
     std::vector<VDocument*> list;
-    for (const Open& open : documents) list.push_back(open.document.get());
+    for (const Open& open : documents)
+        list.push_back(open.document.get());
     return list;
 }
 

@@ -28,8 +28,9 @@ public:
     VDocumentType& AddType(VDocumentType type);
     const std::vector<std::unique_ptr<VDocumentType>>& Types() const { return types; }
     VDocumentType* FindType(VMenuKind kind) const;
-    /// The type whose extension the path has; otherwise the first type that can
-    /// make documents (it reports the file as not its format).
+    /// The type whose extension the path has (whether or not it can make
+    /// documents yet); for other extensions the first type that can make
+    /// documents (it reports the file as not its format).
     const VDocumentType* TypeForPath(const std::string& path) const;
     /// The type a document was made by; null for documents the manager does not hold.
     const VDocumentType* TypeOf(const VDocument* document) const;

@@ -35,23 +35,56 @@ bool VDocumentType::MatchesExtension(std::string_view path) const {
     if (ext.empty() || path.size() <= ext.size()) return false;
     std::string_view tail = path.substr(path.size() - ext.size());
     return std::equal(tail.begin(), tail.end(), ext.begin(), ext.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
     });
 }
 
 std::vector<VDocumentType> StandardDocumentTypes() {
     std::vector<VDocumentType> types(5);
-    types[0] = {3,
-                "\nWSP\nWorkspace\nWorkspace Files (*.wsp)\n.wsp\nWorkspaceFileType\nWorkspace File Type",
-                VMenuKind::Workspace, "WORKSPCE", "WSP", " Workspaces (*.wsp) | *.wsp ||", true, {}};
-    types[1] = {113, "\nRDR\nRender Settings\nRender Files (*.rdr)\n.rdr\nRenderFileType\nRender File Type",
-                VMenuKind::Render, "RENDER", "RDR", " Render Settings (*.rdr) | *.rdr ||", true, {}};
+    types[0] = {
+        3,
+        "\nWSP\nWorkspace\nWorkspace Files (*.wsp)\n.wsp\nWorkspaceFileType\nWorkspace File Type",
+        VMenuKind::Workspace,
+        "WORKSPCE",
+        "WSP",
+        " Workspaces (*.wsp) | *.wsp ||",
+        true,
+        {}};
+    types[1] = {
+        113,
+        "\nRDR\nRender Settings\nRender Files (*.rdr)\n.rdr\nRenderFileType\nRender File Type",
+        VMenuKind::Render,
+        "RENDER",
+        "RDR",
+        " Render Settings (*.rdr) | *.rdr ||",
+        true,
+        {}};
     types[2] = {4,
-                "\nENV\nEnvironment\nEnvironment Files (*.env)\n.env\nEnvironmentFileType\nEnvironment File Type",
-                VMenuKind::Environment, "ENVIRONM", "ENV", " Environment Settings (*.env) | *.env ||", true, {}};
-    types[3] = {5, "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type",
-                VMenuKind::Material, "MATERIAL", "MAT", " Materials (*.mat) | *.mat ||", true, {}};
-    types[4] = {110, "\nJPG\nImage\nImage Files (*.jpg)\n.jpg\nImageFileType\nImage File Type",
-                VMenuKind::Image, "IMAGE", "JPG", " Images (*.jpg) | *.jpg ||", false, {}};
+                "\nENV\nEnvironment\nEnvironment Files "
+                "(*.env)\n.env\nEnvironmentFileType\nEnvironment File Type",
+                VMenuKind::Environment,
+                "ENVIRONM",
+                "ENV",
+                " Environment Settings (*.env) | *.env ||",
+                true,
+                {}};
+    types[3] = {
+        5,
+        "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type",
+        VMenuKind::Material,
+        "MATERIAL",
+        "MAT",
+        " Materials (*.mat) | *.mat ||",
+        true,
+        {}};
+    types[4] = {110,
+                "\nJPG\nImage\nImage Files (*.jpg)\n.jpg\nImageFileType\nImage File Type",
+                VMenuKind::Image,
+                "IMAGE",
+                "JPG",
+                " Images (*.jpg) | *.jpg ||",
+                false,
+                {}};
     return types;
 }

@@ -26,7 +26,15 @@ std::vector<VFileFilter> ParseFileFilter(std::string_view text);
 /// icon), its document-type string and how its files are chosen.
 struct VDocumentType {
     /// The fields of the document-type string, separated by newlines there.
-    enum class Field { WindowTitle, DocName, FileNewName, FilterName, FilterExt, RegFileTypeId, RegFileTypeName };
+    enum class Field {
+        WindowTitle,
+        DocName,
+        FileNewName,
+        FilterName,
+        FilterExt,
+        RegFileTypeId,
+        RegFileTypeName
+    };
 
     int resourceId = 0;
     std::string docString;

@@ -5,13 +5,21 @@ namespace {
 using enum VCommandId;
 using Type = VMenuEntry::Type;
 
-VMenuEntry Item(VCommandId id, std::string_view text = {}) { return {Type::Command, id, text, {}}; }
-VMenuEntry Separator() { return {Type::Separator, None, {}, {}}; }
+VMenuEntry Item(VCommandId id, std::string_view text = {}) {
+    return {Type::Command, id, text, {}};
+}
+VMenuEntry Separator() {
+    return {Type::Separator, None, {}, {}};
+}
 VMenuEntry Popup(std::string_view title, std::vector<VMenuEntry> entries) {
     return {Type::Popup, None, title, std::move(entries)};
 }
-VMenuEntry RecentFiles() { return {Type::RecentFiles, None, {}, {}}; }
-VMenuEntry WindowList() { return {Type::WindowList, None, {}, {}}; }
+VMenuEntry RecentFiles() {
+    return {Type::RecentFiles, None, {}, {}};
+}
+VMenuEntry WindowList() {
+    return {Type::WindowList, None, {}, {}};
+}
 
 // Outside the workspace menu the New item reads "&New".
 VMenuEntry FileMenu(bool workspace, bool canSave, bool canClose) {
@@ -38,18 +46,19 @@ VMenuEntry BarToggles(std::vector<VMenuEntry> before, std::vector<VMenuEntry> af
     entries.push_back(Item(WindowPlacementBar));
     entries.push_back(Item(WindowToolbar));
     entries.push_back(Item(WindowStatusBar));
-    for (auto& entry : after) entries.push_back(std::move(entry));
+    for (auto& entry : after)
+        entries.push_back(std::move(entry));
     return Popup("&Window", std::move(entries));
 }
 
 std::vector<VMenuEntry> WorkspaceMenu() {
     return {
         FileMenu(true, true, true),
-        Popup("&Edit", {Item(EditCut), Item(EditCopy), Item(EditPaste), Separator(),
-                        Item(EditJoin), Item(EditDelete), Separator(), Item(EditSelectAll),
-                        Item(EditSelectAllComponents), Separator(), Item(EditAddPrimitive),
-                        Item(EditExtrude), Item(EditLathe), Item(EditUpdateClones), Separator(),
-                        Item(EditProperties), Item(EditContents)}),
+        Popup("&Edit",
+              {Item(EditCut), Item(EditCopy), Item(EditPaste), Separator(), Item(EditJoin),
+               Item(EditDelete), Separator(), Item(EditSelectAll), Item(EditSelectAllComponents),
+               Separator(), Item(EditAddPrimitive), Item(EditExtrude), Item(EditLathe),
+               Item(EditUpdateClones), Separator(), Item(EditProperties), Item(EditContents)}),
         Popup("M&ode", {Item(ModeRoot), Item(ModePoint), Item(ModeLayer), Item(ModePolygon),
                         Separator(), Item(ModeSelect), Item(ModeRotate), Item(ModeScale),
                         Item(ModeMove), Separator(), Item(ModeCurvedDrag)}),
@@ -75,12 +84,12 @@ std::vector<VMenuEntry> SettingsMenu(bool canSave) {
 
 std::vector<VMenuEntry> MaterialMenu() {
     std::vector<VMenuEntry> bar = SettingsMenu(true);
-    bar.insert(bar.begin() + 1,
-               Popup("&Preview", {Item(PreviewSphere), Item(PreviewBox), Item(PreviewComplex),
-                                  Separator(),
-                                  Popup("&Background", {Item(PreviewBackgroundBlack),
-                                                        Item(PreviewBackgroundWhite),
-                                                        Item(PreviewBackgroundGradient)})}));
+    bar.insert(
+        bar.begin() + 1,
+        Popup("&Preview",
+              {Item(PreviewSphere), Item(PreviewBox), Item(PreviewComplex), Separator(),
+               Popup("&Background", {Item(PreviewBackgroundBlack), Item(PreviewBackgroundWhite),
+                                     Item(PreviewBackgroundGradient)})}));
     return bar;
 }
 
@@ -100,11 +109,11 @@ void Collect(const std::vector<VMenuEntry>& entries, std::vector<VCommandId>& ou
 }
 
 constexpr VCommandId kToolbar[] = {
-    FileNew,      FileOpen,      FileSave,       None,          EditCut,     EditCopy,
-    EditPaste,    EditDelete,    None,           ModeRoot,      ModePoint,   ModeLayer,
-    ModePolygon,  None,          ModeSelect,     ModeRotate,    ModeScale,   ModeMove,
-    None,         EditProperties, EditContents,  None,          ViewRender,  None,
-    HelpContextCursor,
+    FileNew,      FileOpen,  FileSave,    None, EditCut,
+    EditCopy,     EditPaste, EditDelete,  None, ModeRoot,
+    ModePoint,    ModeLayer, ModePolygon, None, ModeSelect,
+    ModeRotate,   ModeScale, ModeMove,    None, EditProperties,
+    EditContents, None,      ViewRender,  None, HelpContextCursor,
 };
 } // namespace
 
@@ -115,12 +124,17 @@ const std::vector<VMenuEntry>& MenuBar(VMenuKind kind) {
     static const std::vector<VMenuEntry> image = SettingsMenu(false);
     static const std::vector<VMenuEntry> none = NoDocumentMenu();
     switch (kind) {
-    case VMenuKind::Workspace: return workspace;
+    case VMenuKind::Workspace:
+        return workspace;
     case VMenuKind::Render:
-    case VMenuKind::Environment: return settings;
-    case VMenuKind::Material: return material;
-    case VMenuKind::Image: return image;
-    case VMenuKind::NoDocument: break;
+    case VMenuKind::Environment:
+        return settings;
+    case VMenuKind::Material:
+        return material;
+    case VMenuKind::Image:
+        return image;
+    case VMenuKind::NoDocument:
+        break;
     }
     return none;
 }
@@ -131,4 +145,6 @@ std::vector<VCommandId> CommandsOf(VMenuKind kind) {
     return ids;
 }
 
-std::span<const VCommandId> ToolbarButtons() { return kToolbar; }
+std::span<const VCommandId> ToolbarButtons() {
+    return kToolbar;
+}

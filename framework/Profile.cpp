@@ -5,10 +5,10 @@
 #include "framework/FileServices.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -34,7 +34,8 @@ std::string_view Trim(std::string_view text) {
 // Names and values are single lines; line breaks in them would split the entry.
 std::string OneLine(std::string_view text) {
     std::string line(text);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return line;
 }
 } // namespace
@@ -104,7 +105,8 @@ void VProfile::Parse(std::string_view text) {
         auto it = std::find_if(current->keys.begin(), current->keys.end(),
                                [&](const Key& k) { return SameName(k.name, name); });
         // The first of two equal keys is the one that is read.
-        if (it == current->keys.end()) current->keys.push_back({std::string(name), std::string(value)});
+        if (it == current->keys.end())
+            current->keys.push_back({std::string(name), std::string(value)});
     }
 }
 
@@ -113,7 +115,8 @@ std::string VProfile::Format() const {
     for (const Section& section : sections) {
         if (!text.empty()) text += '\n';
         text += '[' + section.name + "]\n";
-        for (const Key& key : section.keys) text += key.name + '=' + key.value + '\n';
+        for (const Key& key : section.keys)
+            text += key.name + '=' + key.value + '\n';
     }
     return text;
 }

@@ -27,7 +27,16 @@ bool StyleIsOn(VPen::Style style, int position) {
 
 VRasterSurface::VRasterSurface(int width, int height)
     : width(std::max(width, 0)), height(std::max(height, 0)),
-      pixels(size_t(this->width) * size_t(this->height) * 3, 255) {}
+      picture(std::make_shared<std::vector<uint8_t>>(size_t(this->width) * size_t(this->height) * 3,
+                                                     uint8_t(255))) {}
+
+std::unique_ptr<VRasterSurface> VRasterSurface::FreshSurface() const {
+    auto fresh = std::unique_ptr<VRasterSurface>(new VRasterSurface(0, 0));
+    fresh->width = width;
+    fresh->height = height;
+    fresh->picture = picture;
+    return fresh;
+}
 
 VPen VRasterSurface::SelectPen(const VPen& newPen) {
     return std::exchange(pen, newPen);
@@ -51,7 +60,7 @@ VTextAlign VRasterSurface::SetTextAlign(VTextAlign newAlign) {
 
 void VRasterSurface::Plot(int x, int y, VColor color) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    uint8_t* p = &(*picture)[(size_t(y) * size_t(width) + size_t(x)) * 3];
     if (rasterOp == VRasterOp::Invert) {
         p[0] = uint8_t(255 - p[0]);
         p[1] = uint8_t(255 - p[1]);
@@ -157,11 +166,12 @@ void VRasterSurface::SetPixel(int x, int y, VColor color) {
 
 VColor VRasterSurface::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {255, 255, 255};
-    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    const uint8_t* p = &(*picture)[(size_t(y) * size_t(width) + size_t(x)) * 3];
     return {p[0], p[1], p[2]};
 }
 
 void VRasterSurface::Clear(VColor color) {
+    std::vector<uint8_t>& pixels = *picture;
     for (size_t i = 0; i < pixels.size(); i += 3) {
         pixels[i] = color.r;
         pixels[i + 1] = color.g;
@@ -173,5 +183,6 @@ bool VRasterSurface::WritePpm(const std::string& path) const {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) return false;
     std::fprintf(file.get(), "P6\n%d %d\n255\n", width, height);
+    const std::vector<uint8_t>& pixels = *picture;
     return std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
 }

@@ -4,6 +4,7 @@
 #include "framework/Surface.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,19 @@
 /// belong to the platform's fonts); it is only counted.
 class VRasterSurface : public VSurface {
 public:
+    /// A white picture of the given size with a surface over it.
     VRasterSurface(int width, int height);
+    /// Another surface over the same picture, in the state of a new surface.
+    std::unique_ptr<VRasterSurface> FreshSurface() const;
 
     VPen SelectPen(const VPen& pen) override;
     VBrush SelectBrush(const VBrush& brush) override;
     VRasterOp SetRasterOp(VRasterOp op) override;
     VColor SetTextColor(VColor color) override;
     VTextAlign SetTextAlign(VTextAlign align) override;
-    void SetBackgroundTransparent(bool transparent) override { transparentBackground = transparent; }
+    void SetBackgroundTransparent(bool transparent) override {
+        transparentBackground = transparent;
+    }
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -52,7 +58,8 @@ private:
     void Plot(int x, int y, VColor color);
 
     int width, height;
-    std::vector<uint8_t> pixels; // RGB rows, top to bottom
+    std::shared_ptr<std::vector<uint8_t>>
+        picture; // RGB rows, top to bottom, shared by fresh surfaces
     VPen pen = stock::kBlackPen;
     VBrush brush = stock::kWhiteBrush;
     VRasterOp rasterOp = VRasterOp::Copy;

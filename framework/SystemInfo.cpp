@@ -49,7 +49,9 @@ bool HasFloatingPointUnit() {
 #endif
 }
 
-std::string Kilobytes(uint64_t bytes) { return std::to_string(bytes / 1024) + " KB Free"; }
+std::string Kilobytes(uint64_t bytes) {
+    return std::to_string(bytes / 1024) + " KB Free";
+}
 } // namespace
 
 VSystemInfo VSystemInfo::Query() {
@@ -61,8 +63,16 @@ VSystemInfo VSystemInfo::Query() {
     return info;
 }
 
-std::string VSystemInfo::MemoryText() const { return Kilobytes(freeMemory); }
-std::string VSystemInfo::CoprocessorText() const { return hasCoprocessor ? "Present" : "Not present"; }
-std::string VSystemInfo::DiskText() const { return freeDisk ? Kilobytes(*freeDisk) : "Unavailable"; }
+std::string VSystemInfo::MemoryText() const {
+    return Kilobytes(freeMemory);
+}
+std::string VSystemInfo::CoprocessorText() const {
+    return hasCoprocessor ? "Present" : "Not present";
+}
+std::string VSystemInfo::DiskText() const {
+    return freeDisk ? Kilobytes(*freeDisk) : "Unavailable";
+}
 
-std::string ProductTitleLine() { return "Veltrax 3D  Version 1.0 for Linux"; }
+std::string ProductTitleLine() {
+    return "Veltrax 3D  Version 1.0 for Linux";
+}

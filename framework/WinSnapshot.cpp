@@ -8,10 +8,14 @@ constexpr const char* kKindNames[VWinSnapshot::kKinds] = {"Top", "Front", "Right
 // The order in which the keys are written: Front, Right, Top, Camera.
 constexpr int kWriteOrder[VWinSnapshot::kKinds] = {1, 2, 0, 3};
 
-int16_t ToShort(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+int16_t ToShort(int value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
 } // namespace
 
-const char* SnapshotKindName(int kindIndex) { return kKindNames[kindIndex]; }
+const char* SnapshotKindName(int kindIndex) {
+    return kKindNames[kindIndex];
+}
 
 std::string VWinSnapshot::SectionName(int store) {
     return "WinSnapshot" + std::to_string(store);
@@ -39,7 +43,8 @@ void VWinSnapshot::Read(const VProfile& profile, int store) {
 void VWinSnapshot::Write(VProfile& profile, int store) const {
     const std::string section = SectionName(store);
     profile.WriteString(section, "Name", name);
-    for (int kind : kWriteOrder) profile.WriteInt(section, std::string(kKindNames[kind]) + "Count", counts[kind]);
+    for (int kind : kWriteOrder)
+        profile.WriteInt(section, std::string(kKindNames[kind]) + "Count", counts[kind]);
     for (int kind : kWriteOrder) {
         const std::string kindName = kKindNames[kind];
         for (int j = 0; j < kMaxPerKind; ++j) {

@@ -28,16 +28,25 @@ VRect QuadRect(VViewKind kind, VSize client) {
     const int hh = (client.height - 2) / 2;
     int x = 0, y = 0;
     switch (kind) {
-    case VViewKind::Top: x = 1, y = 1; break;
-    case VViewKind::Camera: x = hw + 2, y = 1; break;
-    case VViewKind::Front: x = 1, y = hh + 2; break;
-    case VViewKind::Right: x = hw + 2, y = hh + 2; break;
-    case VViewKind::None: return {};
+    case VViewKind::Top:
+        x = 1, y = 1;
+        break;
+    case VViewKind::Camera:
+        x = hw + 2, y = 1;
+        break;
+    case VViewKind::Front:
+        x = 1, y = hh + 2;
+        break;
+    case VViewKind::Right:
+        x = hw + 2, y = hh + 2;
+        break;
+    case VViewKind::None:
+        return {};
     }
     return {x, y, x + hw, y + hh};
 }
 
-void ArrangeQuad(VFrameWindows windows, VSize client) {
+void PlaceQuadView(VFrameWindows windows, VSize client) {
     for (VFrameWindow* window : windows) {
         if (window->GetViewKind() == VViewKind::None) continue;
         window->ShowRestored();
@@ -80,11 +89,13 @@ void ApplySnapshot(const VWinSnapshot& store, VFrameWindows windows, VSize clien
 }
 
 void RestoreAll(VFrameWindows windows) {
-    for (VFrameWindow* window : windows) window->ShowRestored();
+    for (VFrameWindow* window : windows)
+        window->ShowRestored();
 }
 
 void MinimizeAll(VFrameWindows windows) {
-    for (VFrameWindow* window : windows) window->ShowMinimized();
+    for (VFrameWindow* window : windows)
+        window->ShowMinimized();
 }
 
 VRect RescaleRect(const VRect& rect, VSize oldClient, VSize newClient) {

@@ -17,7 +17,7 @@ using VFrameWindows = std::span<VFrameWindow* const>;
 VRect QuadRect(VViewKind kind, VSize client);
 
 /// Restores every window and places it on its kind's quadrant.
-void ArrangeQuad(VFrameWindows windows, VSize client);
+void PlaceQuadView(VFrameWindows windows, VSize client);
 
 /// Records the windows' normal rectangles into the store under the given name,
 /// at most four per kind (later windows of a full kind are left out). Does

@@ -61,6 +61,8 @@ public:
     int GetStoredViewWidth() const { return viewWidth; }
     void SetViewWidth(int width) { viewWidth = int16_t(width); }
     void SetWorldWidth(int width) { worldWidth = int16_t(width); }
+    /// World Width as stored (GetWorldWidth answers 0 in Camera views).
+    int GetStoredWorldWidth() const { return worldWidth; }
     bool ShowsEditingObjects() const { return showEditingObjects != 0; }
     void SetShowEditingObjects(bool flag) { showEditingObjects = flag ? 1 : 0; }
 

@@ -79,7 +79,8 @@ bool CenterViewOnBox(VViewTran& view, const VBoundingBox& box, bool zoom) {
 }
 
 std::string CenterStatusText(bool zoom, bool allViews, bool done) {
-    if (!done) return zoom ? "Not enough selected to center and zoom" : "Not enough selected to center";
+    if (!done)
+        return zoom ? "Not enough selected to center and zoom" : "Not enough selected to center";
     if (zoom)
         return allViews ? "Centered and zoomed all views onto the selection"
                         : "Centered and zoomed current view onto the selection";

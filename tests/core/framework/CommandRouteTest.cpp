@@ -14,10 +14,12 @@ public:
         Commands().On(id, [this] { *log += name; });
     }
     void HandleWithUpdate(VCommandId id, bool enabled, bool checked) {
-        Commands().On(id, [this] { *log += name; }, [=](VCmdUI& ui) {
-            ui.Enable(enabled);
-            ui.SetCheck(checked);
-        });
+        Commands().On(
+            id, [this] { *log += name; },
+            [=](VCmdUI& ui) {
+                ui.Enable(enabled);
+                ui.SetCheck(checked);
+            });
     }
     void UpdateOnly(VCommandId id, bool enabled) {
         Commands().OnUpdate(id, [=](VCmdUI& ui) { ui.Enable(enabled); });
@@ -72,7 +74,8 @@ TEST(CommandRoute, AnUpdateHandlerAloneLetsALaterTargetRunTheCommand) {
 TEST(CommandRoute, UpdateHandlersReLabelItems) {
     struct Relabel : VCommandTarget {
         Relabel() {
-            Commands().On(ArrangeCustom1, [] {}, [](VCmdUI& ui) { ui.SetText("&1 Mine\tF9"); });
+            Commands().On(
+                ArrangeCustom1, [] {}, [](VCmdUI& ui) { ui.SetText("&1 Mine\tF9"); });
             Commands().On(ArrangeCustom2, [] {});
         }
     } relabel;

@@ -25,7 +25,8 @@ std::string LabelIn(VMenuKind kind, VCommandId id) {
 
 std::vector<std::string> PopupTitles(VMenuKind kind) {
     std::vector<std::string> titles;
-    for (const VMenuEntry& e : MenuBar(kind)) titles.emplace_back(e.text);
+    for (const VMenuEntry& e : MenuBar(kind))
+        titles.emplace_back(e.text);
     return titles;
 }
 } // namespace
@@ -39,7 +40,8 @@ TEST(CommandTable, NumbersAreUniqueAndEveryMenuCommandIsInTheTable) {
     }
     for (VMenuKind kind : {VMenuKind::NoDocument, VMenuKind::Workspace, VMenuKind::Render,
                            VMenuKind::Environment, VMenuKind::Material, VMenuKind::Image})
-        for (VCommandId id : CommandsOf(kind)) EXPECT_NE(FindCommand(id), nullptr) << CommandNumber(id);
+        for (VCommandId id : CommandsOf(kind))
+            EXPECT_NE(FindCommand(id), nullptr) << CommandNumber(id);
     for (VCommandId id : ToolbarButtons())
         if (id != None) {
             EXPECT_NE(FindCommand(id), nullptr);
@@ -56,15 +58,18 @@ TEST(CommandTable, KeysShownAfterATabAndTheOtherKeysOnlyAsAccelerators) {
         {FileNew, "&New...\tCtrl+N", "Create a new document"},
         {FileSaveAs, "Save &As...", "Save the active document with a new name"},
         {EditCut, "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard"},
-        {EditSelectAllComponents, "Select All Compone&nts\tCtrl+Z", "Select all componet sub-parts of the selection"},
+        {EditSelectAllComponents, "Select All Compone&nts\tCtrl+Z",
+         "Select all componet sub-parts of the selection"},
         {ModeSelect, "Se&lect\tCtrl+Space", "Enter into the default select, drag, add mode"},
         {ModeRotate, "&Rotate\tCtrl+R", "Rotate the selection"},
         {ModeCurvedDrag, "Curved Dra&g...\tCtrl+G", "Setup magnetism effect for draging points"},
-        {ViewCenterZoom, "Center && &Zoom\tAlt+Z", "Center and zoom current view onto the selection"},
+        {ViewCenterZoom, "Center && &Zoom\tAlt+Z",
+         "Center and zoom current view onto the selection"},
         {WindowStatusBar, "Stat&us Bar\tF4", "Show or hide the status bar"},
         {ArrangeQuad, "&3 Quad View\tF11", nullptr},
         {ArrangeSnapshot2, "Sna&pshot 2...\tCtrl+F10", nullptr},
-        {HelpContextCursor, "Context Help &Cursor\tShift+F1", "Display help for clicked on buttons, menus and windows"},
+        {HelpContextCursor, "Context Help &Cursor\tShift+F1",
+         "Display help for clicked on buttons, menus and windows"},
         {PreviewBackgroundWhite, "&White", "Selects white backround for preview render"},
     };
     for (const Case& c : cases) {
@@ -84,7 +89,8 @@ TEST(CommandTable, KeysShownAfterATabAndTheOtherKeysOnlyAsAccelerators) {
 
 TEST(MenuLayout, EveryDocumentKindHasItsMenuSet) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(PopupTitles(VMenuKind::Workspace), (V{"&File", "&Edit", "M&ode", "&View", "&Window", "&Help"}));
+    EXPECT_EQ(PopupTitles(VMenuKind::Workspace),
+              (V{"&File", "&Edit", "M&ode", "&View", "&Window", "&Help"}));
     EXPECT_EQ(PopupTitles(VMenuKind::NoDocument), (V{"&File", "&Window", "&Help"}));
     EXPECT_EQ(PopupTitles(VMenuKind::Render), (V{"&File", "&Window", "&Help"}));
     EXPECT_EQ(PopupTitles(VMenuKind::Material), (V{"&File", "&Preview", "&Window", "&Help"}));
@@ -118,9 +124,11 @@ TEST(MenuLayout, EveryDocumentKindHasItsMenuSet) {
 
 TEST(MenuLayout, ToolbarButtonsInOrder) {
     const std::vector<VCommandId> expected{
-        FileNew, FileOpen, FileSave, None, EditCut, EditCopy, EditPaste, EditDelete, None,
-        ModeRoot, ModePoint, ModeLayer, ModePolygon, None, ModeSelect, ModeRotate, ModeScale,
-        ModeMove, None, EditProperties, EditContents, None, ViewRender, None, HelpContextCursor};
+        FileNew,      FileOpen,  FileSave,    None, EditCut,
+        EditCopy,     EditPaste, EditDelete,  None, ModeRoot,
+        ModePoint,    ModeLayer, ModePolygon, None, ModeSelect,
+        ModeRotate,   ModeScale, ModeMove,    None, EditProperties,
+        EditContents, None,      ViewRender,  None, HelpContextCursor};
     auto buttons = ToolbarButtons();
     EXPECT_EQ(std::vector<VCommandId>(buttons.begin(), buttons.end()), expected);
 }

@@ -1,11 +1,11 @@
 // The framework's file commands: document types, new titles, open, save as, close prompts.
-#include "framework/Document.h"
 #include "framework/DocumentManager.h"
+#include "framework/Document.h"
 #include "framework/FileServices.h"
 #include "framework/RecentFileList.h"
 #include "framework/RecordingShell.h"
 #include "model/ArchiveStream.h"
-#include "TempDir.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ TEST(DocumentTypes, StringsFieldsAndFilters) {
     std::vector<VDocumentType> types = StandardDocumentTypes();
     ASSERT_EQ(types.size(), 5u);
     const int resources[] = {3, 113, 4, 5, 110};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(types[i].resourceId, resources[i]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(types[i].resourceId, resources[i]);
     using F = VDocumentType::Field;
     const VDocumentType& environment = types[2];
     EXPECT_EQ(environment.GetDocString(F::WindowTitle), "");
@@ -68,7 +69,8 @@ TEST(DocumentTypes, StringsFieldsAndFilters) {
     EXPECT_EQ(types[1].directory, "RENDER");
     EXPECT_EQ(ParseFileFilter(types[0].openFilter),
               (std::vector<VFileFilter>{{" Workspaces (*.wsp) ", " *.wsp "}}));
-    EXPECT_EQ(ParseFileFilter("A|*.a|B|*.b||"), (std::vector<VFileFilter>{{"A", "*.a"}, {"B", "*.b"}}));
+    EXPECT_EQ(ParseFileFilter("A|*.a|B|*.b||"),
+              (std::vector<VFileFilter>{{"A", "*.a"}, {"B", "*.b"}}));
     EXPECT_TRUE(ParseFileFilter("").empty());
 }
 
@@ -99,8 +101,11 @@ TEST_F(DocumentManager, OpeningPicksTheTypeByExtensionAndFillsTheRecentList) {
 
     const std::string picture = WriteNote("PIC.JPG", "x");
     EXPECT_EQ(manager.TypeOf(manager.OpenDocumentFile(picture, shell))->menu, VMenuKind::Image);
-    // A kind without its document class falls back to the first available type.
-    EXPECT_EQ(manager.TypeForPath("a.mat")->menu, VMenuKind::Workspace);
+    // A kind without its document class is still its extension's kind, and opens nothing;
+    // an unknown extension goes to the first kind that makes documents.
+    EXPECT_EQ(manager.TypeForPath("a.mat")->menu, VMenuKind::Material);
+    EXPECT_EQ(manager.OpenDocumentFile(WriteNote("LOOK.MAT", "x"), shell), nullptr);
+    EXPECT_EQ(manager.TypeForPath("notes.txt")->menu, VMenuKind::Workspace);
 }
 
 TEST_F(DocumentManager, AFileThatFailsToOpenLeavesTheRecentList) {
@@ -115,7 +120,8 @@ TEST_F(DocumentManager, AFileThatFailsToOpenLeavesTheRecentList) {
 }
 
 TEST_F(DocumentManager, SaveAsksForANameOnceAndCloseAsksToSaveChanges) {
-    VNoteDoc* doc = static_cast<VNoteDoc*>(manager.NewDocument(*manager.FindType(VMenuKind::Workspace), shell));
+    VNoteDoc* doc =
+        static_cast<VNoteDoc*>(manager.NewDocument(*manager.FindType(VMenuKind::Workspace), shell));
     doc->text = "first";
     doc->SetModifiedFlag();
 
@@ -144,7 +150,7 @@ TEST_F(DocumentManager, SaveAsksForANameOnceAndCloseAsksToSaveChanges) {
     EXPECT_TRUE(manager.SaveDocument(*doc, shell));
     EXPECT_EQ(shell.fileDialogs.size(), 1u);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_TRUE(manager.SaveModified(*doc, shell)); // clean: no question
+    EXPECT_TRUE(manager.SaveModified(*doc, shell));    // clean: no question
     EXPECT_FALSE(manager.SaveDocumentAs(*doc, shell)); // dialog cancelled
     EXPECT_EQ(shell.fileDialogs.back().fileName, dir.File("FIRST.WSP"));
 

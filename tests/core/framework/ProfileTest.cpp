@@ -1,8 +1,8 @@
 // The profile file: reading, writing, letter case, damaged files.
 #include "framework/Profile.h"
-#include "framework/RecentFileList.h"
 #include "framework/FileServices.h"
-#include "TempDir.h"
+#include "framework/RecentFileList.h"
+#include "tests/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,8 +10,9 @@
 
 TEST(Profile, ReadsValuesWithoutRegardToLetterCaseAndKeepsUnknownSections) {
     VProfile profile("unused");
-    profile.Parse("; comment\r\n[Other]\r\nKeep=me\r\n\r\n[WinSnapshot0]\r\n  name = Four views \r\n"
-                  "TopCount=2\r\nTopLeft0=-12xyz\r\nTopTop0=abc\r\nname=second\r\nbroken line\r\n");
+    profile.Parse(
+        "; comment\r\n[Other]\r\nKeep=me\r\n\r\n[WinSnapshot0]\r\n  name = Four views \r\n"
+        "TopCount=2\r\nTopLeft0=-12xyz\r\nTopTop0=abc\r\nname=second\r\nbroken line\r\n");
     EXPECT_EQ(profile.GetString("winsnapshot0", "NAME", "NONE"), "Four views");
     EXPECT_EQ(profile.GetString("WinSnapshot1", "Name", "NONE"), "NONE");
     EXPECT_EQ(profile.GetInt("WinSnapshot0", "TopCount", 0), 2);
@@ -22,8 +23,9 @@ TEST(Profile, ReadsValuesWithoutRegardToLetterCaseAndKeepsUnknownSections) {
 
     profile.WriteInt("WinSnapshot0", "TOPCOUNT", 3);
     profile.WriteString("Recent File List", "File1", "/a/b.wsp");
-    EXPECT_EQ(profile.Format(), "[Other]\nKeep=me\n\n[WinSnapshot0]\nname=Four views\nTopCount=3\n"
-                                "TopLeft0=-12xyz\nTopTop0=abc\n\n[Recent File List]\nFile1=/a/b.wsp\n");
+    EXPECT_EQ(profile.Format(),
+              "[Other]\nKeep=me\n\n[WinSnapshot0]\nname=Four views\nTopCount=3\n"
+              "TopLeft0=-12xyz\nTopTop0=abc\n\n[Recent File List]\nFile1=/a/b.wsp\n");
 }
 
 TEST(Profile, HugeNumbersAndLineBreaksInValuesCannotCorruptTheFile) {
@@ -60,12 +62,16 @@ TEST(Profile, DefaultPathIsInTheConfigurationHome) {
     EXPECT_EQ(VProfile::DefaultPath(), "/tmp/conf/VELTRAX.INI");
     setenv("XDG_CONFIG_HOME", "relative", 1); // not absolute: ignored, as the convention says
     EXPECT_NE(VProfile::DefaultPath().find("/.config/VELTRAX.INI"), std::string::npos);
-    if (saved) setenv("XDG_CONFIG_HOME", keep.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    if (saved)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(RecentFileList, NewestFirstAtMostFourAndKeptInTheProfile) {
     VRecentFileList list;
-    for (const char* path : {"/w/A.WSP", "/w/B.WSP", "/w/C.WSP", "/w/D.WSP", "/w/E.WSP", "/w/C.WSP"})
+    for (const char* path :
+         {"/w/A.WSP", "/w/B.WSP", "/w/C.WSP", "/w/D.WSP", "/w/E.WSP", "/w/C.WSP"})
         list.Add(path);
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(list.Path(0), "/w/C.WSP");
@@ -92,5 +98,6 @@ TEST(RecentFileList, MenuTextsAreNumberedShortenedAndEscaped) {
     EXPECT_EQ(list.MenuText(0, "/work/here"), "&1 NEAR.WSP");
     EXPECT_EQ(list.MenuText(1, "/work/here"), "&2 /home/user/R&&D.WSP");
     EXPECT_EQ(list.MenuText(2, "/work/here"), "&3 /home/.../WORKSPCE/DEMO.WSP");
-    EXPECT_EQ(AbbreviatePath("/a/" + std::string(40, 'n') + ".WSP", 30), std::string(40, 'n') + ".WSP");
+    EXPECT_EQ(AbbreviatePath("/a/" + std::string(40, 'n') + ".WSP", 30),
+              std::string(40, 'n') + ".WSP");
 }

@@ -1,9 +1,9 @@
 // Window arrangements: quad view, snapshots, their profile sections, rescaling.
+#include "framework/WindowArrangement.h"
 #include "framework/ArrangementCommands.h"
 #include "framework/Document.h"
 #include "framework/Profile.h"
 #include "framework/RecordingShell.h"
-#include "framework/WindowArrangement.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ struct FakeWindow : VFrameWindow {
 
 class Windows {
 public:
-    FakeWindow& Add(VViewKind kind, VRect rect = {}, bool minimized = false, bool maximized = false) {
+    FakeWindow& Add(VViewKind kind, VRect rect = {}, bool minimized = false,
+                    bool maximized = false) {
         owned.push_back(std::make_unique<FakeWindow>(kind, rect, minimized, maximized));
         list.push_back(owned.back().get());
         return *owned.back();
@@ -54,7 +55,7 @@ TEST(WindowArrangement, QuadViewOf802By602) {
     FakeWindow& right = w.Add(Right);
     FakeWindow& camera = w.Add(Camera);
     FakeWindow& secondTop = w.Add(Top);
-    ArrangeQuad(w.list, {802, 602});
+    PlaceQuadView(w.list, {802, 602});
     EXPECT_EQ(top.rect, (VRect{1, 1, 401, 301}));
     EXPECT_EQ(camera.rect, (VRect{402, 1, 802, 301}));
     EXPECT_EQ(front.rect, (VRect{1, 302, 401, 602}));
@@ -67,7 +68,8 @@ TEST(WindowArrangement, QuadViewOf802By602) {
 
 TEST(WindowArrangement, SnapshotKeepsFourWindowsPerKindAndAppliesInProportion) {
     Windows w;
-    for (int i = 0; i < 5; ++i) w.Add(Top, {10 * i, 5 * i, 100 + 10 * i, 50 + 5 * i});
+    for (int i = 0; i < 5; ++i)
+        w.Add(Top, {10 * i, 5 * i, 100 + 10 * i, 50 + 5 * i});
     w.Add(Camera, {100, 50, 400, 250});
     VWinSnapshot store;
     ASSERT_TRUE(TakeSnapshot(store, "Five tops", w.list, {1000, 500}));
@@ -118,11 +120,14 @@ TEST(WindowArrangement, StoresUseTheirProfileSectionsAndKeys) {
     store.Write(profile, 1);
     VWinSnapshot{}.Write(profile, 0);
     const std::string text = profile.Format();
-    EXPECT_NE(text.find("[WinSnapshot0]\nName=NONE\nFrontCount=0\nRightCount=0\nTopCount=0\n"
-                        "CameraCount=0\nFrontLeft0=0\nFrontTop0=0\nFrontRight0=0\nFrontBottom0=0\n"),
-              std::string::npos);
-    EXPECT_NE(text.find("[WinSnapshot1]\nName=Mine\nFrontCount=0\nRightCount=0\nTopCount=1\nCameraCount=2\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("[WinSnapshot0]\nName=NONE\nFrontCount=0\nRightCount=0\nTopCount=0\n"
+                  "CameraCount=0\nFrontLeft0=0\nFrontTop0=0\nFrontRight0=0\nFrontBottom0=0\n"),
+        std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "[WinSnapshot1]\nName=Mine\nFrontCount=0\nRightCount=0\nTopCount=1\nCameraCount=2\n"),
+        std::string::npos);
     EXPECT_NE(text.find("CameraLeft1=10\nCameraTop1=20\nCameraRight1=30\nCameraBottom1=40\n"),
               std::string::npos);
     EXPECT_NE(text.find("CameraBottom3=0\n"), std::string::npos); // all sixteen rectangles

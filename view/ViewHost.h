@@ -1,0 +1,44 @@
+// What a workspace view's window offers the view core: size, surfaces, invalidation,
+// scroll bars, the frame's placement, the view dialogs and new windows.
+#pragma once
+
+#include "view/ViewDialogData.h"
+
+#include <memory>
+
+class CVeltraxView;
+class VSurface;
+struct VWindowPlacement;
+
+/// The window side of a workspace view. The Qt view widget implements it;
+/// tests use a fake.
+class VViewHost {
+public:
+    enum class ScrollBar { Horizontal, Vertical };
+
+    virtual ~VViewHost() = default;
+
+    /// The client area's width and height in pixels.
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    /// A fresh drawing surface over the client area (as the paint gets one);
+    /// what is drawn on it shows when the surface is deleted.
+    virtual std::unique_ptr<VSurface> CreateClientSurface() = 0;
+    /// Asks for the whole view to be painted again.
+    virtual void Invalidate() = 0;
+    /// Shows both scroll bars.
+    virtual void ShowScrollBars() = 0;
+    virtual void SetScrollRange(ScrollBar bar, int min, int max) = 0;
+    virtual void SetScrollPos(ScrollBar bar, int pos) = 0;
+    /// The placement of the view's frame window, and setting it.
+    virtual VWindowPlacement GetFramePlacement() const = 0;
+    virtual void SetFramePlacement(const VWindowPlacement& placement) = 0;
+
+    /// The view dialogs; false when the user cancelled.
+    virtual bool RunViewTypeDialog(VViewTypeDialogData& data) = 0;
+    virtual bool RunParallelViewPropertiesDialog(VParallelViewPropertiesData& data) = 0;
+    virtual bool RunCameraViewPropertiesDialog(VCameraViewPropertiesData& data) = 0;
+    /// Makes a new frame and view for the same workspace (with a new view
+    /// record) and returns its view, or null when no window could be made.
+    virtual CVeltraxView* OpenNewWindow() = 0;
+};

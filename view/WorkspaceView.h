@@ -1,0 +1,95 @@
+// CVeltraxView: one window's view of a workspace, held as its view record plus the
+// view's own state, with the view commands.
+#pragma once
+
+#include "framework/CommandTarget.h"
+#include "view/ViewHost.h"
+
+#include <cstdint>
+
+class CVeltraxDoc;
+class VDrawable;
+class VShell;
+class VSurface;
+class VViewRecord;
+class VViewTran;
+class VWorkspaceViewList;
+
+/// The view of one workspace window. Its projection and grid size live in the
+/// workspace's view record for the window (so saving writes them); the grid
+/// snap, the thumb-tracking flag and the mouse state are the view's own.
+class CVeltraxView : public VCommandTarget {
+public:
+    /// Binds the view to its record of the workspace and to its window. The view
+    /// joins the workspace's view list and leaves it when deleted.
+    CVeltraxView(CVeltraxDoc& doc, VViewRecord& record, VWorkspaceViewList& views, VViewHost& host,
+                 VShell& shell);
+    ~CVeltraxView() override;
+    CVeltraxView(const CVeltraxView&) = delete;
+    CVeltraxView& operator=(const CVeltraxView&) = delete;
+
+    CVeltraxDoc& GetDocument() const { return doc; }
+    VViewRecord& Record() const { return record; }
+    VViewTran& Tran() const;
+    VWorkspaceViewList& Views() const { return views; }
+    VViewHost& Host() const { return host; }
+
+    double GetGridSize() const;
+    void SetGridSize(double size);
+    bool GetGridSnap() const { return gridSnap; }
+    void SetGridSnap(bool snap) { gridSnap = snap; }
+    bool IsThumbTracking() const { return thumbTracking != 0; }
+    void SetThumbTracking(bool flag) { thumbTracking = flag ? 1 : 0; }
+    /// Parallel views show the cross-hair cursor over their client area.
+    bool UsesCrossHairCursor() const;
+
+    /// Reads the client size into the projection, shows both scroll bars, sets
+    /// their ranges to plus and minus half the world width and their positions
+    /// to the centre.
+    void SyncScrollBars();
+    /// The set-up of the views of a new workspace: scroll positions 0, View
+    /// Width 200, World Width 1000, ranges -500 to 500, grid 10, the client size.
+    void ResetView();
+    /// Gives the frame window the placement of the record, then SyncScrollBars:
+    /// the view of a window opened for a record read from a file.
+    void ApplyRecord();
+    /// Stores the frame window's placement in the record (before saving).
+    void RecordPlacement();
+
+    /// A size message: the client rectangle becomes (0, 0, width, height) and
+    /// the workspace is marked modified.
+    void OnSize(int width, int height);
+    /// A scroll message with its code (see ViewScroll.h) and thumb position.
+    void OnScroll(VViewHost::ScrollBar bar, int code, int thumbPosition);
+    /// Paints the view on a prepared surface of the client area and clears the
+    /// thumb-tracking flag.
+    void OnDraw(VSurface& surface);
+    /// Carries out an update hint about an object (or null) of the workspace.
+    void OnUpdate(uint32_t hint, VDrawable* object);
+
+    /// The view commands.
+    void OnViewType();
+    void OnViewProperties();
+    /// Centres this view on the selection, with or without zoom.
+    void OnCenter(bool zoom);
+    void OnRedraw();
+    void OnNotifyAll();
+    /// Opens another window of the workspace that copies this view.
+    void OnNewWindow();
+    /// Makes this new view a copy of another: type, camera, centre, widths, the
+    /// display flag and the grid size (not the grid snap); then SyncScrollBars.
+    void CopyFrom(const CVeltraxView& other);
+    /// Whether the centring commands have something to centre on.
+    bool CanCenter() const;
+
+private:
+    void RegisterCommands();
+
+    CVeltraxDoc& doc;
+    VViewRecord& record;
+    VWorkspaceViewList& views;
+    VViewHost& host;
+    VShell& shell;
+    bool gridSnap = false;
+    int16_t thumbTracking = 0;
+};

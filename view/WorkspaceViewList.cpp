@@ -1,0 +1,55 @@
+// The live views of one workspace.
+#include "view/WorkspaceViewList.h"
+
+#include "framework/Shell.h"
+#include "model/BoundingBox.h"
+#include "model/WorkspaceDoc.h"
+#include "view/CenterOnSelection.h"
+#include "view/WorkspaceView.h"
+
+#include <algorithm>
+
+void VWorkspaceViewList::Add(CVeltraxView* view) {
+    if (std::find(views.begin(), views.end(), view) == views.end()) views.push_back(view);
+}
+
+void VWorkspaceViewList::Remove(CVeltraxView* view) {
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+void VWorkspaceViewList::UpdateAllViews(CVeltraxView* sender, uint32_t hint, VDrawable* object) {
+    for (CVeltraxView* view : views)
+        if (view != sender) view->OnUpdate(hint, object);
+}
+
+void VWorkspaceViewList::InvalidateAll() {
+    for (CVeltraxView* view : views)
+        view->Host().Invalidate();
+}
+
+void VWorkspaceViewList::RedrawAll(VShell& shell) {
+    shell.SetStatusText("Redrawing all views");
+    InvalidateAll();
+}
+
+void VWorkspaceViewList::CenterAll(bool zoom, VShell& shell) {
+    const bool done = CenterOnSelection(doc, views, zoom);
+    shell.SetStatusText(CenterStatusText(zoom, true, done));
+}
+
+void VWorkspaceViewList::RecordPlacements() {
+    for (CVeltraxView* view : views)
+        view->RecordPlacement();
+}
+
+bool CenterOnSelection(CVeltraxDoc& doc, const std::vector<CVeltraxView*>& views, bool zoom) {
+    VBoundingBox box;
+    GatherSelectionBox(doc.Roots(), doc.EditState().level, box);
+    if (!CanCenterOnBox(box, zoom)) return false;
+    for (CVeltraxView* view : views) {
+        if (!CenterViewOnBox(view->Tran(), box, zoom)) continue;
+        view->Host().Invalidate();
+        view->SyncScrollBars();
+    }
+    return true;
+}

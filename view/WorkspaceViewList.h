@@ -1,0 +1,44 @@
+// The live views of one workspace, and what the workspace does to all of them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CVeltraxDoc;
+class CVeltraxView;
+class VDrawable;
+class VShell;
+
+/// The views of one open workspace in the order of its view records. Views
+/// join and leave it themselves; the list never owns them.
+class VWorkspaceViewList {
+public:
+    explicit VWorkspaceViewList(CVeltraxDoc& doc) : doc(doc) {}
+    VWorkspaceViewList(const VWorkspaceViewList&) = delete;
+    VWorkspaceViewList& operator=(const VWorkspaceViewList&) = delete;
+
+    CVeltraxDoc& GetDocument() const { return doc; }
+    const std::vector<CVeltraxView*>& Views() const { return views; }
+
+    void Add(CVeltraxView* view);
+    void Remove(CVeltraxView* view);
+
+    /// Sends an update hint about an object (or null) to every view but the sender.
+    void UpdateAllViews(CVeltraxView* sender, uint32_t hint, VDrawable* object);
+    /// Invalidates every view.
+    void InvalidateAll();
+    /// "Redraw All": the status text, then every view is invalidated.
+    void RedrawAll(VShell& shell);
+    /// "Center All" / "Center & Zoom All" on the selection, with the status text.
+    void CenterAll(bool zoom, VShell& shell);
+    /// Stores every frame window's placement in its record (before saving).
+    void RecordPlacements();
+
+private:
+    CVeltraxDoc& doc;
+    std::vector<CVeltraxView*> views;
+};
+
+/// Centres the given views (all, or one) on the workspace's selection; false
+/// when too little is selected, and then nothing changes.
+bool CenterOnSelection(CVeltraxDoc& doc, const std::vector<CVeltraxView*>& views, bool zoom);
