@@ -33,8 +33,8 @@ QSize VFormView::sizeHint() const {
 void VFormView::OnInitialUpdate() {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
-            frame->setGeometry(units.Rect(frameRect.x(), frameRect.y(), frameRect.width(),
-                                          frameRect.height()));
+            frame->setGeometry(
+                units.Rect(frameRect.x(), frameRect.y(), frameRect.width(), frameRect.height()));
             break;
         }
     }

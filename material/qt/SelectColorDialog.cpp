@@ -73,14 +73,29 @@ void CSelectColorDialog::OnBarAction(int channel, int action) {
     QScrollBar* bar = bars[size_t(channel)];
     VScrollCode code;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = VScrollCode::LineLeft; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = VScrollCode::LineRight; break;
-    case QAbstractSlider::SliderPageStepSub: code = VScrollCode::PageLeft; break;
-    case QAbstractSlider::SliderPageStepAdd: code = VScrollCode::PageRight; break;
-    case QAbstractSlider::SliderToMinimum: code = VScrollCode::Left; break;
-    case QAbstractSlider::SliderToMaximum: code = VScrollCode::Right; break;
-    case QAbstractSlider::SliderMove: code = VScrollCode::ThumbTrack; break;
-    default: return;
+    case QAbstractSlider::SliderSingleStepSub:
+        code = VScrollCode::LineLeft;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = VScrollCode::LineRight;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = VScrollCode::PageLeft;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = VScrollCode::PageRight;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = VScrollCode::Left;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = VScrollCode::Right;
+        break;
+    case QAbstractSlider::SliderMove:
+        code = VScrollCode::ThumbTrack;
+        break;
+    default:
+        return;
     }
     Scroll(channel, code, bar->sliderPosition());
     // The bar would apply its own step; the position the rules give wins.

@@ -19,8 +19,7 @@ const VSettingsField& FieldOf(int id) {
 
 CEnvironmentView::CEnvironmentView(CEnvironment& document, VShell& shell, QWidget* parent)
     // The frame goes to (34, 22) at 250 x 160 units around a form of 237 x 130.
-    : VFormView(document, shell, QRect(34, 22, 250, 160), QSize(237, 130), parent),
-      env(document) {
+    : VFormView(document, shell, QRect(34, 22, 250, 160), QSize(237, 130), parent), env(document) {
     // Controls in the order the Tab key visits them, row by row.
     AddLabel("Name", 6, 8, 30);
     AddEdit(kName, 40, 6, 191);

@@ -43,8 +43,8 @@ protected:
 private:
     /// The colour buttons, and the view's copies of their colours, in exchange order:
     /// Positive Pole, Negative Pole, Horizon, Fog Color, Ambient Light.
-    static constexpr std::array<int, 5> kColorIds{kPositivePole, kNegativePole, kHorizon,
-                                                  kFogColor, kAmbientLight};
+    static constexpr std::array<int, 5> kColorIds{kPositivePole, kNegativePole, kHorizon, kFogColor,
+                                                  kAmbientLight};
     VColorButton* AddColorButton(int id, const char* text, int x, int y);
 
     CEnvironment& env;

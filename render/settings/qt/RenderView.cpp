@@ -24,8 +24,7 @@ int64_t Max(int id) {
 
 CRenderView::CRenderView(CRenderDoc& document, VShell& shell, QWidget* parent)
     // The frame goes to (34, 22) at 190 x 119 units around a form of 183 x 94.
-    : VFormView(document, shell, QRect(34, 22, 190, 119), QSize(183, 94), parent),
-      doc(document) {
+    : VFormView(document, shell, QRect(34, 22, 190, 119), QSize(183, 94), parent), doc(document) {
     // Controls in the order the Tab key visits them.
     AddLabel("Name", 6, 8, 40);
     AddEdit(kName, 50, 6, 127);
