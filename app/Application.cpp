@@ -17,8 +17,14 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace {
+VAppDirectory LocateAppDirectory(const std::string& given) {
+    return given.empty() ? VAppDirectory::ForRunningProgram() : VAppDirectory(given);
+}
+} // namespace
+
 VApplication::VApplication(VApplicationOptions opts)
-    : options(std::move(opts)),
+    : options(std::move(opts)), appDirectory(LocateAppDirectory(options.appDirectory)),
       profile(options.profilePath.empty() ? VProfile::DefaultPath() : options.profilePath),
       documents(recentFiles) {
     if (options.shell) {

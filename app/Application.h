@@ -7,6 +7,8 @@
 #include "framework/RecentFileList.h"
 #include "framework/WinSnapshot.h"
 #include "framework/qt/DocTemplate.h"
+#include "model/AppDirectory.h"
+#include "model/NewRootCounters.h"
 
 #include <QElapsedTimer>
 #include <array>
@@ -61,6 +63,10 @@ public:
     std::array<VWinSnapshot, 2>& Stores() { return stores; }
     VDocumentManager& Documents() { return documents; }
     const std::string& ApplicationDirectory() const { return options.appDirectory; }
+    /// The directory object documents resolve their file names against.
+    const VAppDirectory& AppDirectory() const { return appDirectory; }
+    /// The numbers of new cameras, lights and forms, shared by every workspace.
+    VNewRootCounters& RootCounters() { return rootCounters; }
 
     /// Adds a document kind (the five standard kinds are added by the constructor).
     VDocTemplate& AddTemplate(VDocTemplate docTemplate);
@@ -99,6 +105,8 @@ private:
     void FinishStartUp();
 
     VApplicationOptions options;
+    VAppDirectory appDirectory;
+    VNewRootCounters rootCounters;
     VProfile profile;
     VRecentFileList recentFiles;
     std::array<VWinSnapshot, 2> stores;

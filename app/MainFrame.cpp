@@ -381,8 +381,11 @@ void CMainFrame::FillWindowList(QMenu* menu) {
         if (number > 9) break;
         QAction* entry = menu->addAction(QString("&%1 %2").arg(number++).arg(frame->windowTitle()));
         entry->setProperty("veltraxWindowEntry", true);
-        entry->setCheckable(true);
-        entry->setChecked(frame == ActiveFrame());
+        // Only the active window carries a check mark.
+        if (frame == ActiveFrame()) {
+            entry->setCheckable(true);
+            entry->setChecked(true);
+        }
         connect(entry, &QAction::triggered, this, [this, frame] {
             if (std::find(frames.begin(), frames.end(), frame) == frames.end()) return;
             frame->ShowRestored();
@@ -544,5 +547,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     LeaveHelpMode();
+    // The help window is a window of its own: it must not keep the program running.
+    if (helpViewer) helpViewer->close();
     event->accept();
 }

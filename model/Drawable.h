@@ -15,6 +15,7 @@ class VObject;
 class VPoint;
 class VPolygon;
 class VShell;
+struct VTextureContext;
 class VSurface;
 class VViewTran;
 
@@ -39,8 +40,9 @@ public:
     virtual void Draw(const VViewTran& view, VSurface& surface, int mode);
     /// Draws the item's selection marker: by default a 5-pixel square at GetPosition().
     virtual void DrawHandle(const VViewTran& view, VSurface& surface, int mode);
-    /// Loads what rendering needs from files (materials).
-    virtual void LoadRenderResources(const VAppDirectory&, VShell&) {}
+    /// Loads what rendering needs from files (materials, whose textures get ready with
+    /// the render's services).
+    virtual void LoadRenderResources(const VTextureContext&) {}
     /// Releases what LoadRenderResources loaded.
     virtual void ReleaseRenderResources() {}
 

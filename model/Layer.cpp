@@ -2,6 +2,7 @@
 #include "model/Layer.h"
 
 #include "framework/Shell.h"
+#include "material/TextureContext.h"
 #include "model/ArchiveStream.h"
 #include "model/Polygon.h"
 
@@ -25,9 +26,7 @@ void VLayer::PrepareForRender() {
         polygon->PrepareForRender();
 }
 
-void VLayer::LoadRenderResources(const VAppDirectory& app, VShell& shell) {
-    material.Load(app, shell);
-}
+void VLayer::LoadRenderResources(const VTextureContext& context) { material.Load(context); }
 
 void VLayer::ReleaseRenderResources() {
     material.Release();

@@ -32,7 +32,7 @@ public:
     /// Prepares every polygon for rendering.
     void PrepareForRender() override;
     /// Loads the material (a file that cannot be read leaves the defaults, with a message).
-    void LoadRenderResources(const VAppDirectory& app, VShell& shell) override;
+    void LoadRenderResources(const VTextureContext& context) override;
     /// Frees the material.
     void ReleaseRenderResources() override;
 

@@ -26,9 +26,9 @@ VObject::~VObject() {
     reserved.DeleteAll();
 }
 
-void VObject::LoadRenderResources(const VAppDirectory& app, VShell& shell) {
+void VObject::LoadRenderResources(const VTextureContext& context) {
     for (VDrawable* layer : layers)
-        layer->LoadRenderResources(app, shell);
+        layer->LoadRenderResources(context);
 }
 
 void VObject::ReleaseRenderResources() {

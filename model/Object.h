@@ -29,7 +29,7 @@ public:
 
     /// Vertex normals: the normalised sum of the normals of the polygons using each point.
     void PrepareForRender() override;
-    void LoadRenderResources(const VAppDirectory& app, VShell& shell) override;
+    void LoadRenderResources(const VTextureContext& context) override;
     void ReleaseRenderResources() override;
 
     /// Draws the frame and the polygons, or the box while dragging, in plain

@@ -34,6 +34,12 @@ std::span<const VSettingsField> CEnvironment::Fields() {
     return kFields;
 }
 
+bool CEnvironment::OnSaveDocument(const std::string& path, VShell& shell) {
+    // A refused value would otherwise be saved as the old one while the user sees the new.
+    if (viewTransfer && !viewTransfer()) return false;
+    return VDocument::OnSaveDocument(path, shell);
+}
+
 bool CEnvironment::OnNewDocument() {
     if (!VDocument::OnNewDocument()) return false;
     SetModifiedFlag();

@@ -59,11 +59,15 @@ class CEnvironment : public VDocument {
     VSkyParameters GetSkyParameters() const;
 
     /// Called before storing, so the form view can put what the user sees into the members.
-    void SetViewTransfer(std::function<void()> transfer) { viewTransfer = std::move(transfer); }
+    /// It answers false when the view refuses a value (it has shown why and put the focus
+    /// on the control); saving a file then writes nothing.
+    void SetViewTransfer(std::function<bool()> transfer) { viewTransfer = std::move(transfer); }
+    /// Takes the view's contents first; a value the view refuses ends the save unwritten.
+    bool OnSaveDocument(const std::string& path, VShell& shell) override;
 
     /// The form view's fields in data-exchange order, with their accepted ranges.
     static std::span<const VSettingsField> Fields();
 
 private:
-    std::function<void()> viewTransfer;
+    std::function<bool()> viewTransfer;
 };

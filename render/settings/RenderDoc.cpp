@@ -48,6 +48,12 @@ void CRenderDoc::DeleteContents() {
     name.clear();
 }
 
+bool CRenderDoc::OnSaveDocument(const std::string& path, VShell& shell) {
+    // A refused value would otherwise be saved as the old one while the user sees the new.
+    if (viewTransfer && !viewTransfer()) return false;
+    return VDocument::OnSaveDocument(path, shell);
+}
+
 bool CRenderDoc::OnNewDocument() {
     if (!VDocument::OnNewDocument()) return false;
     SetModifiedFlag();

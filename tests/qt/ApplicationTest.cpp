@@ -3,6 +3,7 @@
 #include "TestKinds.h"
 #include "app/MainFrame.h"
 #include "app/NewOpenDialog.h"
+#include "app/SplashWindow.h"
 #include "framework/FileServices.h"
 #include "framework/RecordingShell.h"
 #include "framework/qt/ActionSet.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTimer>
 #include <fstream>
@@ -180,4 +182,44 @@ TEST_F(Application, TheChooserEnablesImageOnlyForOpeningAndStartsInTheKindDirect
     app.RunChooser(true);
     ASSERT_EQ(app.Documents().Documents().size(), 1u);
     EXPECT_EQ(app.Documents().Documents()[0]->GetTitle(), "WSP1");
+}
+
+TEST_F(Application, StartUpShowsTheSplashForItsTimeThenTheChooser) {
+    VApplicationOptions options = Options();
+    options.showSplash = true;
+    options.splashMilliseconds = 300;
+    options.showChooser = true;
+    VApplication app(options);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(app.Start());
+    auto splashShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<VSplashWindow*>(w) && w->isVisible()) return true;
+        return false;
+    };
+    EXPECT_FALSE(app.IsStarted());
+    EXPECT_TRUE(splashShown());
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+
+    qint64 chooserAt = -1;
+    bool createSelected = false, imageEnabled = true, splashGone = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<VNewOpenDialog*>(QApplication::activeModalWidget());
+        if (!chooser) return;
+        chooserAt = clock.elapsed();
+        createSelected = chooser->CreateButton()->isChecked();
+        imageEnabled = chooser->KindButton(4)->isEnabled();
+        splashGone = !splashShown();
+        chooser->reject();
+    });
+    poll.start(10);
+    while (chooserAt < 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(chooserAt, 300);
+    EXPECT_TRUE(app.IsStarted());
+    EXPECT_TRUE(createSelected);
+    EXPECT_FALSE(imageEnabled);
+    EXPECT_TRUE(splashGone);
 }

@@ -2,6 +2,7 @@
 // the placement bar, status prompts and help.
 #include "app/MainFrame.h"
 #include "TestKinds.h"
+#include "app/CustomArrangementDialog.h"
 #include "app/PlacementBar.h"
 #include "framework/CommandTable.h"
 #include "framework/RecordingShell.h"
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -323,6 +325,11 @@ TEST_F(MainFrame, HelpShowsPagesAndTheHelpCursorExplainsACommand) {
     EXPECT_FALSE(frame->IsInHelpMode());
     EXPECT_EQ(frame->HelpViewer()->CurrentTopic(), "file.html#close");
     EXPECT_EQ(app->Documents().Documents().size(), 1u);
+    // A dialog's Help... button shows its topic in the main frame's help window.
+    VCustomArrangementDialog dialog(shell, frame, "Custom");
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "Help...") button->click();
+    EXPECT_EQ(frame->HelpViewer()->CurrentTopic(), "arrange.html#snapshot");
     for (const VCommandInfo& info : AllCommands())
         EXPECT_TRUE(VHelpViewer::HasTopic(std::string(info.helpTopic))) << info.helpTopic;
 }

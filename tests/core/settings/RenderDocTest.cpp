@@ -66,9 +66,36 @@ TEST(RenderDoc, AnotherVersionReadsNothingMoreAndKeepsTheDefaults) {
 
 TEST(RenderDoc, TheViewTransferRunsBeforeStoring) {
     CRenderDoc doc;
-    doc.SetViewTransfer([&doc] { doc.width = 999; });
+    doc.SetViewTransfer([&doc] {
+        doc.width = 999;
+        return true;
+    });
     std::vector<uint8_t> bytes = doc.SaveToBytes();
     EXPECT_EQ(bytes[2] | bytes[3] << 8, 999);
+}
+
+TEST_F(AppDirTest, AValueTheViewRefusesEndsTheSaveWithTheOldFileKept) {
+    const std::string path = Root() + "RENDER/KEEP.RDR";
+    WriteBelowRoot("RENDER/KEEP.RDR", DefaultRecord());
+    CRenderDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    bool refuse = true;
+    doc.SetViewTransfer([&] {
+        doc.width = 640; // what the view took before the refused control
+        return !refuse;
+    });
+    EXPECT_FALSE(doc.OnSaveDocument(path, shell));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(shell.messages.empty()) << "the view has shown its own message";
+    CRenderDoc onDisk;
+    ASSERT_TRUE(onDisk.OnOpenDocument(path, shell));
+    EXPECT_EQ(onDisk.width, 160);
+
+    refuse = false;
+    EXPECT_TRUE(doc.OnSaveDocument(path, shell));
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_TRUE(onDisk.OnOpenDocument(path, shell));
+    EXPECT_EQ(onDisk.width, 640);
 }
 
 TEST(RenderDoc, RangesOfTheFormFieldsJudgeStoredValues) {

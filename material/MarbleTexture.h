@@ -1,0 +1,33 @@
+// The marble texture: veins of constant x bent by turbulence, coloured by a map.
+#pragma once
+
+#include "material/ColorMap.h"
+#include "material/Texture.h"
+#include "model/Vector.h"
+
+class VNoise;
+
+/// Colours planes of constant x, bent by Turbulence times the noise turbulence, through
+/// its colour map: the value rises from 0 to 1 and back over every unit of x.
+class VMarbleTexture : public VTexture {
+    VELTRAX_DECLARE_CLASS(VMarbleTexture)
+
+    std::string GetName() const override { return "Marble"; }
+    bool ModifiesColor() const override { return true; }
+    /// Takes the noise generator of the context.
+    void Prepare(const VTextureContext& context) override;
+    /// Lets go of the noise generator; evaluating then has no effect.
+    void Release() override { noise = nullptr; }
+    void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
+                  CVector& filter, CVector& reflect, CVector& normalOut) const override;
+    /// WORD 1, Turbulence and the colour map: 600 bytes.
+    void Serialize(VArchiveStream& ar) override;
+
+    /// The colour at the layer-local point q.
+    CVector ColourAt(const VNoise& noise, const CVector& q) const;
+
+    double turbulence = 1.0;
+    ColorMap colorMap;
+    /// The noise generator the texture samples; set before a render, never stored.
+    const VNoise* noise = nullptr;
+};

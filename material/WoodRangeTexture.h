@@ -1,0 +1,33 @@
+// The wood - range texture: turbulent spherical rings coloured by a map.
+#pragma once
+
+#include "material/ColorMap.h"
+#include "material/Texture.h"
+#include "model/Vector.h"
+
+class VNoise;
+
+/// Colours spherical rings around the layer origin, wobbled by the vector turbulence and
+/// Turbulence, through its colour map.
+class VWoodRangeTexture : public VTexture {
+    VELTRAX_DECLARE_CLASS(VWoodRangeTexture)
+
+    std::string GetName() const override { return "Wood - Range"; }
+    bool ModifiesColor() const override { return true; }
+    /// Takes the noise generator of the context.
+    void Prepare(const VTextureContext& context) override;
+    /// Lets go of the noise generator; evaluating then has no effect.
+    void Release() override { noise = nullptr; }
+    void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
+                  CVector& filter, CVector& reflect, CVector& normalOut) const override;
+    /// WORD 1, Turbulence and the colour map: 600 bytes.
+    void Serialize(VArchiveStream& ar) override;
+
+    /// The colour at the layer-local point q.
+    CVector ColourAt(const VNoise& noise, const CVector& q) const;
+
+    double turbulence = 1.0;
+    ColorMap colorMap;
+    /// The noise generator the texture samples; set before a render, never stored.
+    const VNoise* noise = nullptr;
+};

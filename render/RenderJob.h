@@ -1,0 +1,70 @@
+// The render job: the five phases that turn a workspace camera's view into a JPEG picture.
+#pragma once
+
+#include "render/RenderProgress.h"
+
+#include <string>
+
+class CVeltraxDoc;
+class VAppDirectory;
+class VCamera;
+class VNoise;
+class VRandom;
+class VShell;
+
+/// The application's services a render uses.
+struct VRenderServices {
+    const VAppDirectory& app;
+    VShell& shell;       // messages of links and picture files
+    VRandom& random;     // the one shared sequence (stars)
+    const VNoise& noise; // the one noise generator (noise textures)
+};
+
+/// Choices the caller may make beyond the render settings.
+struct VRenderJobOptions {
+    int threads = 0; // rows traced on this many threads; 0: one per core
+    int width = 0;   // with height: overrides the settings' picture size
+    int height = 0;
+    std::string picturePath;      // empty: IMAGE/<workspace name>.JPG in the application directory
+    std::string dumpPath;         // empty: DUREVI.DMP in the application directory
+    bool keepDump = false;        // keep the dump file after the picture is written
+    size_t octreeMemoryLimit = 0; // bytes the octree may hold; 0: the build's default
+};
+
+/// What a render did.
+struct VRenderJobResult {
+    std::string picturePath;
+    std::string dumpPath;
+    bool pictureWritten = false;
+    bool cancelled = false;   // Escape during the octree build or the pixel loop
+    bool openPicture = false; // the settings ask for the picture to be shown
+    int width = 0, height = 0;
+    int rowsTraced = 0;
+    VRenderStatistics statistics;
+    size_t polygons = 0;
+    size_t sceneBytes = 0; // the tracer's copy of the scene
+    size_t octreeBytes = 0;
+    double prepareSeconds = 0, octreeSeconds = 0, traceSeconds = 0, writeSeconds = 0;
+};
+
+/// The picture name for a workspace title: its file name without directory and
+/// extension, and without a trailing "*" (the modified marker).
+std::string PictureNameFromTitle(const std::string& title);
+
+/// Renders one camera of a workspace, in five phases with their texts and steps:
+/// initialization (settings, environment, materials, image plane, scene preparation,
+/// dump file), octree, pixel rows, cleaning up, writing the picture. A cancel shortens
+/// the octree or leaves the remaining rows white; every later phase still runs, so a
+/// complete picture is written and everything is released.
+class VRenderJob {
+public:
+    VRenderJob(CVeltraxDoc& workspace, const VCamera& camera, const VRenderServices& services)
+        : workspace(workspace), camera(camera), services(services) {}
+
+    VRenderJobResult Run(VRenderObserver* observer, const VRenderJobOptions& options = {});
+
+private:
+    CVeltraxDoc& workspace;
+    const VCamera& camera;
+    VRenderServices services;
+};

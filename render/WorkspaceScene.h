@@ -1,0 +1,43 @@
+// The tracer's copy of a prepared workspace: flat polygon data, materials per layer, lights.
+#pragma once
+
+#include "render/PreparedScene.h"
+#include "render/Shader.h"
+
+#include <memory>
+#include <vector>
+
+class CEnvironment;
+class CVeltraxDoc;
+class VLayer;
+
+/// Gathers the workspace's lights into its render-light list (references, in root-list
+/// order); true when there is at least one.
+bool CollectLights(CVeltraxDoc& workspace);
+
+/// Copies what a render reads from a workspace whose roots have run PrepareForRender
+/// (plane data and vertex normals) and LoadRenderResources (materials): the polygons of
+/// every form in root, layer and polygon order, one material per layer, the collected
+/// lights, and the points the scene box must hold (form boxes, camera eyes).
+class VWorkspaceScene {
+public:
+    VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment, int depthLimit);
+    VWorkspaceScene(const VWorkspaceScene&) = delete;
+    VWorkspaceScene& operator=(const VWorkspaceScene&) = delete;
+
+    const VPreparedScene& Geometry() const { return geometry; }
+    const VShadingScene& Shading() const { return shading; }
+    /// Bytes held for the tracer (polygon data, vertices, materials).
+    size_t MemoryBytes() const;
+
+private:
+    void AddForm(class VObject& form);
+    uint32_t AddLayer(VLayer& layer);
+
+    VPreparedScene geometry;
+    VShadingScene shading;
+    std::vector<std::unique_ptr<VSurfaceTextures>> textures;
+};
+
+/// The shading values of an environment and the render's depth limit.
+VShadingSettings ShadingSettingsOf(const CEnvironment& environment, int depthLimit);
