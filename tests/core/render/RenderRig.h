@@ -16,7 +16,7 @@
 #include "render/RenderJob.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
-#include "tests/core/framework/TempDir.h"
+#include "tests/TempDir.h"
 
 #include <memory>
 
