@@ -6,8 +6,6 @@
 #include "framework/Shell.h"
 #include "framework/WindowArrangement.h"
 #include "framework/qt/ChildFrame.h"
-#include "model/AppDirectory.h"
-#include "model/NewRootCounters.h"
 #include "model/ViewRecord.h"
 #include "model/WorkspaceDoc.h"
 #include "view/WorkspaceView.h"
@@ -20,12 +18,10 @@
 
 namespace {
 
-/// What the workspace kind keeps for the run of the application: the
-/// directory its documents resolve names in, the new-root counters, and the
-/// view list of every workspace that has windows.
+/// What the workspace kind keeps for the run of the application: the view
+/// list of every workspace that has windows.
 struct VWorkspaceKindState {
-    explicit VWorkspaceKindState(VApplication& app)
-        : app(app), directory(app.ApplicationDirectory()) {}
+    explicit VWorkspaceKindState(VApplication& app) : app(app) {}
 
     /// The view list of a workspace, made with its first window.
     std::shared_ptr<VWorkspaceViewList> ViewsOf(CVeltraxDoc& doc) {
@@ -50,8 +46,6 @@ struct VWorkspaceKindState {
     }
 
     VApplication& app;
-    VAppDirectory directory;
-    VNewRootCounters counters;
     std::map<const CVeltraxDoc*, std::weak_ptr<VWorkspaceViewList>> lists;
 };
 
@@ -65,10 +59,6 @@ void PlugInWorkspaceKind(VApplication& app) {
     VDocTemplate* workspace = app.TemplateFor(VMenuKind::Workspace);
     if (!workspace) return;
     auto state = std::make_shared<VWorkspaceKindState>(app);
-
-    workspace->type->createDocument = [state]() -> std::unique_ptr<VDocument> {
-        return std::make_unique<CVeltraxDoc>(state->directory, state->counters);
-    };
 
     workspace->createView = [state](VDocument& document, QWidget* parent) -> VViewWindow* {
         auto* doc = dynamic_cast<CVeltraxDoc*>(&document);

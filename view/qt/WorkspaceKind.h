@@ -10,8 +10,7 @@ class VApplication;
 /// (and saved again) without a window.
 inline constexpr size_t kMaxWorkspaceWindows = 64;
 
-/// Gives the application's workspace kind its document class (CVeltraxDoc with
-/// the application directory and the run's new-root counters), its view
-/// windows, and its way of opening them: four windows arranged as a quad view
-/// for a new workspace, one per view record (placed as recorded) for an opened one.
+/// Gives the application's workspace kind its view windows and its way of
+/// opening them: four windows arranged as a quad view for a new workspace, one
+/// per view record (placed as recorded) for an opened one.
 void PlugInWorkspaceKind(VApplication& app);
