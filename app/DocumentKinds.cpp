@@ -11,6 +11,7 @@
 #include "render/settings/RenderDoc.h"
 #include "render/settings/qt/EnvironmentView.h"
 #include "render/settings/qt/RenderView.h"
+#include "view/qt/WorkspaceKind.h"
 
 void PlugInDocumentKinds(VApplication& app) {
     // Workspaces (.wsp): their windows are VMDIChildWnd frames titled with the view
@@ -22,6 +23,7 @@ void PlugInDocumentKinds(VApplication& app) {
         };
         workspace->createFrame = [](VViewWindow* view) { return new VMDIChildWnd(view); };
     }
+    PlugInWorkspaceKind(app);
     // Render settings (.rdr): the document and its form view.
     if (VDocTemplate* render = app.TemplateFor(VMenuKind::Render)) {
         render->type->createDocument = [] { return std::make_unique<CRenderDoc>(); };

@@ -27,7 +27,9 @@ VInfo VInfo::List() {
     v.kind = Kind::List;
     return v;
 }
-VInfo VInfo::Group() { return VInfo(); }
+VInfo VInfo::Group() {
+    return VInfo();
+}
 VInfo VInfo::Triple(double x, double y, double z) {
     VInfo v = List();
     v.Append(Number(x));
@@ -49,8 +51,10 @@ std::string FormatInfoNumber(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
     char buf[40];
-    if (v == std::floor(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", v);
-    else std::snprintf(buf, sizeof buf, "%.15g", v);
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.15g", v);
     return buf;
 }
 
@@ -58,11 +62,21 @@ std::string JsonQuote(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -87,11 +101,13 @@ bool IsFlatList(const std::vector<VInfo>& items) {
 std::string VInfo::ToJson(int indent) const {
     std::string pad(size_t(indent) * 2, ' '), inner(size_t(indent + 1) * 2, ' ');
     switch (kind) {
-    case Kind::Text: return JsonQuote(text);
+    case Kind::Text:
+        return JsonQuote(text);
     case Kind::Number:
         // JSON has no infinities or NaN.
         return std::isfinite(number) ? FormatInfoNumber(number) : "null";
-    case Kind::Flag: return flag ? "true" : "false";
+    case Kind::Flag:
+        return flag ? "true" : "false";
     case Kind::List: {
         if (items.empty()) return "[]";
         if (IsFlatList(items)) {
@@ -122,9 +138,12 @@ std::string VInfo::ToText(int indent) const {
     // values follow their key on the same line.
     std::string pad(size_t(indent) * 2, ' ');
     switch (kind) {
-    case Kind::Text: return text;
-    case Kind::Number: return FormatInfoNumber(number);
-    case Kind::Flag: return flag ? "yes" : "no";
+    case Kind::Text:
+        return text;
+    case Kind::Number:
+        return FormatInfoNumber(number);
+    case Kind::Flag:
+        return flag ? "yes" : "no";
     case Kind::List: {
         if (IsFlatList(items)) {
             std::string out;
@@ -135,16 +154,18 @@ std::string VInfo::ToText(int indent) const {
         std::string out;
         for (const VInfo& item : items) {
             out += "\n" + pad + "-";
-            if (item.kind == Kind::Group) out += item.ToText(indent + 1);
-            else out += " " + item.ToText(indent + 1);
+            if (item.kind == Kind::Group)
+                out += item.ToText(indent + 1);
+            else
+                out += " " + item.ToText(indent + 1);
         }
         return out;
     }
     case Kind::Group: {
         std::string out;
         for (const auto& [key, value] : fields) {
-            bool nested = value.kind == Kind::Group ||
-                          (value.kind == Kind::List && !IsFlatList(value.items));
+            bool nested =
+                value.kind == Kind::Group || (value.kind == Kind::List && !IsFlatList(value.items));
             out += "\n" + pad + key + ":";
             out += nested ? value.ToText(indent + 1) : " " + value.ToText(0);
         }

@@ -16,7 +16,9 @@ constexpr double kTwoPi = 6.28318530718;
 constexpr double kPi = 3.14159265359;
 constexpr double kRadiansToDegrees = 57.29577951307855;
 
-bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
+bool InRange(double v, double lo, double hi) {
+    return v >= lo && v <= hi;
+}
 
 /// Adds points and polygons to one new layer of a form.
 class MeshBuilder {
@@ -208,4 +210,6 @@ VLayer* AddPlane(VObject& form, const VPlaneDefinition& d) {
     return b.layer;
 }
 
-std::string AddedLayerStatus(const VLayer& layer) { return "Added Layer " + layer.GetName(); }
+std::string AddedLayerStatus(const VLayer& layer) {
+    return "Added Layer " + layer.GetName();
+}

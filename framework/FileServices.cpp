@@ -39,7 +39,9 @@ namespace {
 } // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxSize) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK keeps a FIFO named like a document from blocking the open; anything
+    // but a regular file is then refused below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) Fail(path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -47,7 +49,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxSize) {
         ::close(fd);
         Fail(path, error);
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         throw VFileError(VFileError::Cause::BadPath, path);
     }

@@ -63,6 +63,7 @@ private:
             tree.nodes.resize(firstChild);
             tree.size -= 8;
             if (observer) observer->OnOctreeSize(tree.size);
+            outOfMemory = true; // no later split is tried: the rest stay leaves
             return false;
         }
         tree.nodes[id].link = int32_t(splitIndex);
@@ -72,11 +73,13 @@ private:
         if (!tree.cancelled && observer && observer->IsCancelRequested()) tree.cancelled = true;
         // Tested once: a child entered after Escape is still distributed, but no deeper.
         const bool splitChildren = depth < options.depthLimit && !tree.cancelled;
+
         for (int k = 0; k < 8; ++k) {
             std::span<const uint32_t> childList(lists.data() + begin[size_t(k)],
                                                 begin[size_t(k) + 1] - begin[size_t(k)]);
             VOctree::NodeId child = VOctree::NodeId(firstChild + size_t(k));
-            if (splitChildren && childList.size() > size_t(VOctree::kLeafCapacity) &&
+            if (splitChildren && !outOfMemory &&
+                childList.size() > size_t(VOctree::kLeafCapacity) &&
                 SplitNode(child, ChildBox(box, centre, k), depth + 1, childList))
                 continue;
             MakeLeaf(child, childList);
@@ -120,7 +123,10 @@ private:
         begin[0] = 0;
         for (int k = 0; k < 8; ++k)
             begin[size_t(k) + 1] = begin[size_t(k)] + count[size_t(k)];
-        if (tree.refs.size() + held + begin[8] > options.maxReferences) throw std::bad_alloc();
+        const size_t bytes = (tree.refs.size() + held + begin[8]) * sizeof(uint32_t) +
+                             (tree.nodes.size() + 8) * sizeof(VOctree::Node) +
+                             (tree.splits.size() + 1) * sizeof(VOctree::Split);
+        if (bytes > options.memoryLimit) throw std::bad_alloc();
         std::vector<uint32_t>& lists = scratch[size_t(depth)];
         lists.resize(begin[8]);
         std::array<size_t, 8> end;
@@ -147,6 +153,7 @@ private:
     std::vector<std::vector<uint32_t>> scratch; // per depth: the children's lists
     std::vector<std::vector<uint8_t>> sides;    // per depth: each reference's octants
     size_t held = 0;                            // references in lists along the current path
+    bool outOfMemory = false;
 };
 
 VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,

@@ -76,9 +76,11 @@ public:
 
     struct BuildOptions {
         int depthLimit = 6; // the Octree Limit: deepest level that may still be split
-        /// Bound on polygon references held at once; a split that would pass it ends that
-        /// node as a leaf, as running out of memory does.
-        size_t maxReferences = std::numeric_limits<size_t>::max();
+        /// Bound on the bytes the octree and its build hold; a split that would pass it
+        /// ends that node as a leaf, as running out of memory does. With a high Octree
+        /// Limit, polygons whose boxes overlap (many meeting at one point) make the tree
+        /// grow without this bound: no clipping keeps them apart.
+        size_t memoryLimit = size_t(1) << 30;
     };
 
     /// Builds the octree over every polygon of the scene; the scene box holds the

@@ -4,6 +4,7 @@
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
 #include "framework/Shell.h"
+#include "material/TextureContext.h"
 #include "model/AppDirectory.h"
 #include "model/Camera.h"
 #include "model/WorkspaceDoc.h"
@@ -15,7 +16,6 @@
 #include "render/image/JpegFile.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
-#include "material/TextureContext.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +33,9 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-VVec3 Vec(const CVector& v) { return {v.x, v.y, v.z}; }
+VVec3 Vec(const CVector& v) {
+    return {v.x, v.y, v.z};
+}
 
 /// The render values, each kept to the range its form view accepts: a damaged or
 /// hand-made file can hold anything, and a size of 1 or a limit of 30000 would break
@@ -198,12 +200,12 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     progress.Step(4);
     VImagePlane plane = VImagePlane::FromCamera(
         Vec(camera.GetPosition()), Vec(camera.U()), Vec(camera.V()), Vec(camera.W()),
-        camera.LensDistance(), camera.FrameWidth(), values.width, values.height,
-        values.pixelRatio);
+        camera.LensDistance(), camera.FrameWidth(), values.width, values.height, values.pixelRatio);
 
     progress.Step(5);
     for (VDrawable* root : workspace.Roots())
         root->PrepareForRender();
+    CollectLights(workspace); // the command gathered them already; the same list again
     auto scene = std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit);
     result.polygons = scene->Geometry().PolygonCount();
     result.sceneBytes = scene->MemoryBytes();
@@ -224,8 +226,10 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     auto octreeStarted = Clock::now();
     progress.Phase(renderphase::kComputingOctree, renderphase::kEscapeCancelsOctree, 1);
     OctreeBridge octreeBridge(progress);
-    auto octree = std::make_unique<VOctree>(VOctree::Build(
-        scene->Geometry(), {.depthLimit = values.octreeLimit}, &octreeBridge));
+    VOctree::BuildOptions octreeOptions{.depthLimit = values.octreeLimit};
+    if (options.octreeMemoryLimit) octreeOptions.memoryLimit = options.octreeMemoryLimit;
+    auto octree =
+        std::make_unique<VOctree>(VOctree::Build(scene->Geometry(), octreeOptions, &octreeBridge));
     result.cancelled = octree->WasCancelled();
     result.octreeBytes = octree->MemoryBytes();
     result.octreeSeconds = Seconds(octreeStarted);
@@ -240,9 +244,8 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
                                           : int(std::max(1u, std::thread::hardware_concurrency()));
         DumpSink sink(*dump);
         PixelBridge pixelBridge(progress);
-        VPixelPassResult pass =
-            RunPixelPass(shader, plane, {values.width, values.height, threads}, services.random,
-                         sink, &pixelBridge);
+        VPixelPassResult pass = RunPixelPass(shader, plane, {values.width, values.height, threads},
+                                             services.random, sink, &pixelBridge);
         result.rowsTraced = pass.rowsTraced;
         result.cancelled = result.cancelled || pass.cancelled;
     }

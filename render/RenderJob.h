@@ -15,19 +15,20 @@ class VShell;
 /// The application's services a render uses.
 struct VRenderServices {
     const VAppDirectory& app;
-    VShell& shell;         // messages of links and picture files
-    VRandom& random;       // the one shared sequence (stars)
-    const VNoise& noise;   // the one noise generator (noise textures)
+    VShell& shell;       // messages of links and picture files
+    VRandom& random;     // the one shared sequence (stars)
+    const VNoise& noise; // the one noise generator (noise textures)
 };
 
 /// Choices the caller may make beyond the render settings.
 struct VRenderJobOptions {
-    int threads = 0;          // rows traced on this many threads; 0: one per core
-    int width = 0;            // with height: overrides the settings' picture size
+    int threads = 0; // rows traced on this many threads; 0: one per core
+    int width = 0;   // with height: overrides the settings' picture size
     int height = 0;
-    std::string picturePath;  // empty: IMAGE/<workspace name>.JPG in the application directory
-    std::string dumpPath;     // empty: DUREVI.DMP in the application directory
-    bool keepDump = false;    // keep the dump file after the picture is written
+    std::string picturePath;      // empty: IMAGE/<workspace name>.JPG in the application directory
+    std::string dumpPath;         // empty: DUREVI.DMP in the application directory
+    bool keepDump = false;        // keep the dump file after the picture is written
+    size_t octreeMemoryLimit = 0; // bytes the octree may hold; 0: the build's default
 };
 
 /// What a render did.
@@ -35,13 +36,13 @@ struct VRenderJobResult {
     std::string picturePath;
     std::string dumpPath;
     bool pictureWritten = false;
-    bool cancelled = false; // Escape during the octree build or the pixel loop
+    bool cancelled = false;   // Escape during the octree build or the pixel loop
     bool openPicture = false; // the settings ask for the picture to be shown
     int width = 0, height = 0;
     int rowsTraced = 0;
     VRenderStatistics statistics;
     size_t polygons = 0;
-    size_t sceneBytes = 0;  // the tracer's copy of the scene
+    size_t sceneBytes = 0; // the tracer's copy of the scene
     size_t octreeBytes = 0;
     double prepareSeconds = 0, octreeSeconds = 0, traceSeconds = 0, writeSeconds = 0;
 };

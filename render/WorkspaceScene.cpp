@@ -15,8 +15,12 @@
 
 namespace {
 
-VVec3 Vec(const CVector& v) { return {v.x, v.y, v.z}; }
-CVector Cv(const VVec3& v) { return {v.x, v.y, v.z}; }
+VVec3 Vec(const CVector& v) {
+    return {v.x, v.y, v.z};
+}
+CVector Cv(const VVec3& v) {
+    return {v.x, v.y, v.z};
+}
 
 /// A material's textures as the shader sees them.
 class VMaterialTextures : public VSurfaceTextures {

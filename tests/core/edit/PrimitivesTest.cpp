@@ -58,7 +58,8 @@ void ExpectNear(const CVector& a, const CVector& b) {
 
 TEST(Primitives, SphereCountsBandsAndWinding) {
     VObject form;
-    VLayer* layer = AddSphere(form, {.radius = 10, .horizontalDivisions = 4, .verticalDivisions = 3});
+    VLayer* layer =
+        AddSphere(form, {.radius = 10, .horizontalDivisions = 4, .verticalDivisions = 3});
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->GetName(), "Sphere Group");
     EXPECT_EQ(AddedLayerStatus(*layer), "Added Layer Sphere Group");
@@ -72,7 +73,8 @@ TEST(Primitives, SphereCountsBandsAndWinding) {
     ExpectNear(LocalRing(polygons[2])[0], {0, 0, -10});
     // The last band closes on the first column's points.
     EXPECT_EQ(polygons[9]->Points().GetHead(), polygons[0]->Points().GetHead());
-    EXPECT_EQ(*std::next(polygons[9]->Points().begin()), *std::next(polygons[0]->Points().begin(), 2));
+    EXPECT_EQ(*std::next(polygons[9]->Points().begin()),
+              *std::next(polygons[0]->Points().begin(), 2));
     ExpectOutwardWinding(*layer, {0, 0, 0});
     // Every point lies on the sphere.
     for (VDrawable* d : form.Points())
@@ -85,7 +87,8 @@ TEST(Primitives, SphereCountsBandsAndWinding) {
 
 TEST(Primitives, CylinderWithBothEndsClosed) {
     VObject form;
-    VLayer* layer = AddCylinder(form, {.topRadius = 1, .bottomRadius = 2, .height = 3, .divisions = 4});
+    VLayer* layer =
+        AddCylinder(form, {.topRadius = 1, .bottomRadius = 2, .height = 3, .divisions = 4});
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->GetName(), "Cylinder Group");
     EXPECT_EQ(form.Points().GetCount(), 16u);
@@ -163,8 +166,8 @@ TEST(Primitives, DiskOutlineAndCentrePoint) {
 
 TEST(Primitives, PlaneGridAndItsFirstQuadrilateral) {
     VObject form;
-    VLayer* layer = AddPlane(form, {.width = 4, .height = 2, .horizontalDivisions = 1,
-                                    .verticalDivisions = 1});
+    VLayer* layer =
+        AddPlane(form, {.width = 4, .height = 2, .horizontalDivisions = 1, .verticalDivisions = 1});
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->GetName(), "Plane Group");
     EXPECT_EQ(form.Points().GetCount(), 4u);

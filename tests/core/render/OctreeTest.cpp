@@ -155,14 +155,10 @@ TEST(Octree, CameraOnlySceneHasAPointBox) {
 TEST(Octree, ReferenceBoundEndsNodesAsLeavesAndTheTreeStaysCorrect) {
     VPreparedScene scene = testscene::RandomScene(5, 2000, 0.5);
     VOctree full = VOctree::Build(scene, {});
-    size_t held = 0;
-    for (VOctree::NodeId n = 0; n < full.NodeCount(); ++n)
-        held += full.IsLeaf(n) ? full.References(n).size() : 0;
-    VOctree bounded = VOctree::Build(scene, {.maxReferences = held});
+    VOctree bounded = VOctree::Build(scene, {.memoryLimit = full.MemoryBytes() * 3 / 4});
     EXPECT_LT(bounded.Size(), full.Size());
     EXPECT_GE(bounded.Size(), 8u);
-    // The peak during the build passes what the full tree holds at the end, so the
-    // bound cuts some splits short; the partly split tree finds the same hits as the full one.
+    // The bound cuts some splits short; the partly split tree finds the same hits.
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> pos(-9, 9), dir(-1, 1);
     for (int i = 0; i < 500; ++i) {
@@ -177,7 +173,7 @@ TEST(Octree, ReferenceBoundEndsNodesAsLeavesAndTheTreeStaysCorrect) {
         }
     }
     // The root itself cannot be split under a tiny bound: it stays one leaf.
-    VOctree tiny = VOctree::Build(scene, {.maxReferences = 10});
+    VOctree tiny = VOctree::Build(scene, {.memoryLimit = 100});
     EXPECT_EQ(tiny.Size(), 0u);
     EXPECT_EQ(tiny.NodeCount(), 1u);
     EXPECT_EQ(tiny.References(VOctree::Root()).size(), scene.PolygonCount());

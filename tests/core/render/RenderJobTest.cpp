@@ -1,0 +1,219 @@
+// The render job: phases and steps, picture name and path, cancelling, links and cameras.
+#include "framework/FileServices.h"
+#include "model/Point.h"
+#include "model/Polygon.h"
+#include "render/PreparedScene.h"
+#include "tests/core/render/RenderRig.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+#include <tuple>
+
+namespace {
+
+using rendertest::RecordingObserver;
+using rendertest::RenderRig;
+
+TEST(RenderJob, PictureNameComesFromTheTitleWithoutTheModifiedMarker) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ROOM.WSP*", "ROOM"},        {"ROOM*", "ROOM"},
+        {"ROOM.WSP", "ROOM"},         {"C:\\SCENES\\ROOM.WSP", "ROOM"},
+        {"scenes/demo.wsp*", "demo"}, {"A.B.WSP", "A.B"}};
+    for (auto [title, name] : cases)
+        EXPECT_EQ(PictureNameFromTitle(title), name) << title;
+}
+
+TEST(RenderJob, RunsTheFivePhasesWithTheirTextsAndSteps) {
+    RenderRig rig(16, 12);
+    rig.workspace.SetTitle("ROOM.WSP*");
+    RecordingObserver observer;
+    VRenderJobResult result = rig.Render(&observer);
+    EXPECT_TRUE(result.pictureWritten);
+    EXPECT_EQ(result.picturePath, rig.app.GetKindDirectory(VFileKind::Image) + "ROOM.JPG");
+    EXPECT_TRUE(FileExists(result.picturePath));
+    EXPECT_FALSE(FileExists(result.dumpPath));
+    EXPECT_EQ(result.dumpPath, rig.app.GetRoot() + "DUREVI.DMP");
+    EXPECT_EQ(result.statistics.primaryRays, 16u * 12u);
+
+    // The full refreshes, in order: (phase, step, steps, bottom line).
+    using Row = std::tuple<std::string, uint32_t, uint32_t, std::string>;
+    std::vector<Row> seen;
+    for (auto& [p, sizeOnly] : observer.refreshes)
+        if (!sizeOnly)
+            seen.emplace_back(p.phaseText, p.statistics.currentStep, p.statistics.totalSteps,
+                              p.bottomLine);
+    std::vector<Row> expected;
+    for (uint32_t s = 1; s <= 6; ++s)
+        expected.emplace_back("Initialization (1/5)", s, 6, "");
+    expected.emplace_back("Computing Octree (2/5)", 1, 1, "Escape Cancels Octree Construction");
+    expected.emplace_back("Rendering (3/5)", 1, 12, "Escape Cancels Rendering");
+    for (uint32_t row = 1; row <= 12; ++row)
+        expected.emplace_back("Rendering (3/5)", row, 12, "Escape Cancels Rendering");
+    for (uint32_t s = 1; s <= 3; ++s)
+        expected.emplace_back("Cleaning Up (4/5)", s, 3, "");
+    expected.emplace_back("Writing Image File (5/5)", 1, 1, "");
+    expected.emplace_back("Finished", 1, 1, "Close Window When Ready");
+    EXPECT_EQ(seen, expected);
+
+    // The octree build shows its size as it grows.
+    auto sizeOnly = std::count_if(observer.refreshes.begin(), observer.refreshes.end(),
+                                  [](auto& r) { return r.second; });
+    EXPECT_GE(sizeOnly, 1);
+    EXPECT_EQ(result.statistics.octreeSize, observer.refreshes.back().first.statistics.octreeSize);
+    EXPECT_GT(result.statistics.octreeSize, 0u);
+    EXPECT_GT(result.statistics.shadowRays, 0u);
+    EXPECT_GT(result.statistics.reflectedRays, 0u);
+    EXPECT_TRUE(rig.shell.messages.empty());
+}
+
+TEST(RenderJob, CancelAfterRowTenWritesWhiteRowsAndStillAPicture) {
+    RenderRig rig(20, 120);
+    RecordingObserver observer;
+    observer.cancelAfterRows = 11; // Escape seen while row 10 (from 0) was traced
+    VRenderJobOptions options;
+    options.keepDump = true;
+    VRenderJobResult result = rig.Render(&observer, options);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.rowsTraced, 11);
+    EXPECT_EQ(result.statistics.primaryRays, 11u * 20u);
+    EXPECT_TRUE(result.pictureWritten);
+    std::vector<uint8_t> dump = ReadFileBytes(result.dumpPath);
+    ASSERT_EQ(dump.size(), 4u + 3u * 20u * 120u);
+    EXPECT_EQ(dump[0] | dump[1] << 8, 20);
+    EXPECT_EQ(dump[2] | dump[3] << 8, 120);
+    const size_t row = 3 * 20;
+    auto white = [&](size_t r) {
+        return std::all_of(dump.begin() + 4 + r * row, dump.begin() + 4 + (r + 1) * row,
+                           [](uint8_t b) { return b == 255; });
+    };
+    for (size_t r = 0; r < 11; ++r)
+        EXPECT_FALSE(white(r)) << r;
+    for (size_t r = 11; r < 120; ++r)
+        EXPECT_TRUE(white(r)) << r;
+    // The later phases ran all the same.
+    EXPECT_EQ(observer.refreshes.back().first.phaseText, "Finished");
+}
+
+TEST(RenderJob, ParallelRowsGiveTheSinglePictureWithStarsAndMirrors) {
+    RenderRig rig(40, 30);
+    rig.environment.stars = 25;
+    rig.environment.enablePoles = 1;
+    rig.environment.positivePole = {0, 0, 80};
+    rig.SaveSettings();
+    VRenderJobOptions options;
+    options.keepDump = true;
+    options.threads = 1;
+    options.dumpPath = rig.dir.File("single.dmp");
+    const VRandom start = rig.random;
+    VRenderJobResult single = rig.Render(nullptr, options);
+    VRandom after = rig.random;
+    options.threads = 6;
+    options.dumpPath = rig.dir.File("parallel.dmp");
+    rig.random = start; // the same stars again
+    VRenderJobResult parallel = rig.Render(nullptr, options);
+    EXPECT_EQ(ReadFileBytes(single.dumpPath), ReadFileBytes(parallel.dumpPath));
+    EXPECT_EQ(single.statistics, parallel.statistics);
+    EXPECT_TRUE(rig.random == after);
+    EXPECT_GT(single.statistics.reflectedRays, 0u);
+}
+
+TEST(RenderJob, AMissingMaterialIsReportedOnceAndRendersWithTheDefaults) {
+    RenderRig rig(8, 6);
+    std::filesystem::remove(rig.Path(VFileKind::Material, "MATTE.MAT"));
+    VRenderJobResult result = rig.Render();
+    EXPECT_TRUE(result.pictureWritten);
+    ASSERT_EQ(rig.shell.messages.size(), 1u);
+    EXPECT_EQ(rig.shell.messages[0].text, "Unable to load " +
+                                              rig.Path(VFileKind::Material, "MATTE.MAT") +
+                                              ".  Using defaults.");
+}
+
+TEST(RenderJob, ACameraOutsideTheSceneBoxSeesOnlyTheBackground) {
+    RenderRig rig(8, 6);
+    // A placeholder camera (not among the roots) far above the scene, looking at it.
+    VCamera placeholder;
+    placeholder.Eye().worldPosition = {0, 0, 900};
+    placeholder.Look().worldPosition = {0, 0, 0};
+    placeholder.Up().worldPosition = {0, 100, 900};
+    placeholder.RecomputeBasis();
+    VRenderJob job(rig.workspace, placeholder, {rig.app, rig.shell, rig.random, rig.noise});
+    VRenderJobOptions options;
+    options.keepDump = true;
+    VRenderJobResult result = job.Run(nullptr, options);
+    std::vector<uint8_t> dump = ReadFileBytes(result.dumpPath);
+    ASSERT_EQ(dump.size(), 4u + 3u * 48u);
+    for (size_t i = 4; i < dump.size(); i += 3) {
+        EXPECT_EQ(dump[i], 40);
+        EXPECT_EQ(dump[i + 1], 60);
+        EXPECT_EQ(dump[i + 2], 200);
+    }
+    EXPECT_EQ(result.statistics.polygonTests, 0u);
+}
+
+TEST(RenderJob, SizeOverrideAndDamagedSettingsValuesStayInRange) {
+    RenderRig rig;
+    rig.settings.width = 1; // outside 2..30000: kept to 2
+    rig.settings.height = -5;
+    rig.settings.octreeLimit = 3000; // taken as 20, the deepest the settings allow
+    rig.SaveSettings();
+    VRenderJobOptions bounded;
+    bounded.octreeMemoryLimit = 2 << 20; // at 20 levels the tree would fill any memory
+    VRenderJobResult result = rig.Render(nullptr, bounded);
+    EXPECT_EQ(result.width, 2);
+    EXPECT_EQ(result.height, 2);
+    EXPECT_TRUE(result.pictureWritten);
+    bounded.width = 24;
+    bounded.height = 10;
+    result = rig.Render(nullptr, bounded);
+    EXPECT_EQ(result.statistics.primaryRays, 240u);
+}
+
+// The scene model's own preparation and the tracer's agree on every plane and normal.
+TEST(RenderJob, ModelPreparationMatchesTheTracersPolygonPlanes) {
+    VObject form;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(-50, 50);
+    auto* layer = new VLayer();
+    form.AddLayer(layer);
+    std::vector<VPoint*> points;
+    for (int i = 0; i < 60; ++i) {
+        auto* p = new VPoint(CVector(pos(rng), pos(rng), pos(rng)));
+        p->worldPosition = p->localPosition;
+        form.AddPoint(p);
+        points.push_back(p);
+    }
+    VPreparedScene scene;
+    scene.BeginForm();
+    for (VPoint* p : points)
+        scene.AddVertex({p->worldPosition.x, p->worldPosition.y, p->worldPosition.z});
+    for (int i = 0; i < 40; ++i) {
+        auto* polygon = new VPolygon();
+        layer->AddPolygon(polygon);
+        std::vector<uint32_t> idx;
+        for (int k = 0; k < 3 + i % 2; ++k) {
+            uint32_t v = uint32_t((i * 7 + k * 13) % 60);
+            polygon->AddPoint(points[v]);
+            idx.push_back(v);
+        }
+        scene.AddPolygon(idx, 0);
+    }
+    scene.EndForm();
+    form.PrepareForRender();
+    size_t n = 0;
+    for (VDrawable* d : layer->Polygons()) {
+        auto* polygon = static_cast<VPolygon*>(d);
+        const VPreparedPolygon& p = scene.polygons[n++];
+        EXPECT_EQ(VVec3(polygon->normal.x, polygon->normal.y, polygon->normal.z), p.normal);
+        EXPECT_EQ(polygon->planeD, p.planeD);
+        EXPECT_EQ(polygon->dominantAxis, p.dominantAxis);
+        EXPECT_EQ(polygon->minU, p.minU);
+        EXPECT_EQ(polygon->maxV, p.maxV);
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        const CVector& s = points[i]->scratch;
+        EXPECT_EQ(VVec3(s.x, s.y, s.z), scene.vertexNormals[i]) << i;
+    }
+}
+
+} // namespace
