@@ -8,8 +8,8 @@
 
 namespace texmath {
 
-/// The remainder of x divided by 1, moved into [0, 1) when negative. Not finite for a
-/// non-finite x.
+/// The remainder of x divided by 1, plus 1 when negative: in [0, 1), or exactly 1 when a
+/// tiny negative remainder rounds up. NaN for a non-finite x.
 inline double Frac1(double x) {
     double r = std::fmod(x, 1.0);
     return r < 0.0 ? r + 1.0 : r;
@@ -28,6 +28,7 @@ inline std::int32_t TruncateToInt32(double x) {
     return static_cast<std::int32_t>(x);
 }
 
+/// True when no component is infinite or NaN.
 inline bool IsFinite(const CVector& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

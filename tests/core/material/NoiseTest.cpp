@@ -1,6 +1,7 @@
 // Tests of the noise tables and the lattice noise.
 #include "material/Noise.h"
 #include "material/Random.h"
+#include "material/StartupRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,15 @@ TEST_F(NoiseFixture, ExtremeAndNonFiniteCoordinatesStayInRange) {
         EXPECT_GE(n, 0.0) << v;
         EXPECT_LE(n, 1.0) << v;
     }
+}
+
+TEST(StartupRandomTest, NoiseTakesTheFirst8192ValuesBeforeAnythingElseDraws) {
+    VStartupRandom startup;
+    EXPECT_EQ(startup.random.GetDrawCount(), 8192u);
+    VRandom expected;
+    expected.Skip(8192);
+    EXPECT_EQ(startup.random.Draw(), expected.Draw()); // the first star draw is value 8193
+    VRandom fresh;
+    VNoise same(fresh);
+    EXPECT_EQ(startup.noise.Noise(0.3, 0.7, 0.1), same.Noise(0.3, 0.7, 0.1));
 }

@@ -1,0 +1,161 @@
+// The cost of redrawing a workspace view: a form of about 100,000 polygons painted by the
+// wireframe code on the view's QPainter surface, next to the same lines drawn straight with
+// QPainter on the same picture, and the wireframe code alone on a surface that draws nothing.
+#include "framework/RecordingSurface.h"
+#include "model/Layer.h"
+#include "model/ObList.h"
+#include "model/Object.h"
+#include "model/Point.h"
+#include "model/Polygon.h"
+#include "model/ViewTran.h"
+#include "view/ViewPaint.h"
+#include "view/qt/ImageSurface.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kQuadsPerSide = 317; // 100,489 quadrilaterals
+
+/// A flat form of n x n quadrilaterals over a 600-unit square, shared points.
+struct GridForm {
+    VObject form;
+    GridForm() {
+        auto* layer = new VLayer;
+        form.AddLayer(layer);
+        std::vector<VPoint*> points;
+        const int n = kQuadsPerSide;
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= n; ++j) {
+                points.push_back(new VPoint({-300 + 600.0 * i / n, -300 + 600.0 * j / n, 0}));
+                form.AddPoint(points.back());
+            }
+        auto at = [&](int i, int j) { return points[size_t(i * (n + 1) + j)]; };
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                auto* polygon = new VPolygon;
+                for (VPoint* p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
+                    polygon->AddPoint(p);
+                layer->AddPolygon(polygon);
+            }
+        form.RefreshDerived();
+    }
+};
+
+GridForm& Form() {
+    static GridForm form;
+    return form;
+}
+
+void SetUpTop(VViewTran& view) {
+    view.SetKind(VViewTran::kTop);
+    view.SetViewWidth(700);
+    view.SetClientRect(0, 0, kWidth, kHeight);
+}
+
+/// A surface that keeps the state and draws nothing: what the wireframe code costs alone.
+class NullSurface : public VSurface {
+public:
+    VPen SelectPen(const VPen& p) override { return std::exchange(pen, p); }
+    VBrush SelectBrush(const VBrush& b) override { return std::exchange(brush, b); }
+    VRasterOp SetRasterOp(VRasterOp op) override { return std::exchange(rop, op); }
+    VColor SetTextColor(VColor c) override { return std::exchange(text, c); }
+    VTextAlign SetTextAlign(VTextAlign a) override { return std::exchange(align, a); }
+    void SetBackgroundTransparent(bool) override {}
+    void MoveTo(int x, int) override { benchmark::DoNotOptimize(x); }
+    void LineTo(int x, int) override { benchmark::DoNotOptimize(x); }
+    void Rectangle(int, int, int, int) override {}
+    void FillRect(int, int, int, int, const VBrush&) override {}
+    void TextOut(int, int, const std::string&) override {}
+    void SetPixel(int, int, VColor) override {}
+    VPen CurrentPen() const override { return pen; }
+    VBrush CurrentBrush() const override { return brush; }
+    VRasterOp CurrentRasterOp() const override { return rop; }
+    VColor CurrentTextColor() const override { return text; }
+
+private:
+    VPen pen;
+    VBrush brush;
+    VRasterOp rop = VRasterOp::Copy;
+    VColor text;
+    VTextAlign align;
+};
+
+void RedrawViewOnQPainterSurface(benchmark::State& state) {
+    GridForm& grid = Form();
+    VViewTran view;
+    SetUpTop(view);
+    VObList roots;
+    roots.AddTail(&grid.form);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        auto painter = std::make_shared<VImagePainter>(image);
+        VImageSurface surface(painter);
+        PrepareSurface(surface);
+        PaintView({view, 10.0, roots, 0, false}, surface,
+                  [&] { return std::make_unique<VImageSurface>(painter); });
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    roots.RemoveAll();
+    state.counters["polygons"] = double(grid.form.PolygonCount());
+}
+BENCHMARK(RedrawViewOnQPainterSurface)->Unit(benchmark::kMillisecond);
+
+void StraightQPainterLines(benchmark::State& state) {
+    // The lines the wireframe code draws for the form, projected once beforehand.
+    GridForm& grid = Form();
+    VViewTran view;
+    SetUpTop(view);
+    VRecordingSurface recorder;
+    grid.form.Draw(view, recorder, 1);
+    const std::vector<VRecordingSurface::Segment> lines = recorder.Lines();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(pen);
+        for (const auto& l : lines)
+            painter.drawLine(l.x1, l.y1, l.x2, l.y2);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["lines"] = double(lines.size());
+}
+BENCHMARK(StraightQPainterLines)->Unit(benchmark::kMillisecond);
+
+void RedrawViewOnNullSurface(benchmark::State& state) {
+    GridForm& grid = Form();
+    VViewTran view;
+    SetUpTop(view);
+    VObList roots;
+    roots.AddTail(&grid.form);
+    for (auto _ : state) {
+        NullSurface surface;
+        PaintView({view, 10.0, roots, 0, false}, surface,
+                  [] { return std::make_unique<NullSurface>(); });
+    }
+    roots.RemoveAll();
+}
+BENCHMARK(RedrawViewOnNullSurface)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

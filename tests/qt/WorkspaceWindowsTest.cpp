@@ -1,0 +1,270 @@
+// Workspace windows: a new workspace's quad view, windows restored from and recorded to the
+// file, the pixels of drawn views (inverted twice leaves them), scrolling and the view dialogs.
+#include "app/Application.h"
+#include "app/MainFrame.h"
+#include "framework/RecordingShell.h"
+#include "framework/WindowArrangement.h"
+#include "framework/qt/ChildFrame.h"
+#include "model/AppDirectory.h"
+#include "model/Layer.h"
+#include "model/Light.h"
+#include "model/Object.h"
+#include "model/Point.h"
+#include "model/Polygon.h"
+#include "model/WorkspaceDoc.h"
+#include "tests/TempDir.h"
+#include "view/UpdateHint.h"
+#include "view/WorkspaceView.h"
+#include "view/WorkspaceViewList.h"
+#include "view/qt/ViewDialogs.h"
+#include "view/qt/WorkspaceViewWidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkspaceWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(VAppDirectory(dir.path.string()).CreateKindDirectories());
+        VApplicationOptions options;
+        options.profilePath = dir.File("VELTRAX.INI");
+        options.appDirectory = dir.path.string();
+        options.showSplash = false;
+        options.showChooser = false;
+        options.shell = &shell;
+        app = std::make_unique<VApplication>(options);
+        ASSERT_TRUE(app->Start());
+        frame = app->MainFrame();
+        frame->showNormal();
+        frame->setGeometry(0, 0, 1100, 860);
+        QApplication::processEvents();
+    }
+    void TearDown() override { app.reset(); }
+
+    CVeltraxDoc* NewWorkspace() {
+        auto* doc =
+            dynamic_cast<CVeltraxDoc*>(app->NewDocument(*app->TemplateFor(VMenuKind::Workspace)));
+        QApplication::processEvents();
+        return doc;
+    }
+    std::vector<VWorkspaceViewWidget*> Widgets(VDocument& doc) const {
+        std::vector<VWorkspaceViewWidget*> list;
+        for (VChildFrame* f : frame->WindowsOf(doc))
+            list.push_back(dynamic_cast<VWorkspaceViewWidget*>(f->View()));
+        return list;
+    }
+    /// A square of 40 units around the origin in the z = 0 plane, as a form.
+    static VObject* AddSquare(CVeltraxDoc& doc) {
+        std::unique_ptr<VObject> form = doc.MakeNewForm();
+        auto* layer = new VLayer;
+        form->AddLayer(layer);
+        auto* polygon = new VPolygon;
+        for (CVector p : {CVector{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}}) {
+            auto* point = new VPoint(p);
+            form->AddPoint(point);
+            polygon->AddPoint(point);
+        }
+        layer->AddPolygon(polygon);
+        form->RefreshDerived();
+        VObject* raw = form.release();
+        doc.AddRoot(raw);
+        return raw;
+    }
+
+    VTempDir dir;
+    VRecordingShell shell;
+    std::unique_ptr<VApplication> app;
+    CMainFrame* frame = nullptr;
+};
+
+VRect NormalRect(VChildFrame* f) {
+    return f->GetNormalRect();
+}
+
+} // namespace
+
+TEST_F(WorkspaceWindows, NewWorkspaceOpensFourViewsInAQuadView) {
+    CVeltraxDoc* doc = NewWorkspace();
+    ASSERT_NE(doc, nullptr);
+    std::vector<VChildFrame*> frames = frame->WindowsOf(*doc);
+    ASSERT_EQ(frames.size(), 4u);
+    const VViewKind kinds[] = {VViewKind::Top, VViewKind::Front, VViewKind::Right,
+                               VViewKind::Camera};
+    const VSize client = frame->ClientSize();
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(frames[i]->GetViewKind(), kinds[i]);
+        EXPECT_EQ(NormalRect(frames[i]), QuadRect(kinds[i], client)) << i;
+    }
+    EXPECT_EQ(frames[0]->windowTitle(), "<1> WSP1*:Top");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_NE(std::find(shell.statusTexts.begin(), shell.statusTexts.end(),
+                        "Arranging workspace windows into a quad-view"),
+              shell.statusTexts.end());
+    for (VWorkspaceViewWidget* w : Widgets(*doc)) {
+        const VViewTran& tran = w->View().Tran();
+        EXPECT_EQ(tran.GetStoredViewWidth(), 200);
+        EXPECT_EQ(tran.GetClientRight(), w->viewport()->width());
+        EXPECT_EQ(tran.GetClientBottom(), w->viewport()->height());
+        // The set-up of a new workspace gives even the Camera view the ranges of the others.
+        EXPECT_EQ(w->horizontalScrollBar()->minimum(), -500);
+        EXPECT_EQ(w->verticalScrollBar()->maximum(), 500);
+        EXPECT_EQ(w->viewport()->cursor().shape(),
+                  tran.IsCameraView() ? Qt::ArrowCursor : Qt::CrossCursor);
+    }
+
+    // The Top view shows the grid with its blue axes, the axis indicator and no objects.
+    VWorkspaceViewWidget* top = Widgets(*doc)[0];
+    const QImage& picture = top->Picture();
+    const int w = picture.width(), h = picture.height();
+    const QRgb blue = qRgb(0, 0, 128), grey = qRgb(128, 128, 128), black = qRgb(0, 0, 0);
+    int blueOnAxis = 0, greyOnLine = 0;
+    for (int y = 0; y < h; ++y)
+        blueOnAxis += picture.pixel(w / 2, y) == blue;
+    const int gridLine = w / 2 + int(10 * double(w) / 200); // the line at y = 10
+    for (int y = 0; y < h; ++y)
+        greyOnLine += picture.pixel(gridLine, y) == grey;
+    EXPECT_GT(blueOnAxis, h / 3); // dotted: about half of the pixels
+    EXPECT_LT(blueOnAxis, h * 2 / 3);
+    EXPECT_GT(greyOnLine, h / 3);
+    EXPECT_EQ(picture.pixel(20, h - 4), black); // the indicator, 2 pixels wide
+    EXPECT_EQ(picture.pixel(20, h - 5), black);
+    EXPECT_EQ(picture.pixel(4, h - 20), black);
+}
+
+TEST_F(WorkspaceWindows, SavingAndOpeningRestoresTheWindows) {
+    CVeltraxDoc* doc = NewWorkspace();
+    ASSERT_NE(doc, nullptr);
+    std::vector<VChildFrame*> frames = frame->WindowsOf(*doc);
+    std::vector<VWorkspaceViewWidget*> widgets = Widgets(*doc);
+    frames[0]->MoveWindow({10, 20, 410, 330});
+    widgets[0]->View().Tran().SetCenter(30, -40);
+    widgets[0]->View().Tran().SetViewWidth(150);
+    widgets[0]->View().SetGridSize(5);
+    frames[2]->close(); // the Right window goes, and with it its record
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(doc->Views().size(), 3u);
+    frames = frame->WindowsOf(*doc);
+    const VRect topRect = NormalRect(frames[0]), cameraRect = NormalRect(frames[2]);
+
+    const std::string path = dir.File("WORKSPCE/TWO.WSP");
+    doc->SetPathName(path);
+    ASSERT_TRUE(app->Documents().SaveDocument(*doc, shell));
+    ASSERT_TRUE(app->CloseDocument(*doc));
+    QApplication::processEvents();
+
+    auto* opened = dynamic_cast<CVeltraxDoc*>(app->OpenDocumentFile(path));
+    ASSERT_NE(opened, nullptr);
+    QApplication::processEvents();
+    frames = frame->WindowsOf(*opened);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0]->GetViewKind(), VViewKind::Top);
+    EXPECT_EQ(frames[1]->GetViewKind(), VViewKind::Front);
+    EXPECT_EQ(frames[2]->GetViewKind(), VViewKind::Camera);
+    EXPECT_EQ(NormalRect(frames[0]), topRect);
+    EXPECT_EQ(NormalRect(frames[2]), cameraRect);
+    const CVeltraxView& top = Widgets(*opened)[0]->View();
+    EXPECT_EQ(top.Tran().GetCenterX(), 30);
+    EXPECT_EQ(top.Tran().GetCenterY(), -40);
+    EXPECT_EQ(top.Tran().GetStoredViewWidth(), 150);
+    EXPECT_EQ(top.GetGridSize(), 5);
+    EXPECT_EQ(Widgets(*opened)[0]->horizontalScrollBar()->value(), 30);
+    EXPECT_FALSE(opened->IsModified());
+    EXPECT_EQ(frames[0]->windowTitle(), "<1> TWO.WSP:Top");
+}
+
+TEST_F(WorkspaceWindows, InvertedDrawingTwiceLeavesThePixels) {
+    CVeltraxDoc* doc = NewWorkspace();
+    ASSERT_NE(doc, nullptr);
+    VObject* form = AddSquare(*doc);
+    VWorkspaceViewWidget* top = Widgets(*doc)[0];
+    top->Invalidate();
+    const QImage before = top->Picture().copy();
+    const VPixel corner = top->View().Tran().WorldToScreenPoint({-20, -20, 0}); // top left
+    const int x = corner.x + 5, edge = corner.y;
+    EXPECT_EQ(before.pixel(x, edge), qRgb(0, 0, 0));
+
+    top->View().Views().UpdateAllViews(nullptr, kHintDrawRubber, form);
+    const QImage once = top->Picture().copy();
+    EXPECT_NE(once, before);
+    EXPECT_EQ(once.pixel(x, edge), qRgb(255, 255, 255)); // black inverted
+    top->View().Views().UpdateAllViews(nullptr, kHintDrawRubber, form);
+    EXPECT_EQ(top->Picture(), before);
+}
+
+TEST_F(WorkspaceWindows, ScrollBarsMoveTheCentre) {
+    CVeltraxDoc* doc = NewWorkspace();
+    ASSERT_NE(doc, nullptr);
+    VWorkspaceViewWidget* front = Widgets(*doc)[1];
+    QScrollBar* bar = front->horizontalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(front->View().Tran().GetCenterX(), 20);
+    EXPECT_EQ(bar->value(), 20);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(front->View().Tran().GetCenterX(), -80);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(front->View().Tran().GetCenterX(), 500);
+    EXPECT_EQ(bar->value(), 500);
+    front->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(front->View().Tran().GetCenterY(), 100);
+}
+
+TEST_F(WorkspaceWindows, NewWindowCopiesTheActiveView) {
+    CVeltraxDoc* doc = NewWorkspace();
+    ASSERT_NE(doc, nullptr);
+    VChildFrame* right = frame->WindowsOf(*doc)[2];
+    frame->MdiArea()->setActiveSubWindow(right);
+    Widgets(*doc)[2]->View().Tran().SetCenter(7, 8);
+    frame->Execute(VCommandId::WindowNew);
+    QApplication::processEvents();
+    std::vector<VChildFrame*> frames = frame->WindowsOf(*doc);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[4]->GetViewKind(), VViewKind::Right);
+    EXPECT_EQ(Widgets(*doc)[4]->View().Tran().GetCenterX(), 7);
+    EXPECT_EQ(doc->Views().size(), 5u);
+    EXPECT_EQ(frames[4]->windowTitle(), "<5> WSP1*:Right");
+    EXPECT_EQ(shell.statusTexts.back(), "New view added");
+}
+
+TEST_F(WorkspaceWindows, ViewPropertiesRefuseWidthsOutOfRange) {
+    struct Case {
+        const char* viewWidth;
+        const char* worldWidth;
+        const char* message;
+        int focused; // 0 View Width, 1 World Width
+    };
+    for (const Case& c : {Case{"0", "1000", "Please enter a number between 0.01 and 30000.", 0},
+                          Case{"abc", "1000", "Please enter a number.", 0},
+                          Case{"200", "30001", "Please enter a number between 0 and 30000.", 1}}) {
+        VRecordingShell dialogShell;
+        VParallelViewPropertiesData data;
+        VParallelViewPropertiesDialog dialog(dialogShell, nullptr, data);
+        dialog.show();
+        EXPECT_EQ(dialog.ViewWidthEdit()->text(), "100");
+        dialog.ViewWidthEdit()->setText(c.viewWidth);
+        dialog.WorldWidthEdit()->setText(c.worldWidth);
+        dialog.accept();
+        ASSERT_EQ(dialogShell.messages.size(), 1u) << c.viewWidth;
+        EXPECT_EQ(dialogShell.messages[0].text, c.message);
+        EXPECT_TRUE(dialog.isVisible());
+        QLineEdit* edits[] = {dialog.ViewWidthEdit(), dialog.WorldWidthEdit()};
+        EXPECT_EQ(dialog.focusWidget(), edits[c.focused]) << c.message;
+    }
+    VRecordingShell dialogShell;
+    VParallelViewPropertiesData data;
+    VParallelViewPropertiesDialog dialog(dialogShell, nullptr, data);
+    dialog.show();
+    dialog.ViewWidthEdit()->setText("250.5");
+    dialog.GridSizeEdit()->setText("2.5");
+    dialog.GridSnapBox()->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(data.viewWidth, 250.5);
+    EXPECT_EQ(data.gridSize, 2.5);
+    EXPECT_TRUE(data.gridSnap);
+}

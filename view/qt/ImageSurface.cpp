@@ -1,0 +1,166 @@
+// VImageSurface: wireframe drawing with QPainter on a view's backing picture.
+#include "view/qt/ImageSurface.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QColor ToQColor(VColor c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+QPen ToQPen(const VPen& pen) {
+    if (pen.style == VPen::Style::Null) return QPen(Qt::NoPen);
+    QPen q(ToQColor(pen.color));
+    q.setCosmetic(true);
+    q.setWidth(std::max(pen.width, 1));
+    // Flat ends leave out the end pixel of every line, as the line drawing does.
+    q.setCapStyle(Qt::FlatCap);
+    q.setJoinStyle(Qt::MiterJoin);
+    if (pen.style == VPen::Style::Dot) q.setDashPattern({3, 3});
+    if (pen.style == VPen::Style::Dash) q.setDashPattern({18, 6});
+    return q;
+}
+
+} // namespace
+
+VImagePainter::VImagePainter(QImage& image) : image(image), painter(&image) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(VImageSurface::LabelFont());
+}
+
+VImagePainter::~VImagePainter() {
+    painter.end();
+}
+
+QFont VImageSurface::LabelFont() {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(11);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+VImageSurface::VImageSurface(std::shared_ptr<VImagePainter> painter) : shared(std::move(painter)) {}
+
+VImageSurface::~VImageSurface() {
+    if (shared->owner == this) shared->owner = nullptr;
+}
+
+VPen VImageSurface::SelectPen(const VPen& newPen) {
+    if (!(newPen == pen)) penApplied = false;
+    return std::exchange(pen, newPen);
+}
+
+VBrush VImageSurface::SelectBrush(const VBrush& newBrush) {
+    return std::exchange(brush, newBrush);
+}
+
+VRasterOp VImageSurface::SetRasterOp(VRasterOp op) {
+    if (op != rasterOp) penApplied = false;
+    return std::exchange(rasterOp, op);
+}
+
+VColor VImageSurface::SetTextColor(VColor color) {
+    return std::exchange(textColor, color);
+}
+
+VTextAlign VImageSurface::SetTextAlign(VTextAlign newAlign) {
+    return std::exchange(align, newAlign);
+}
+
+void VImageSurface::SetComposition(QPainter::CompositionMode mode) {
+    QPainter& p = shared->Painter();
+    if (p.compositionMode() != mode) p.setCompositionMode(mode);
+}
+
+void VImageSurface::ApplyPen() {
+    if (penApplied && shared->owner == this) return;
+    QPainter& p = shared->Painter();
+    p.setPen(ToQPen(pen));
+    p.setBrush(Qt::NoBrush);
+    SetComposition(rasterOp == VRasterOp::Invert ? QPainter::RasterOp_NotDestination
+                                                 : QPainter::CompositionMode_SourceOver);
+    shared->owner = this;
+    penApplied = true;
+}
+
+void VImageSurface::MoveTo(int x, int y) {
+    currentX = x;
+    currentY = y;
+}
+
+void VImageSurface::LineTo(int x, int y) {
+    const int x0 = std::exchange(currentX, x), y0 = std::exchange(currentY, y);
+    // A line to the current position draws nothing.
+    if (x == x0 && y == y0) return;
+    ApplyPen();
+    shared->Painter().drawLine(x0, y0, x, y);
+}
+
+void VImageSurface::Rectangle(int left, int top, int right, int bottom) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1) return;
+    ApplyPen();
+    QPainter& p = shared->Painter();
+    // Interior and outline are filled as separate areas, so that no pixel is
+    // touched twice when the operation inverts.
+    const bool outlined = pen.style != VPen::Style::Null;
+    const int inset = outlined ? 1 : 0;
+    const QBrush fill =
+        rasterOp == VRasterOp::Invert ? QBrush(Qt::black) : QBrush(ToQColor(brush.color));
+    if (brush.style != VBrush::Style::Hollow && right - left > 2 * inset &&
+        bottom - top > 2 * inset)
+        p.fillRect(
+            QRect(left + inset, top + inset, right - left - 2 * inset, bottom - top - 2 * inset),
+            fill);
+    if (!outlined) return;
+    const QBrush edge(ToQColor(pen.color));
+    const int w = right - left, h = bottom - top;
+    p.fillRect(QRect(left, top, w, 1), edge);
+    if (h > 1) p.fillRect(QRect(left, bottom - 1, w, 1), edge);
+    if (h > 2) {
+        p.fillRect(QRect(left, top + 1, 1, h - 2), edge);
+        if (w > 1) p.fillRect(QRect(right - 1, top + 1, 1, h - 2), edge);
+    }
+}
+
+void VImageSurface::FillRect(int left, int top, int right, int bottom, const VBrush& fill) {
+    if (fill.style == VBrush::Style::Hollow || right <= left || bottom <= top) return;
+    QPainter& p = shared->Painter();
+    SetComposition(QPainter::CompositionMode_SourceOver);
+    penApplied = false;
+    p.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(fill.color));
+}
+
+void VImageSurface::TextOut(int x, int y, const std::string& text) {
+    QPainter& p = shared->Painter();
+    SetComposition(QPainter::CompositionMode_SourceOver);
+    penApplied = false;
+    const QString s = QString::fromStdString(text);
+    const QFontMetrics metrics(p.font());
+    const int width = metrics.horizontalAdvance(s);
+    int left = x;
+    if (align.horizontal == VTextAlign::Horizontal::Center) left = x - width / 2;
+    if (align.horizontal == VTextAlign::Horizontal::Right) left = x - width;
+    int baseline = y;
+    if (align.vertical == VTextAlign::Vertical::Top) baseline = y + metrics.ascent();
+    if (align.vertical == VTextAlign::Vertical::Bottom) baseline = y - metrics.descent();
+    if (!transparentBackground)
+        p.fillRect(QRect(left, baseline - metrics.ascent(), width, metrics.height()), Qt::white);
+    p.setPen(ToQColor(textColor));
+    p.drawText(left, baseline, s);
+}
+
+void VImageSurface::SetPixel(int x, int y, VColor color) {
+    QImage& image = shared->Image();
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+    QPainter& p = shared->Painter();
+    SetComposition(QPainter::CompositionMode_SourceOver);
+    penApplied = false;
+    p.fillRect(QRect(x, y, 1, 1), ToQColor(color));
+}

@@ -1,0 +1,81 @@
+// VImageSurface: the drawing surface of a workspace view, drawing with QPainter on the
+// view's backing picture.
+#pragma once
+
+#include "framework/Surface.h"
+
+#include <QFont>
+#include <QPainter>
+#include <memory>
+
+class QImage;
+
+/// The painter of one picture, shared by every surface drawing on it at the
+/// same time (a picture takes one painter at a time). It remembers which
+/// surface set its state last, so each surface gets its own pens back.
+class VImagePainter {
+public:
+    explicit VImagePainter(QImage& image);
+    ~VImagePainter();
+    VImagePainter(const VImagePainter&) = delete;
+    VImagePainter& operator=(const VImagePainter&) = delete;
+
+    QPainter& Painter() { return painter; }
+    QImage& Image() { return image; }
+    const void* owner = nullptr; // the surface whose state the painter holds
+
+private:
+    QImage& image;
+    QPainter painter;
+};
+
+/// A surface over a picture: lines leave out their end pixel, dotted pens are
+/// 3 pixels on and 3 off, dashed ones 18 on and 6 off, the invert operation is
+/// RasterOp_NotDestination, rectangles exclude their right and bottom edges and
+/// FillRect always copies. Text is drawn with the view font in copy mode.
+class VImageSurface : public VSurface {
+public:
+    /// A new surface (in the state every new surface has) on a picture's painter.
+    explicit VImageSurface(std::shared_ptr<VImagePainter> painter);
+    ~VImageSurface() override;
+
+    VPen SelectPen(const VPen& pen) override;
+    VBrush SelectBrush(const VBrush& brush) override;
+    VRasterOp SetRasterOp(VRasterOp op) override;
+    VColor SetTextColor(VColor color) override;
+    VTextAlign SetTextAlign(VTextAlign align) override;
+    void SetBackgroundTransparent(bool transparent) override {
+        transparentBackground = transparent;
+    }
+
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom, const VBrush& brush) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void SetPixel(int x, int y, VColor color) override;
+
+    VPen CurrentPen() const override { return pen; }
+    VBrush CurrentBrush() const override { return brush; }
+    VRasterOp CurrentRasterOp() const override { return rasterOp; }
+    VColor CurrentTextColor() const override { return textColor; }
+
+    /// The font of view labels.
+    static QFont LabelFont();
+
+private:
+    /// Gives the painter this surface's pen and raster operation when another
+    /// surface (or another pen) was used last.
+    void ApplyPen();
+    void SetComposition(QPainter::CompositionMode mode);
+
+    std::shared_ptr<VImagePainter> shared;
+    VPen pen = stock::kBlackPen;
+    VBrush brush = stock::kWhiteBrush;
+    VRasterOp rasterOp = VRasterOp::Copy;
+    VColor textColor{0, 0, 0};
+    VTextAlign align;
+    bool transparentBackground = false;
+    bool penApplied = false;
+    int currentX = 0, currentY = 0;
+};

@@ -1,0 +1,90 @@
+// VWorkspaceViewWidget: the window of a workspace view, a scrolling area painting a
+// backing picture that the view core draws into.
+#pragma once
+
+#include "framework/qt/ViewWindow.h"
+#include "view/ViewHost.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <memory>
+
+class CVeltraxDoc;
+class CVeltraxView;
+class VChildFrame;
+class VImagePainter;
+class VShell;
+class VViewRecord;
+class VWindowHost;
+class VWorkspaceViewList;
+
+/// The widget of one workspace window. It implements the view host for its
+/// CVeltraxView: both scroll bars always shown, the client area is the
+/// viewport, drawing goes into a backing picture of the viewport's size which
+/// a paint only copies to the screen (so inverted drawing between paints works
+/// on what is shown), invalidation repaints the picture at the next paint.
+class VWorkspaceViewWidget : public QAbstractScrollArea, public VViewWindow, public VViewHost {
+    Q_OBJECT
+public:
+    /// A window for one of the workspace's view records (bound until the window closes).
+    VWorkspaceViewWidget(std::shared_ptr<VWorkspaceViewList> views, VViewRecord& record,
+                         VShell& shell, VWindowHost& windows, QWidget* parent = nullptr);
+    /// The view leaves the workspace's list and its record leaves the workspace.
+    ~VWorkspaceViewWidget() override;
+
+    CVeltraxView& View() const { return *view; }
+    CVeltraxDoc& Workspace() const;
+    /// The picture as the screen shows it, painted first when it is out of date.
+    const QImage& Picture();
+    /// The frame window around the view, if it has one yet.
+    VChildFrame* Frame() const;
+    /// From now on the frame's moves, sizes and states go into the record as
+    /// they happen (once the window has been placed as the workspace wants it).
+    void StartRecordingPlacement();
+
+    // VViewWindow
+    QWidget* Widget() override { return this; }
+    VDocument& GetDocument() const override;
+    VViewKind GetViewKind() const override;
+    std::string HelpTopic() const override { return "view.html"; }
+    bool OnCommand(VCommandId id) override;
+    bool OnUpdateCommand(VCmdUI& ui) override;
+
+    // VViewHost
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    std::unique_ptr<VSurface> CreateClientSurface() override;
+    void Invalidate() override;
+    void ShowScrollBars() override;
+    void SetScrollRange(ScrollBar bar, int min, int max) override;
+    void SetScrollPos(ScrollBar bar, int pos) override;
+    VWindowPlacement GetFramePlacement() const override;
+    void SetFramePlacement(const VWindowPlacement& placement) override;
+    bool RunViewTypeDialog(VViewTypeDialogData& data) override;
+    bool RunParallelViewPropertiesDialog(VParallelViewPropertiesData& data) override;
+    bool RunCameraViewPropertiesDialog(VCameraViewPropertiesData& data) override;
+    CVeltraxView* OpenNewWindow() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void EnsurePicture();
+    void RepaintPicture();
+    void OnScrollAction(ScrollBar bar, int action);
+    void OnScrollReleased(ScrollBar bar);
+    void UpdateCursor();
+
+    std::shared_ptr<VWorkspaceViewList> views;
+    VViewRecord& record;
+    VShell& shell;
+    VWindowHost& windows;
+    std::unique_ptr<CVeltraxView> view;
+    QImage picture;
+    std::weak_ptr<VImagePainter> activePainter;
+    bool dirty = true;
+    bool frameWatched = false;
+};
