@@ -180,19 +180,11 @@ public:
         Level* l = &path[level];
         while (nodes[l->node].link >= 0) {
             const VOctree::Split& split = splits[size_t(nodes[l->node].link)];
-            const double c[3] = {split.centre.x, split.centre.y, split.centre.z};
-            bool high[3] = {IsHighSide(point[0], c[0]), IsHighSide(point[1], c[1]),
-                            IsHighSide(point[2], c[2])};
             Level* next = l + 1;
-            next->node = split.firstChild + VOctree::NodeId(OctantOf(high[0], high[1], high[2]));
-            for (int a = 0; a < 3; ++a) {
-                // A point that went high lies above a centre that is a number; one that
-                // went low adds no bound when the centre is not a number.
-                next->box[a] = high[a] ? c[a] : l->box[a];
-                next->box[3 + a] = high[a] ? l->box[3 + a] : c[a];
-                next->region[a] = high[a] && c[a] > l->region[a] ? c[a] : l->region[a];
-                next->region[3 + a] = !high[a] && c[a] < l->region[3 + a] ? c[a] : l->region[3 + a];
-            }
+            int sides = Narrow(0, point[0], split.centre.x, *l, *next) << 2;
+            sides |= Narrow(1, point[1], split.centre.y, *l, *next) << 1;
+            sides |= Narrow(2, point[2], split.centre.z, *l, *next);
+            next->node = split.firstChild + VOctree::NodeId(kOctantOfSides[sides]);
             l = next;
             ++level;
         }
@@ -211,6 +203,29 @@ private:
         double box[6];
         double region[6];
     };
+
+    /// One axis of the child a point goes to: its box and region; returns the side (1 high).
+    /// A point that went high lies above a centre that is a number; one that went low
+    /// adds no bound when the centre is not a number.
+    static int Narrow(int a, double p, double c, const Level& from, Level& to) {
+        if (IsHighSide(p, c)) {
+            to.box[a] = c;
+            to.box[3 + a] = from.box[3 + a];
+            to.region[a] = c > from.region[a] ? c : from.region[a];
+            to.region[3 + a] = from.region[3 + a];
+            return 1;
+        }
+        to.box[a] = from.box[a];
+        to.box[3 + a] = c;
+        to.region[a] = from.region[a];
+        to.region[3 + a] = c < from.region[3 + a] ? c : from.region[3 + a];
+        return 0;
+    }
+
+    static constexpr int kOctantOfSides[8] = {
+        OctantOf(false, false, false), OctantOf(false, false, true), OctantOf(false, true, false),
+        OctantOf(false, true, true),   OctantOf(true, false, false), OctantOf(true, false, true),
+        OctantOf(true, true, false),   OctantOf(true, true, true)};
 
     static bool Holds(const double* r, const double* p) {
         return IsHighSide(p[0], r[0]) && IsHighSide(p[1], r[1]) && IsHighSide(p[2], r[2]) &&

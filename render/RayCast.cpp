@@ -137,10 +137,19 @@ public:
 
     /// corners: min x, y, z, then max x, y, z.
     BoxResult Test(const double* corners, double& tIn, double& tOut) const {
+        // The six quotients first, independent of each other, so that the divisions
+        // overlap; an axis the ray runs parallel to ignores its two.
+        const double exit0 = (corners[exitCorner[0]] - origin[0]) / direction[0];
+        const double entry0 = (corners[entryCorner[0]] - origin[0]) / direction[0];
+        const double exit1 = (corners[exitCorner[1]] - origin[1]) / direction[1];
+        const double entry1 = (corners[entryCorner[1]] - origin[1]) / direction[1];
+        const double exit2 = (corners[exitCorner[2]] - origin[2]) / direction[2];
+        const double entry2 = (corners[entryCorner[2]] - origin[2]) / direction[2];
         double tNear = 0.0;
         double tFar = std::numeric_limits<double>::max();
-        if (!Axis(0, corners, tNear, tFar) || !Axis(1, corners, tNear, tFar) ||
-            !Axis(2, corners, tNear, tFar))
+        if (!Axis(0, corners, exit0, entry0, tNear, tFar) ||
+            !Axis(1, corners, exit1, entry1, tNear, tFar) ||
+            !Axis(2, corners, exit2, entry2, tNear, tFar))
             return BoxResult::Rejected;
         tIn = tNear;
         tOut = tFar;
@@ -166,10 +175,9 @@ private:
         entryCorner[a] = down ? 3 + a : a;
     }
 
-    bool Axis(int a, const double* corners, double& tNear, double& tFar) const {
+    bool Axis(int a, const double* corners, double exit, double entry, double& tNear,
+              double& tFar) const {
         if (parallel[a]) return !(origin[a] < corners[a] || origin[a] > corners[3 + a]);
-        double exit = (corners[exitCorner[a]] - origin[a]) / direction[a];
-        double entry = (corners[entryCorner[a]] - origin[a]) / direction[a];
         if (exit < tNear) return false;
         if (exit < tFar) tFar = exit;
         if (entry >= tNear) {
