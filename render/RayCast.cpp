@@ -209,7 +209,7 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     double tExit = 0.0;
     for (bool first = true;; first = false) {
         const double* leafBox;
-        const VOctree::NodeId leaf = cursor.Locate(p, leafBox);
+        cursor.Locate(p, leafBox);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;
@@ -223,7 +223,7 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
         double leafLimit = tExit + kMinHitDistance;
         if (!(leafLimit < maxDistance)) leafLimit = maxDistance;
         bool found = false;
-        for (uint32_t ref : octree.References(leaf)) {
+        for (uint32_t ref : octree.References(cursor.leaf)) {
             double t;
             if (!IntersectPlane(polygons[ref], ray, t)) continue;
             if (!(kMinHitDistance <= t && t < leafLimit)) continue;
