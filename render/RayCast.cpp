@@ -75,10 +75,9 @@ bool IntersectBox(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
 }
 
 bool IntersectPlane(const VPreparedPolygon& polygon, const VRay& ray, double& t) {
-    double denominator = Dot(ray.direction, polygon.normal);
-    if (std::fabs(denominator) < kParallel) return false;
-    t = (polygon.planeD - Dot(ray.origin, polygon.normal)) / denominator;
-    return true;
+    const VPreparedPlane plane{polygon.normal.x, polygon.normal.y, polygon.normal.z,
+                               polygon.planeD};
+    return IntersectPlane(plane, ray, t);
 }
 
 bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ray, double t,
@@ -204,7 +203,7 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     const double limit = tOut < maxDistance ? tOut : maxDistance;
     const LeafBoxTest leafTest(ray);
     VLeafCursor cursor(octree);
-    const VPreparedPolygon* polygons = scene.polygons.data();
+    const VPreparedPlane* planes = scene.planes.data();
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
@@ -225,7 +224,7 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
         bool found = false;
         for (uint32_t ref : octree.References(cursor.leaf)) {
             double t;
-            if (!IntersectPlane(polygons[ref], ray, t)) continue;
+            if (!IntersectPlane(planes[ref], ray, t)) continue;
             if (!(kMinHitDistance <= t && t < leafLimit)) continue;
             counters.polygonTests += 1;
             if (InsidePolygon(scene, ref, ray, t, hit)) {
