@@ -7,6 +7,7 @@
 #include "model/ViewRecord.h"
 #include "model/WorkspaceDoc.h"
 #include "view/CenterOnSelection.h"
+#include "view/MetafileExport.h"
 #include "view/UpdateHint.h"
 #include "view/ViewPaint.h"
 #include "view/ViewScroll.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
