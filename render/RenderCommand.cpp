@@ -1,41 +1,52 @@
-// The camera view's Render command around the render job.
+// The Render command around the render job.
 #include "render/RenderCommand.h"
 
 #include "framework/Shell.h"
-#include "model/Camera.h"
-#include "model/ViewTran.h"
-#include "model/WorkspaceDoc.h"
 #include "render/WorkspaceScene.h"
 
-#include <optional>
+#include <exception>
 
-std::optional<VRenderJobResult> RenderCommand(const VViewTran& view, CVeltraxDoc& workspace,
-                                              VRenderCommandContext& context) {
-    if (!view.IsCameraView() || !view.GetCamera()) return std::nullopt;
-    VShell& shell = context.services.shell;
-    if (shell.MessageBox(kProceedQuestion, VMessageButtons::OkCancel, VMessageIcon::Question) !=
+bool CanRender(VViewKind kind) {
+    return kind == VViewKind::Camera;
+}
+
+bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera, VShell& shell,
+                   VRenderCommandHost& host, VRenderJobResult* result) {
+    if (!CanRender(kind)) return false;
+    if (shell.MessageBox(kRenderQuestion, VMessageButtons::OkCancel, VMessageIcon::Question) !=
         VMessageAnswer::Ok)
-        return std::nullopt;
+        return false;
     if (!CollectLights(workspace) &&
         shell.MessageBox(kNoLightsQuestion, VMessageButtons::OkCancel, VMessageIcon::Exclamation) !=
             VMessageAnswer::Ok)
-        return std::nullopt;
+        return false;
 
     shell.SetStatusText("Rendering...");
-    std::optional<VRenderJobResult> result;
+    VRenderJobResult done;
+    bool failed = false;
+    std::string failure;
+    VRenderProgressWindow* window = nullptr;
     {
         VWaitCursor wait(shell);
-        std::shared_ptr<VRenderObserver> progress =
-            context.makeProgress ? context.makeProgress() : nullptr;
-        if (progress) {
-            progress->ClearCancelRequest();
-            progress->SetBusy(true);
+        window = &host.CreateProgressWindow();
+        // An Escape pressed before the job started does not cancel it.
+        window->ClearCancelRequest();
+        window->SetBusy(true);
+        try {
+            done = host.RunRender(workspace, camera, *window);
+        } catch (const std::exception& e) {
+            // The job has released what it loaded; the user learns why there is no picture.
+            failed = true;
+            failure = e.what();
         }
-        VRenderJob job(workspace, *view.GetCamera(), context.services);
-        result = job.Run(progress.get(), context.options);
-        if (progress) progress->SetBusy(false);
     }
-    if (result->openPicture) shell.OpenDocument(result->picturePath);
+    window->SetBusy(false);
+    if (failed)
+        shell.MessageBox("Rendering failed: " + failure, VMessageButtons::Ok,
+                         VMessageIcon::Exclamation);
+    else if (done.openPicture)
+        host.OpenPicture(done.picturePath);
     shell.SetStatusText("Ready");
-    return result;
+    if (result) *result = done;
+    return true;
 }
