@@ -10,6 +10,7 @@
 #include "framework/qt/ChildFrame.h"
 #include "framework/qt/QtShell.h"
 #include "model/AppDirectory.h"
+#include "render/qt/RenderHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,8 +64,13 @@ VApplication::VApplication(VApplicationOptions opts)
     AddStandardKinds();
 }
 
+VRenderCommandHost* VApplication::RenderHost() const {
+    return renderHost.get();
+}
+
 VApplication::~VApplication() {
     splash.reset();
+    renderHost.reset();
     // Windows go before the documents they show.
     if (mainFrame) mainFrame->CloseAllWindows();
     mainFrame.reset();
@@ -144,6 +150,9 @@ bool VApplication::Start() {
     // 4. The five document kinds exist since construction, in their order.
     // 5. The main frame, maximised, with the splash on top of it.
     mainFrame = std::make_unique<CMainFrame>(*this);
+    renderHost = std::make_unique<VQtRenderHost>(
+        mainFrame.get(), *shell, appDirectory, random, noise,
+        [this](const std::string& path) { OpenDocumentFile(path); });
     if (qtShell) {
         qtShell->SetParentWindow([this]() -> QWidget* { return mainFrame.get(); });
         qtShell->SetStatusSink(

@@ -7,6 +7,8 @@
 #include "framework/RecentFileList.h"
 #include "framework/WinSnapshot.h"
 #include "framework/qt/DocTemplate.h"
+#include "material/Noise.h"
+#include "material/Random.h"
 #include "model/AppDirectory.h"
 #include "model/NewRootCounters.h"
 
@@ -21,6 +23,8 @@ class QWidget;
 class VChildFrame;
 class VQtShell;
 class VShell;
+class VQtRenderHost;
+class VRenderCommandHost;
 
 /// How the application starts; the defaults are those of the installed program.
 struct VApplicationOptions {
@@ -65,6 +69,12 @@ public:
     const std::string& ApplicationDirectory() const { return options.appDirectory; }
     /// The directory object documents resolve their file names against.
     const VAppDirectory& AppDirectory() const { return appDirectory; }
+    /// The one shared pseudo-random sequence (stars) and the noise generator built from it.
+    VRandom& Random() { return random; }
+    const VNoise& Noise() const { return noise; }
+    /// How camera views render: the progress dialog over the main frame, the finished
+    /// picture opened as a document. Made with the main frame (null before Start).
+    VRenderCommandHost* RenderHost() const;
     /// The numbers of new cameras, lights and forms, shared by every workspace.
     VNewRootCounters& RootCounters() { return rootCounters; }
 
@@ -104,6 +114,10 @@ private:
     void ReadProfile();
     void FinishStartUp();
 
+    // The shared sequence and the noise tables come first: the tables take the
+    // sequence's first values before anything else draws from it.
+    VRandom random;
+    VNoise noise{random};
     VApplicationOptions options;
     VAppDirectory appDirectory;
     VNewRootCounters rootCounters;
@@ -115,6 +129,7 @@ private:
     std::unique_ptr<VQtShell> qtShell;
     VShell* shell = nullptr;
     std::unique_ptr<CMainFrame> mainFrame;
+    std::unique_ptr<VQtRenderHost> renderHost;
     std::unique_ptr<QWidget> splash;
     QElapsedTimer startTime;
     bool started = false;

@@ -6,8 +6,11 @@
 #include "material/MaterialDoc.h"
 #include "model/WorkspaceDoc.h"
 #include "render/image/ImageDoc.h"
+#include "render/image/qt/ImageView.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
+#include "render/settings/qt/EnvironmentView.h"
+#include "render/settings/qt/RenderView.h"
 #include "view/qt/WorkspaceKind.h"
 
 void PlugInDocumentKinds(VApplication& app) {
@@ -21,16 +24,28 @@ void PlugInDocumentKinds(VApplication& app) {
         workspace->createFrame = [](VViewWindow* view) { return new VMDIChildWnd(view); };
     }
     PlugInWorkspaceKind(app);
-    // Render settings (.rdr): the document; its form view plugs in as createView.
-    if (VDocTemplate* render = app.TemplateFor(VMenuKind::Render))
+    // Render settings (.rdr): the document and its form view.
+    if (VDocTemplate* render = app.TemplateFor(VMenuKind::Render)) {
         render->type->createDocument = [] { return std::make_unique<CRenderDoc>(); };
-    // Environments (.env) and materials (.mat): the documents; their form views plug in
-    // as createView.
-    if (VDocTemplate* environment = app.TemplateFor(VMenuKind::Environment))
+        render->createView = [&app](VDocument& d, QWidget* parent) -> VViewWindow* {
+            return new CRenderView(static_cast<CRenderDoc&>(d), app.Shell(), parent);
+        };
+    }
+    // Environments (.env): the document and its form view. Materials (.mat): the
+    // document; its form view plugs in as createView.
+    if (VDocTemplate* environment = app.TemplateFor(VMenuKind::Environment)) {
         environment->type->createDocument = [] { return std::make_unique<CEnvironment>(); };
+        environment->createView = [&app](VDocument& d, QWidget* parent) -> VViewWindow* {
+            return new CEnvironmentView(static_cast<CEnvironment&>(d), app.Shell(), parent);
+        };
+    }
     if (VDocTemplate* material = app.TemplateFor(VMenuKind::Material))
         material->type->createDocument = [] { return std::make_unique<CMaterialDoc>(); };
-    // Images (.jpg): the document; its image view plugs in as createView.
-    if (VDocTemplate* image = app.TemplateFor(VMenuKind::Image))
+    // Images (.jpg): the document and its picture window.
+    if (VDocTemplate* image = app.TemplateFor(VMenuKind::Image)) {
         image->type->createDocument = [] { return std::make_unique<CImageDoc>(); };
+        image->createView = [&app](VDocument& d, QWidget* parent) -> VViewWindow* {
+            return new CImageView(static_cast<CImageDoc&>(d), app.Shell(), parent);
+        };
+    }
 }

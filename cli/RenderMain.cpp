@@ -1,19 +1,158 @@
 // veltrax-render: renders a workspace's camera to a JPEG picture from the command line.
+#include "cli/CliShell.h"
+#include "cli/DocumentInfo.h"
+#include "cli/ProgressBar.h"
 #include "cli/RenderOptions.h"
+#include "cli/WorkspaceFiles.h"
+#include "material/Noise.h"
+#include "material/Random.h"
+#include "model/Camera.h"
+#include "model/NewRootCounters.h"
+#include "model/WorkspaceDoc.h"
+#include "render/RenderJob.h"
+#include "render/WorkspaceScene.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+int RunInfo(const VRenderOptions& options) {
+    VInfo summary;
+    std::string error;
+    int code = DescribeFile(options.info, summary, error);
+    if (code != kExitOk) {
+        PrintError(error);
+        return code;
+    }
+    std::string text = options.json ? summary.ToJson() : summary.ToText();
+    if (!text.empty() && text[0] == '\n') text.erase(0, 1);
+    std::printf("%s\n", text.c_str());
+    return kExitOk;
+}
+
+void PrintStatistics(const VRenderJobResult& r, bool json) {
+    const VRenderStatistics& s = r.statistics;
+    double seconds = r.prepareSeconds + r.octreeSeconds + r.traceSeconds + r.writeSeconds;
+    double raysPerSecond = r.traceSeconds > 0 ? double(s.TotalRays()) / r.traceSeconds : 0.0;
+    if (json) {
+        VInfo g = VInfo::Group();
+        g.Add("picture", VInfo::Text(r.picturePath));
+        g.Add("written", VInfo::Flag(r.pictureWritten));
+        g.Add("cancelled", VInfo::Flag(r.cancelled));
+        g.Add("width", VInfo::Number(r.width));
+        g.Add("height", VInfo::Number(r.height));
+        g.Add("current_step", VInfo::Number(s.currentStep));
+        g.Add("total_steps", VInfo::Number(s.totalSteps));
+        g.Add("primary_rays", VInfo::Number(double(s.primaryRays)));
+        g.Add("reflected_rays", VInfo::Number(double(s.reflectedRays)));
+        g.Add("transmitted_rays", VInfo::Number(double(s.transmittedRays)));
+        g.Add("shadow_rays", VInfo::Number(double(s.shadowRays)));
+        g.Add("polygon_tests", VInfo::Number(double(s.polygonTests)));
+        g.Add("polygon_intersections", VInfo::Number(double(s.polygonIntersections)));
+        g.Add("octree_intersections", VInfo::Number(double(s.octreeIntersections)));
+        g.Add("octree_size", VInfo::Number(double(s.octreeSize)));
+        g.Add("polygons", VInfo::Number(double(r.polygons)));
+        g.Add("scene_bytes", VInfo::Number(double(r.sceneBytes)));
+        g.Add("octree_bytes", VInfo::Number(double(r.octreeBytes)));
+        g.Add("prepare_seconds", VInfo::Number(r.prepareSeconds));
+        g.Add("octree_seconds", VInfo::Number(r.octreeSeconds));
+        g.Add("trace_seconds", VInfo::Number(r.traceSeconds));
+        g.Add("write_seconds", VInfo::Number(r.writeSeconds));
+        g.Add("rays_per_second", VInfo::Number(raysPerSecond));
+        std::printf("%s\n", g.ToJson().c_str());
+        return;
+    }
+    std::printf("Complete: %u/%u\n", s.currentStep, s.totalSteps);
+    std::printf("Primary Rays: %llu\n", (unsigned long long)s.primaryRays);
+    std::printf("Reflected Rays: %llu\n", (unsigned long long)s.reflectedRays);
+    std::printf("Transmited Rays: %llu\n", (unsigned long long)s.transmittedRays);
+    std::printf("Shadow Rays: %llu\n", (unsigned long long)s.shadowRays);
+    std::printf("Polygon I-sect Tests: %llu\n", (unsigned long long)s.polygonTests);
+    std::printf("Polygon Intersections: %llu\n", (unsigned long long)s.polygonIntersections);
+    std::printf("Octree Intersections: %llu\n", (unsigned long long)s.octreeIntersections);
+    if (s.octreeSize)
+        std::printf("Octree Size: %llu\n", (unsigned long long)s.octreeSize);
+    else
+        std::printf("Octree Size: Unknown\n");
+    std::printf("Polygons: %zu (%.0f bytes each for the tracer, %.0f for the octree)\n", r.polygons,
+                r.polygons ? double(r.sceneBytes) / double(r.polygons) : 0.0,
+                r.polygons ? double(r.octreeBytes) / double(r.polygons) : 0.0);
+    std::printf("Time: %.3f s (prepare %.3f, octree %.3f, trace %.3f, write %.3f), %.0f rays/s\n",
+                seconds, r.prepareSeconds, r.octreeSeconds, r.traceSeconds, r.writeSeconds,
+                raysPerSecond);
+}
+
+int RunRender(const VRenderOptions& options) {
+    VAppDirectory app = AppDirectoryFor(options.workspace);
+    VCliShell shell;
+    VNewRootCounters counters;
+    int code = kExitOk;
+    std::string error;
+    auto workspace = OpenWorkspace(options.workspace, app, counters, shell, code, error);
+    if (!workspace) {
+        PrintError(error);
+        return code;
+    }
+    VCamera* camera = ChooseCamera(*workspace, options.camera);
+    if (!camera) {
+        PrintError(options.camera.empty()
+                       ? options.workspace + ": the workspace has no camera"
+                       : options.workspace + ": no camera named \"" + options.camera + "\"");
+        return kExitNoCamera;
+    }
+    if (!CollectLights(*workspace)) PrintError("warning: there are no lights in this workspace");
+
+    // The one shared sequence: the noise tables take its first values, the stars the rest.
+    VRandom random;
+    VNoise noise(random);
+    VRenderJobOptions jobOptions;
+    jobOptions.threads = options.threads;
+    jobOptions.width = options.width;
+    jobOptions.height = options.height;
+    jobOptions.picturePath = options.out;
+    jobOptions.keepDump = options.keepDump;
+    if (!options.out.empty())
+        jobOptions.dumpPath = std::filesystem::path(options.out).replace_extension(".DMP").string();
+    else
+        jobOptions.dumpPath = app.GetKindDirectory(VFileKind::Image) +
+                              PictureNameFromTitle(workspace->GetTitle()) + ".DMP";
+
+    VProgressBar bar(isatty(STDERR_FILENO) != 0, stderr);
+    VRenderJob job(*workspace, *camera, {app, shell, random, noise});
+    VRenderJobResult result = job.Run(&bar, jobOptions);
+    bar.Finish();
+    if (result.cancelled) PrintError("cancelled: the rest of the picture is white");
+    if (options.stats) PrintStatistics(result, options.json);
+    if (!result.pictureWritten) return kExitFailed;
+    if (!options.stats || options.json)
+        std::fprintf(stderr, "veltrax-render: wrote %s (%d x %d)\n", result.picturePath.c_str(),
+                     result.width, result.height);
+    return kExitOk;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     VRenderOptions options;
     std::string error;
     if (!ParseRenderOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "veltrax-render: %s\n%s", error.c_str(), RenderUsage().c_str());
-        return 2;
+        return kExitUsage;
     }
     if (options.help) {
         std::fputs(RenderUsage().c_str(), stdout);
-        return 0;
+        return kExitOk;
     }
-    std::fprintf(stderr, "veltrax-render: rendering is not available in this build yet\n");
-    return 1;
+    try {
+        if (!options.info.empty()) return RunInfo(options);
+        return RunRender(options);
+    } catch (const std::bad_alloc&) {
+        PrintError("out of memory");
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+    }
+    return kExitFailed;
 }

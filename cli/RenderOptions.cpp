@@ -26,7 +26,12 @@ std::string RenderUsage() {
            "  --stats         print the render statistics at the end\n"
            "  --info FILE     print a summary of any document (workspace, form, settings)\n"
            "  --json          with --info or --stats: print JSON\n"
-           "  --help          show this text\n";
+           "  --help          show this text\n"
+           "The camera is the first Camera view's workspace camera, else the first camera.\n"
+           "Settings, forms and materials are found below the installation that holds the\n"
+           "workspace's WORKSPCE directory, else below the program's own directory.\n"
+           "Exit codes: 0 done, 1 the picture could not be written, 2 wrong command line,\n"
+           "3 missing or unreadable file, 4 damaged file, 5 no camera.\n";
 }
 
 bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& error) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CVeltraxView;
+class VRenderCommandHost;
 class VSurface;
 struct VWindowPlacement;
 
@@ -41,4 +42,7 @@ public:
     /// Makes a new frame and view for the same workspace (with a new view
     /// record) and returns its view, or null when no window could be made.
     virtual CVeltraxView* OpenNewWindow() = 0;
+    /// How the application renders from a camera view (progress window, opening the
+    /// picture); null where the view cannot render.
+    virtual VRenderCommandHost* GetRenderHost() { return nullptr; }
 };

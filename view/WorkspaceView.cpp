@@ -6,6 +6,7 @@
 #include "model/Camera.h"
 #include "model/ViewRecord.h"
 #include "model/WorkspaceDoc.h"
+#include "render/RenderCommand.h"
 #include "view/CenterOnSelection.h"
 #include "view/MetafileExport.h"
 #include "view/UpdateHint.h"
@@ -269,6 +270,9 @@ void CVeltraxView::RegisterCommands() {
         VCommandId::ViewNotifyAll, [this] { OnNotifyAll(); }, always);
     map.On(
         VCommandId::WindowNew, [this] { OnNewWindow(); }, always);
+    map.On(
+        VCommandId::ViewRender, [this] { OnRender(); },
+        [this](VCmdUI& ui) { ui.Enable(CanRender(GetViewKind()) && host.GetRenderHost()); });
     // The workspace's own view commands act on all its views.
     map.On(
         VCommandId::ViewCenterAll, [this] { views.CenterAll(false, shell); }, centring);
@@ -276,4 +280,15 @@ void CVeltraxView::RegisterCommands() {
         VCommandId::ViewCenterZoomAll, [this] { views.CenterAll(true, shell); }, centring);
     map.On(
         VCommandId::ViewRedrawAll, [this] { views.RedrawAll(shell); }, always);
+}
+
+VViewKind CVeltraxView::GetViewKind() const {
+    const int kind = Tran().GetKind();
+    return kind >= 1 && kind <= 4 ? VViewKind(kind) : VViewKind::None;
+}
+
+void CVeltraxView::OnRender() {
+    VRenderCommandHost* renderHost = host.GetRenderHost();
+    if (!renderHost) return;
+    RenderCommand(GetViewKind(), doc, *Tran().GetCamera(), shell, *renderHost);
 }

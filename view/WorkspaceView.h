@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/CommandTarget.h"
+#include "framework/FrameWindow.h"
 #include "view/ViewHost.h"
 
 #include <cstdint>
@@ -81,6 +82,11 @@ public:
     void CopyFrom(const CVeltraxView& other);
     /// Whether the centring commands have something to centre on.
     bool CanCenter() const;
+    /// The Render command: renders the view's current camera when this is a camera view
+    /// and the window can render (RenderCommand has the questions and the progress).
+    void OnRender();
+    /// The kind of the view (Top, Front, Right, Camera).
+    VViewKind GetViewKind() const;
 
 private:
     void RegisterCommands();

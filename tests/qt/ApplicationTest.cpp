@@ -148,11 +148,12 @@ TEST_F(Application, TheChooserEnablesImageOnlyForOpeningAndStartsInTheKindDirect
     VApplication app(Options());
     PlugNoteKind(app, VMenuKind::Workspace, &kind);
     PlugNoteKind(app, VMenuKind::Image, nullptr);
+    app.TemplateFor(VMenuKind::Render)->createView = nullptr; // a kind without a window
     ASSERT_TRUE(app.Start());
     VNewOpenDialog chooser(app, true, app.MainFrame());
     EXPECT_TRUE(chooser.CreateButton()->isChecked());
     EXPECT_TRUE(chooser.KindButton(0)->isEnabled());
-    EXPECT_FALSE(chooser.KindButton(1)->isEnabled()); // render settings: no window yet
+    EXPECT_FALSE(chooser.KindButton(1)->isEnabled());
     EXPECT_FALSE(chooser.KindButton(4)->isEnabled());
     chooser.OpenButton()->click();
     EXPECT_TRUE(chooser.KindButton(4)->isEnabled());

@@ -66,7 +66,9 @@ void PlugInWorkspaceKind(VApplication& app) {
         std::shared_ptr<VWorkspaceViewList> list = state->ViewsOf(*doc);
         VViewRecord& record = VWorkspaceKindState::FreeRecord(*doc, *list);
         VWindowHost* windows = state->app.MainFrame();
-        return new VWorkspaceViewWidget(list, record, state->app.Shell(), *windows, parent);
+        auto* widget = new VWorkspaceViewWidget(list, record, state->app.Shell(), *windows, parent);
+        widget->SetRenderHost(state->app.RenderHost());
+        return widget;
     };
 
     workspace->openWindows = [state](VDocument& document, bool isNew, VWindowHost& host) {

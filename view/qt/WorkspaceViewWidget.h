@@ -64,6 +64,9 @@ public:
     bool RunParallelViewPropertiesDialog(VParallelViewPropertiesData& data) override;
     bool RunCameraViewPropertiesDialog(VCameraViewPropertiesData& data) override;
     CVeltraxView* OpenNewWindow() override;
+    VRenderCommandHost* GetRenderHost() override { return renderHost; }
+    /// How the view renders (the application's render host); null: it cannot.
+    void SetRenderHost(VRenderCommandHost* host) { renderHost = host; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<CVeltraxView> view;
     QImage picture;
     std::weak_ptr<VImagePainter> activePainter;
+    VRenderCommandHost* renderHost = nullptr;
     bool dirty = true;
     bool frameWatched = false;
 };

@@ -1,0 +1,298 @@
+// Summaries of workspaces, forms, settings, materials and pictures for --info.
+#include "cli/DocumentInfo.h"
+
+#include "cli/CliShell.h"
+#include "cli/WorkspaceFiles.h"
+#include "framework/FileError.h"
+#include "framework/FileServices.h"
+#include "material/MaterialDoc.h"
+#include "model/Camera.h"
+#include "model/Layer.h"
+#include "model/Light.h"
+#include "model/NewRootCounters.h"
+#include "model/Object.h"
+#include "model/Point.h"
+#include "model/WorkspaceDoc.h"
+#include "render/image/DumpFile.h"
+#include "render/image/Image.h"
+#include "render/image/JpegFile.h"
+#include "render/settings/Environment.h"
+#include "render/settings/RenderDoc.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+VInfo Vec(const CVector& v) {
+    return VInfo::Triple(v.x, v.y, v.z);
+}
+
+std::string Extension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+VInfo RenderSettingsInfo(const CRenderDoc& r) {
+    VInfo g = VInfo::Group();
+    g.Add("name", VInfo::Text(r.name));
+    g.Add("width", VInfo::Number(r.width));
+    g.Add("height", VInfo::Number(r.height));
+    g.Add("depth_limit", VInfo::Number(r.depthLimit));
+    g.Add("pixel_ratio", VInfo::Number(r.pixelRatio));
+    g.Add("octree_limit", VInfo::Number(r.octreeLimit));
+    g.Add("jpeg_quality", VInfo::Number(r.jpegQuality));
+    g.Add("auto_display_render", VInfo::Flag(r.autoDisplayRender != 0));
+    return g;
+}
+
+VInfo EnvironmentInfo(const CEnvironment& e) {
+    VInfo g = VInfo::Group();
+    g.Add("name", VInfo::Text(e.name));
+    g.Add("horizon", Vec(e.horizon));
+    g.Add("enable_poles", VInfo::Flag(e.enablePoles != 0));
+    g.Add("positive_pole", Vec(e.positivePole));
+    g.Add("negative_pole", Vec(e.negativePole));
+    g.Add("pole_tension", VInfo::Number(e.poleTension));
+    g.Add("shell_size", VInfo::Number(e.shellSize));
+    g.Add("stars_percent", VInfo::Number(e.stars));
+    g.Add("fog_percent_per_unit", VInfo::Number(e.fog));
+    g.Add("fog_color", Vec(e.fogColor));
+    g.Add("ambient_light", Vec(e.ambientLight));
+    g.Add("shadows", VInfo::Flag(e.shadows != 0));
+    return g;
+}
+
+VInfo MaterialInfo(const CMaterialDoc& m) {
+    VInfo g = VInfo::Group();
+    g.Add("name", VInfo::Text(m.name));
+    g.Add("color", Vec(m.color));
+    g.Add("specular", Vec(m.specular));
+    g.Add("reflect", Vec(m.reflect));
+    g.Add("filter", Vec(m.filter));
+    g.Add("hardness", VInfo::Number(m.hardness));
+    g.Add("index_of_refraction", VInfo::Number(m.indexOfRefraction));
+    g.Add("phong", VInfo::Flag(m.phong != 0));
+    VInfo& textures = g.Add("textures", VInfo::List());
+    for (const auto& t : m.textures)
+        textures.Append(VInfo::Text(t->GetName()));
+    return g;
+}
+
+void AddGeometry(VInfo& g, const VObject& form) {
+    g.Add("points", VInfo::Number(double(form.Points().GetCount())));
+    g.Add("polygons", VInfo::Number(double(form.PolygonCount())));
+    g.Add("layer_count", VInfo::Number(double(form.Layers().GetCount())));
+    VInfo& layers = g.Add("layers", VInfo::List());
+    for (const VDrawable* d : form.Layers()) {
+        const auto* layer = static_cast<const VLayer*>(d);
+        VInfo& l = layers.Append(VInfo::Group());
+        l.Add("name", VInfo::Text(layer->GetName()));
+        l.Add("material", VInfo::Text(layer->Material().GetFileName()));
+        l.Add("polygons", VInfo::Number(double(layer->Polygons().GetCount())));
+        l.Add("local_position", Vec(layer->GetLocalPosition()));
+        l.Add("local_rotation", Vec(layer->GetLocalRotation()));
+        l.Add("local_scale", Vec(layer->GetLocalScale()));
+    }
+}
+
+/// Opens a settings document; false with the exit code when it cannot.
+bool OpenDocument(VDocument& doc, const std::string& path, int& code, std::string& error) {
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe || IsDirectory(path)) {
+        code = kExitMissingFile;
+        error = "cannot open " + path + ": no such file or not readable";
+        return false;
+    }
+    VCliShell shell;
+    shell.quiet = true;
+    if (!doc.OnOpenDocument(path, shell)) {
+        code = kExitDamagedFile;
+        error = path + ": " + (shell.messages.empty() ? "damaged file" : shell.messages.back());
+        return false;
+    }
+    return true;
+}
+
+/// A linked settings file: its name, where it resolves, and its values when readable.
+template <class Doc>
+VInfo LinkInfo(const std::string& fileName, const std::string& path,
+               VInfo (*describe)(const Doc&)) {
+    VInfo g = VInfo::Group();
+    g.Add("file", VInfo::Text(fileName));
+    g.Add("path", VInfo::Text(path));
+    Doc doc;
+    int code = 0;
+    std::string error;
+    bool ok = OpenDocument(doc, path, code, error);
+    g.Add("readable", VInfo::Flag(ok));
+    if (ok)
+        g.Add("values", describe(doc));
+    else
+        g.Add("problem", VInfo::Text(error));
+    return g;
+}
+
+int DescribeWorkspace(const std::string& path, VInfo& s, std::string& error) {
+    VAppDirectory app = AppDirectoryFor(path);
+    VNewRootCounters counters;
+    VCliShell shell;
+    shell.quiet = true;
+    int code = kExitOk;
+    auto doc = OpenWorkspace(path, app, counters, shell, code, error);
+    if (!doc) return code;
+    s.Add("kind", VInfo::Text("workspace"));
+    s.Add("file", VInfo::Text(path));
+    s.Add("application_directory", VInfo::Text(app.GetRoot()));
+    s.Add("name", VInfo::Text(doc->GetName()));
+    s.Add("description", VInfo::Text(doc->GetDescription()));
+    VInfo& views = s.Add("views", VInfo::List());
+    const char* kindNames[] = {"", "Top", "Front", "Right", "Camera"};
+    for (auto& view : doc->Views()) {
+        VInfo& v = views.Append(VInfo::Group());
+        int kind = view->viewTran.GetKind();
+        v.Add("kind", VInfo::Text(kind >= 1 && kind <= 4 ? kindNames[kind] : "unknown"));
+        if (view->viewTran.IsCameraView() && view->viewTran.GetCamera())
+            v.Add("camera", VInfo::Text(view->viewTran.GetCamera()->GetName()));
+    }
+    size_t forms = 0, cameras = 0, lights = 0, points = 0, polygons = 0, layers = 0;
+    VInfo& roots = s.Add("roots", VInfo::List());
+    for (VDrawable* d : doc->Roots()) {
+        VInfo& r = roots.Append(VInfo::Group());
+        if (d->IsKindOf(VObject::classInfo)) {
+            auto* form = static_cast<VObject*>(d);
+            ++forms;
+            points += form->Points().GetCount();
+            polygons += form->PolygonCount();
+            layers += form->Layers().GetCount();
+            r.Add("kind", VInfo::Text("form"));
+            r.Add("name", VInfo::Text(form->GetName()));
+            r.Add("position", Vec(form->GetPosition()));
+            r.Add("rotation", Vec(form->Axis().GetRotation()));
+            r.Add("scale", Vec(form->Axis().GetScale()));
+            r.Add("form_file", VInfo::Text(form->GetFileName()));
+            if (form->IsClone()) r.Add("clone_of", VInfo::Text(form->GetMaster()->GetName()));
+            AddGeometry(r, *form);
+        } else if (d->IsKindOf(VCamera::classInfo)) {
+            auto* camera = static_cast<VCamera*>(d);
+            ++cameras;
+            r.Add("kind", VInfo::Text("camera"));
+            r.Add("name", VInfo::Text(camera->GetName()));
+            r.Add("position", Vec(camera->GetPosition()));
+            r.Add("look", Vec(camera->Look().worldPosition));
+            r.Add("up", Vec(camera->Up().worldPosition));
+            r.Add("lens_distance", VInfo::Number(camera->LensDistance()));
+            r.Add("frame_width", VInfo::Number(camera->FrameWidth()));
+        } else if (d->IsKindOf(VLight::classInfo)) {
+            auto* light = static_cast<VLight*>(d);
+            ++lights;
+            r.Add("kind", VInfo::Text("light"));
+            r.Add("name", VInfo::Text(light->GetName()));
+            r.Add("position", Vec(light->GetPosition()));
+            r.Add("color", Vec(light->GetColor()));
+        } else {
+            r.Add("kind", VInfo::Text(d->GetRuntimeClass().name));
+        }
+    }
+    VInfo& totals = s.Add("totals", VInfo::Group());
+    totals.Add("forms", VInfo::Number(double(forms)));
+    totals.Add("cameras", VInfo::Number(double(cameras)));
+    totals.Add("lights", VInfo::Number(double(lights)));
+    totals.Add("points", VInfo::Number(double(points)));
+    totals.Add("polygons", VInfo::Number(double(polygons)));
+    totals.Add("layers", VInfo::Number(double(layers)));
+    s.Add("render_settings",
+          LinkInfo<CRenderDoc>(doc->RenderSettings().GetFileName(),
+                               doc->RenderSettings().GetFilePath(app), &RenderSettingsInfo));
+    s.Add("environment",
+          LinkInfo<CEnvironment>(doc->Environment().GetFileName(),
+                                 doc->Environment().GetFilePath(app), &EnvironmentInfo));
+    VInfo& problems = s.Add("messages", VInfo::List());
+    for (const std::string& m : shell.messages)
+        problems.Append(VInfo::Text(m));
+    return kExitOk;
+}
+
+int DescribeForm(const std::string& path, VInfo& s, std::string& error) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadFileBytes(path);
+    } catch (const VFileError&) {
+        error = "cannot open " + path + ": no such file or not readable";
+        return kExitMissingFile;
+    }
+    VObject form;
+    if (!form.ReadBody(bytes)) {
+        error = path + ": not a form file";
+        return kExitDamagedFile;
+    }
+    s.Add("kind", VInfo::Text("form file"));
+    s.Add("file", VInfo::Text(path));
+    s.Add("external_name", VInfo::Text(form.GetExternalName()));
+    s.Add("external_description", VInfo::Text(form.GetExternalDescription()));
+    AddGeometry(s, form);
+    return kExitOk;
+}
+
+template <class Doc>
+int DescribeSettings(const std::string& path, const char* kind, VInfo (*describe)(const Doc&),
+                     VInfo& s, std::string& error) {
+    Doc doc;
+    int code = kExitOk;
+    if (!OpenDocument(doc, path, code, error)) return code;
+    s.Add("kind", VInfo::Text(kind));
+    s.Add("file", VInfo::Text(path));
+    s.Add("values", describe(doc));
+    return kExitOk;
+}
+
+int DescribePicture(const std::string& path, bool dump, VInfo& s, std::string& error) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadFileBytes(path);
+    } catch (const VFileError&) {
+        error = "cannot open " + path + ": no such file or not readable";
+        return kExitMissingFile;
+    }
+    VImage image;
+    if (dump) {
+        try {
+            ReadDump(image, bytes, path);
+        } catch (const std::exception& e) {
+            error = path + ": " + e.what();
+            return kExitDamagedFile;
+        }
+    } else if (!DecodeJpeg(image, bytes.data(), bytes.size(), error)) {
+        error = path + ": " + error;
+        return kExitDamagedFile;
+    }
+    s.Add("kind", VInfo::Text(dump ? "dump" : "picture"));
+    s.Add("file", VInfo::Text(path));
+    s.Add("width", VInfo::Number(image.GetWidth()));
+    s.Add("height", VInfo::Number(image.GetHeight()));
+    return kExitOk;
+}
+
+} // namespace
+
+int DescribeFile(const std::string& path, VInfo& summary, std::string& error) {
+    summary = VInfo::Group();
+    std::string ext = Extension(path);
+    if (ext == ".wsp") return DescribeWorkspace(path, summary, error);
+    if (ext == ".frm") return DescribeForm(path, summary, error);
+    if (ext == ".rdr")
+        return DescribeSettings<CRenderDoc>(path, "render settings", &RenderSettingsInfo, summary,
+                                            error);
+    if (ext == ".env")
+        return DescribeSettings<CEnvironment>(path, "environment", &EnvironmentInfo, summary,
+                                              error);
+    if (ext == ".mat")
+        return DescribeSettings<CMaterialDoc>(path, "material", &MaterialInfo, summary, error);
+    if (ext == ".jpg" || ext == ".jpeg") return DescribePicture(path, false, summary, error);
+    if (ext == ".dmp") return DescribePicture(path, true, summary, error);
+    error = path + ": unknown kind of file (expected .wsp, .frm, .rdr, .env, .mat, .jpg or .dmp)";
+    return kExitUsage;
+}

@@ -1,0 +1,52 @@
+// The Render command around the render job.
+#include "render/RenderCommand.h"
+
+#include "framework/Shell.h"
+#include "render/WorkspaceScene.h"
+
+#include <exception>
+
+bool CanRender(VViewKind kind) {
+    return kind == VViewKind::Camera;
+}
+
+bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera, VShell& shell,
+                   VRenderCommandHost& host, VRenderJobResult* result) {
+    if (!CanRender(kind)) return false;
+    if (shell.MessageBox(kRenderQuestion, VMessageButtons::OkCancel, VMessageIcon::Question) !=
+        VMessageAnswer::Ok)
+        return false;
+    if (!CollectLights(workspace) &&
+        shell.MessageBox(kNoLightsQuestion, VMessageButtons::OkCancel, VMessageIcon::Exclamation) !=
+            VMessageAnswer::Ok)
+        return false;
+
+    shell.SetStatusText("Rendering...");
+    VRenderJobResult done;
+    bool failed = false;
+    std::string failure;
+    VRenderProgressWindow* window = nullptr;
+    {
+        VWaitCursor wait(shell);
+        window = &host.CreateProgressWindow();
+        // An Escape pressed before the job started does not cancel it.
+        window->ClearCancelRequest();
+        window->SetBusy(true);
+        try {
+            done = host.RunRender(workspace, camera, *window);
+        } catch (const std::exception& e) {
+            // The job has released what it loaded; the user learns why there is no picture.
+            failed = true;
+            failure = e.what();
+        }
+    }
+    window->SetBusy(false);
+    if (failed)
+        shell.MessageBox("Rendering failed: " + failure, VMessageButtons::Ok,
+                         VMessageIcon::Exclamation);
+    else if (done.openPicture)
+        host.OpenPicture(done.picturePath);
+    shell.SetStatusText("Ready");
+    if (result) *result = done;
+    return true;
+}

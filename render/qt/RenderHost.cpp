@@ -1,0 +1,70 @@
+// Running a render inside the application: the dialog, the Escape key and closing held back.
+#include "render/qt/RenderHost.h"
+
+#include "render/qt/RenderProgressDlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+VQtRenderHost::VQtRenderHost(QWidget* owner, VShell& shell, const VAppDirectory& app,
+                             VRandom& random, const VNoise& noise,
+                             std::function<void(const std::string&)> openPicture)
+    : owner(owner), shell(shell), app(app), random(random), noise(noise),
+      openPicture(std::move(openPicture)) {}
+
+VQtRenderHost::~VQtRenderHost() {
+    if (lastDialog && !lastDialog->IsBusy()) delete lastDialog;
+}
+
+VRenderProgressWindow& VQtRenderHost::CreateProgressWindow() {
+    auto* dialog = new CRenderProgressDlg(owner);
+    lastDialog = dialog;
+    dialog->show();
+    dialog->raise();
+    dialog->repaint();
+    return *dialog;
+}
+
+VRenderJobResult VQtRenderHost::RunRender(CVeltraxDoc& workspace, const VCamera& camera,
+                                          VRenderProgressWindow& window) {
+    rendering = true;
+    qApp->installEventFilter(this);
+    struct Restore {
+        VQtRenderHost& host;
+        ~Restore() {
+            qApp->removeEventFilter(&host);
+            host.rendering = false;
+        }
+    } restore{*this};
+    VRenderJob job(workspace, camera, {app, shell, random, noise});
+    return job.Run(&window);
+}
+
+void VQtRenderHost::OpenPicture(const std::string& path) {
+    if (openPicture) openPicture(path);
+}
+
+bool VQtRenderHost::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            !QApplication::activeModalWidget()) {
+            if (lastDialog) lastDialog->RequestCancel();
+            return true;
+        }
+        break;
+    case QEvent::Close:
+        // Nothing closes while the job runs (the job uses the workspace and its windows).
+        if (watched->isWidgetType() && !QApplication::activeModalWidget()) {
+            const Qt::WindowType type = static_cast<QWidget*>(watched)->windowType();
+            if (type == Qt::Window || type == Qt::Dialog || type == Qt::SubWindow) {
+                event->ignore();
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

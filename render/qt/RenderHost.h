@@ -1,0 +1,50 @@
+// VQtRenderHost: how the application runs a render: the progress dialog, Escape, waiting windows.
+#pragma once
+
+#include "render/RenderCommand.h"
+#include "render/qt/RenderProgressDlg.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class VAppDirectory;
+class VNoise;
+class VRandom;
+class QWidget;
+
+/// Runs renders for the camera views. The job runs on the user-interface thread, its pixel
+/// rows on the renderer's worker threads; at each of the job's reports the pending window
+/// events are handled, so windows repaint while keys and clicks wait (the shell holds them
+/// back under the wait cursor). Escape cancels; closing any window is ignored until the job
+/// has ended.
+class VQtRenderHost : public QObject, public VRenderCommandHost {
+    Q_OBJECT
+public:
+    VQtRenderHost(QWidget* owner, VShell& shell, const VAppDirectory& app, VRandom& random,
+                  const VNoise& noise, std::function<void(const std::string&)> openPicture);
+    ~VQtRenderHost() override;
+
+    VRenderProgressWindow& CreateProgressWindow() override;
+    VRenderJobResult RunRender(CVeltraxDoc& workspace, const VCamera& camera,
+                               VRenderProgressWindow& window) override;
+    void OpenPicture(const std::string& path) override;
+
+    /// The progress dialog of the latest render while it is open.
+    CRenderProgressDlg* LastDialog() const { return lastDialog; }
+    /// True while a job runs.
+    bool IsRendering() const { return rendering; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* owner;
+    VShell& shell;
+    const VAppDirectory& app;
+    VRandom& random;
+    const VNoise& noise;
+    std::function<void(const std::string&)> openPicture;
+    QPointer<CRenderProgressDlg> lastDialog;
+    bool rendering = false;
+};
