@@ -16,7 +16,9 @@ VMessageAnswer VCliShell::MessageBox(const std::string& text, VMessageButtons bu
     if (!quiet) PrintError(text);
     switch (buttons) {
     case VMessageButtons::YesNo:
-    case VMessageButtons::YesNoCancel: return VMessageAnswer::Yes;
-    default: return VMessageAnswer::Ok;
+    case VMessageButtons::YesNoCancel:
+        return VMessageAnswer::Yes;
+    default:
+        return VMessageAnswer::Ok;
     }
 }

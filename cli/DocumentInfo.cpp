@@ -25,7 +25,9 @@
 
 namespace {
 
-VInfo Vec(const CVector& v) { return VInfo::Triple(v.x, v.y, v.z); }
+VInfo Vec(const CVector& v) {
+    return VInfo::Triple(v.x, v.y, v.z);
+}
 
 std::string Extension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -91,6 +93,9 @@ void AddGeometry(VInfo& g, const VObject& form) {
         l.Add("name", VInfo::Text(layer->GetName()));
         l.Add("material", VInfo::Text(layer->Material().GetFileName()));
         l.Add("polygons", VInfo::Number(double(layer->Polygons().GetCount())));
+        l.Add("local_position", Vec(layer->GetLocalPosition()));
+        l.Add("local_rotation", Vec(layer->GetLocalRotation()));
+        l.Add("local_scale", Vec(layer->GetLocalScale()));
     }
 }
 
@@ -124,8 +129,10 @@ VInfo LinkInfo(const std::string& fileName, const std::string& path,
     std::string error;
     bool ok = OpenDocument(doc, path, code, error);
     g.Add("readable", VInfo::Flag(ok));
-    if (ok) g.Add("values", describe(doc));
-    else g.Add("problem", VInfo::Text(error));
+    if (ok)
+        g.Add("values", describe(doc));
+    else
+        g.Add("problem", VInfo::Text(error));
     return g;
 }
 

@@ -73,10 +73,12 @@ void PrintStatistics(const VRenderJobResult& r, bool json) {
     std::printf("Polygon I-sect Tests: %llu\n", (unsigned long long)s.polygonTests);
     std::printf("Polygon Intersections: %llu\n", (unsigned long long)s.polygonIntersections);
     std::printf("Octree Intersections: %llu\n", (unsigned long long)s.octreeIntersections);
-    if (s.octreeSize) std::printf("Octree Size: %llu\n", (unsigned long long)s.octreeSize);
-    else std::printf("Octree Size: Unknown\n");
-    std::printf("Polygons: %zu (%.0f bytes each for the tracer, %.0f for the octree)\n",
-                r.polygons, r.polygons ? double(r.sceneBytes) / double(r.polygons) : 0.0,
+    if (s.octreeSize)
+        std::printf("Octree Size: %llu\n", (unsigned long long)s.octreeSize);
+    else
+        std::printf("Octree Size: Unknown\n");
+    std::printf("Polygons: %zu (%.0f bytes each for the tracer, %.0f for the octree)\n", r.polygons,
+                r.polygons ? double(r.sceneBytes) / double(r.polygons) : 0.0,
                 r.polygons ? double(r.octreeBytes) / double(r.polygons) : 0.0);
     std::printf("Time: %.3f s (prepare %.3f, octree %.3f, trace %.3f, write %.3f), %.0f rays/s\n",
                 seconds, r.prepareSeconds, r.octreeSeconds, r.traceSeconds, r.writeSeconds,
@@ -101,8 +103,7 @@ int RunRender(const VRenderOptions& options) {
                        : options.workspace + ": no camera named \"" + options.camera + "\"");
         return kExitNoCamera;
     }
-    if (!CollectLights(*workspace))
-        PrintError("warning: there are no lights in this workspace");
+    if (!CollectLights(*workspace)) PrintError("warning: there are no lights in this workspace");
 
     // The one shared sequence: the noise tables take its first values, the stars the rest.
     VRandom random;

@@ -23,8 +23,8 @@ VAppDirectory AppDirectoryFor(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path dir = fs::absolute(fs::path(path), ec).parent_path();
-    const char* kinds[] = {"WORKSPCE", "FORM", "RENDER", "ENVIRONM", "MATERIAL", "IMAGE",
-                           "TEXTURE"};
+    const char* kinds[] = {"WORKSPCE", "FORM",  "RENDER", "ENVIRONM",
+                           "MATERIAL", "IMAGE", "TEXTURE"};
     std::string name = Upper(dir.filename().string());
     if (std::find(std::begin(kinds), std::end(kinds), name) != std::end(kinds) &&
         VAppDirectory::HoldsKindDirectories(dir.parent_path().string()))
@@ -33,8 +33,8 @@ VAppDirectory AppDirectoryFor(const std::string& path) {
 }
 
 std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDirectory& app,
-                                           VNewRootCounters& counters, VShell& shell,
-                                           int& exitCode, std::string& error) {
+                                           VNewRootCounters& counters, VShell& shell, int& exitCode,
+                                           std::string& error) {
     std::ifstream probe(path, std::ios::binary);
     if (!probe || IsDirectory(path)) {
         exitCode = kExitMissingFile;

@@ -31,6 +31,11 @@ public:
         contents.push_back({title, lines});
     }
     bool HasPaletteDisplay() override { return paletteDisplay; }
+    /// Records the path and reports it opened.
+    bool OpenDocument(const std::string& path) override {
+        openedDocuments.push_back(path);
+        return true;
+    }
 
     /// Queues the answer to the next question; unanswered questions get the first button.
     void QueueAnswer(VMessageAnswer answer) { answers.push_back(answer); }
@@ -39,6 +44,7 @@ public:
 
     std::vector<Message> messages;
     std::vector<std::string> statusTexts;
+    std::vector<std::string> openedDocuments;
     struct Contents {
         std::string title;
         std::vector<VContentsLine> lines;

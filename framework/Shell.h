@@ -51,6 +51,9 @@ public:
     /// True when the screen shows colours through a palette with more than 7 bits of colour
     /// resolution; pictures are then reduced to a 236-colour palette before they are shown.
     virtual bool HasPaletteDisplay() { return false; }
+    /// Opens a file as a document of the type its extension names, in a visible window
+    /// (a finished render's picture); false when nothing was opened.
+    virtual bool OpenDocument(const std::string& /*path*/) { return false; }
 };
 
 /// Shows the wait cursor for the life of the object.

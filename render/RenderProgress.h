@@ -45,6 +45,8 @@ public:
     virtual bool IsCancelRequested() { return false; }
     /// Forgets a cancel request made before the job started.
     virtual void ClearCancelRequest() {}
+    /// While busy the progress dialog ignores the user's attempts to close it.
+    virtual void SetBusy(bool busy) { (void)busy; }
 };
 
 /// The phase texts and bottom lines of the five phases.

@@ -3,6 +3,7 @@
 #include "framework/FileError.h"
 #include "model/AppDirectory.h"
 #include "render/settings/DefaultSettingsFiles.h"
+#include "tools/DemoScenes.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     }
     try {
         WriteDefaultSettingsFiles(app);
+        WriteDemoWorkspace(app);
+        WritePreviewScenes(app);
     } catch (const VFileError& e) {
         std::fprintf(stderr, "veltrax-mktree: cannot write %s\n", e.Path().c_str());
         return 1;

@@ -8,6 +8,7 @@
 #include "model/WorkspaceDoc.h"
 #include "render/RenderCommand.h"
 #include "view/CenterOnSelection.h"
+#include "view/MetafileExport.h"
 #include "view/UpdateHint.h"
 #include "view/ViewPaint.h"
 #include "view/ViewScroll.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 

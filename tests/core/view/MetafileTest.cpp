@@ -1,0 +1,148 @@
+// Metafile export: the placeable header, the metafile's records and sizes, what an independent
+// reader makes of the pair, and a directory that cannot be written.
+#include "FakeViewHost.h"
+#include "framework/FileServices.h"
+#include "framework/RecordingSurface.h"
+#include "model/Layer.h"
+#include "model/Object.h"
+#include "model/Point.h"
+#include "model/Polygon.h"
+#include "view/MetafileExport.h"
+#include "view/MetafileSurface.h"
+#include "view/ViewPaint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace viewtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint16_t WordAt(const std::vector<uint8_t>& b, size_t at) {
+    return uint16_t(b[at] | (b[at + 1] << 8));
+}
+uint32_t DwordAt(const std::vector<uint8_t>& b, size_t at) {
+    return WordAt(b, at) | (uint32_t(WordAt(b, at + 2)) << 16);
+}
+
+/// The function numbers of a metafile's records, counted; false when the sizes do not add up.
+bool CountRecords(const std::vector<uint8_t>& mf, std::map<uint16_t, int>& counts) {
+    size_t at = 18;
+    while (at + 6 <= mf.size()) {
+        const uint32_t words = DwordAt(mf, at);
+        const uint16_t function = WordAt(mf, at + 4);
+        if (words < 3 || at + 2 * size_t(words) > mf.size()) return false;
+        ++counts[function];
+        at += 2 * size_t(words);
+        if (function == 0) return at == mf.size();
+    }
+    return false;
+}
+
+/// A Top view of a workspace with one square form.
+struct SquareScene {
+    WorkspaceFixture w;
+    CVeltraxView& view = w.AddView(VViewTran::kTop, 400, 300);
+    SquareScene() {
+        auto form = w.doc->MakeNewForm();
+        auto* layer = new VLayer;
+        form->AddLayer(layer);
+        auto* polygon = new VPolygon;
+        for (CVector p : {CVector{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}}) {
+            auto* point = new VPoint(p);
+            form->AddPoint(point);
+            polygon->AddPoint(point);
+        }
+        layer->AddPolygon(polygon);
+        form->RefreshDerived();
+        w.doc->AddRoot(form.release());
+    }
+};
+
+} // namespace
+
+TEST(Metafile, PlaceableHeaderAndItsChecksum) {
+    const std::vector<uint8_t> h = PlaceableMetafileHeader(0, 0, 5100, 3840, 1000);
+    ASSERT_EQ(h.size(), 22u);
+    EXPECT_EQ(DwordAt(h, 0), 0x9AC6CDD7u);
+    EXPECT_EQ((std::vector<int>{WordAt(h, 4), WordAt(h, 6), WordAt(h, 8), WordAt(h, 10),
+                                WordAt(h, 12), WordAt(h, 14), int(DwordAt(h, 16))}),
+              (std::vector<int>{0, 0, 0, 5100, 3840, 1000, 0}));
+    uint16_t x = 0;
+    for (size_t i = 0; i < 20; i += 2)
+        x ^= WordAt(h, i);
+    EXPECT_EQ(WordAt(h, 20), x);
+}
+
+TEST(Metafile, ExportWritesTheViewAndLeavesTheMarkersOnTheScreen) {
+    SquareScene scene;
+    const std::string dir = scene.w.root;
+    ASSERT_TRUE(ExportViewMetafile(scene.view, dir, scene.w.shell));
+    EXPECT_EQ(scene.w.shell.statusTexts.back(), "Saved the current view as view.npm and view.hed");
+    EXPECT_EQ(ReadFileBytes(dir + "/view.hed"), PlaceableMetafileHeader(0, 0, 5100, 3840, 1000));
+
+    const std::vector<uint8_t> mf = ReadFileBytes(dir + "/view.npm");
+    ASSERT_GE(mf.size(), 18u);
+    EXPECT_EQ(WordAt(mf, 0), 2);      // a disk metafile
+    EXPECT_EQ(WordAt(mf, 2), 9);      // header words
+    EXPECT_EQ(WordAt(mf, 4), 0x0300); // version
+    EXPECT_EQ(DwordAt(mf, 6), mf.size() / 2);
+    std::map<uint16_t, int> counts;
+    ASSERT_TRUE(CountRecords(mf, counts));
+    EXPECT_EQ(counts[0x020B], 1); // window origin
+    EXPECT_EQ(counts[0x020C], 1); // window extent
+
+    // The same paint on a recording surface draws as many lines and texts.
+    VRecordingSurface same;
+    scene.view.OnDraw(same);
+    EXPECT_EQ(size_t(counts[0x0213]), same.Lines().size());
+    EXPECT_EQ(size_t(counts[0x0521]), same.Texts().size());
+    // Every object created is deleted, and the markers went to the window.
+    EXPECT_EQ(counts[0x02FA] + counts[0x02FC], counts[0x01F0]);
+    EXPECT_EQ(counts[0x061D], 0);
+    FakeViewHost& host = scene.w.HostOf(scene.view);
+    EXPECT_EQ(host.surfacesMade, 2);
+    EXPECT_FALSE(host.drawn.ops.empty());
+}
+
+TEST(Metafile, AnIndependentReaderDrawsIt) {
+    if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "wmf2svg (libwmf) is not installed";
+    SquareScene scene;
+    const std::string dir = scene.w.root;
+    ASSERT_TRUE(ExportViewMetafile(scene.view, dir, scene.w.shell));
+    std::vector<uint8_t> placeable = ReadFileBytes(dir + "/view.hed");
+    const std::vector<uint8_t> body = ReadFileBytes(dir + "/view.npm");
+    placeable.insert(placeable.end(), body.begin(), body.end());
+    WriteFileAtomically(dir + "/view.wmf", placeable);
+    const std::string svg = dir + "/view.svg";
+    ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + dir + "/view.wmf' 2>/dev/null").c_str()),
+              0);
+    std::ifstream in(svg);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    size_t lines = 0;
+    for (size_t at = s.find("<line"); at != std::string::npos; at = s.find("<line", at + 1))
+        ++lines;
+    for (size_t at = s.find("<polyline"); at != std::string::npos; at = s.find("<polyline", at + 1))
+        ++lines;
+    EXPECT_GT(lines, 20u) << s.substr(0, 400); // the grid, the indicator, the square and its frame
+    EXPECT_NE(s.find("width=\""), std::string::npos);
+}
+
+TEST(Metafile, AnUnwritableDirectoryIsReported) {
+    SquareScene scene;
+    const std::string missing = scene.w.root + "/no/such/directory";
+    EXPECT_FALSE(ExportViewMetafile(scene.view, missing, scene.w.shell));
+    ASSERT_EQ(scene.w.shell.messages.size(), 1u);
+    EXPECT_NE(scene.w.shell.messages[0].text.find("view.npm"), std::string::npos)
+        << scene.w.shell.messages[0].text;
+    EXPECT_FALSE(fs::exists(missing));
+}

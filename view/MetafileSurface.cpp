@@ -1,0 +1,240 @@
+// VMetafileSurface: drawing recorded as Windows metafile records.
+#include "view/MetafileSurface.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+enum MetaFunction : uint16_t {
+    kMetaEof = 0x0000,
+    kMetaSetBkMode = 0x0102,
+    kMetaSetRop2 = 0x0104,
+    kMetaSetTextColor = 0x0209,
+    kMetaSetWindowOrg = 0x020B,
+    kMetaSetWindowExt = 0x020C,
+    kMetaSetTextAlign = 0x012E,
+    kMetaSelectObject = 0x012D,
+    kMetaDeleteObject = 0x01F0,
+    kMetaCreatePenIndirect = 0x02FA,
+    kMetaCreateBrushIndirect = 0x02FC,
+    kMetaLineTo = 0x0213,
+    kMetaMoveTo = 0x0214,
+    kMetaRectangle = 0x041B,
+    kMetaSetPixel = 0x041F,
+    kMetaTextOut = 0x0521,
+    kMetaPatBlt = 0x061D,
+};
+
+constexpr uint16_t kTransparent = 1, kOpaque = 2;
+constexpr uint16_t kR2Not = 6, kR2CopyPen = 13;
+constexpr uint32_t kPatCopy = 0x00F00021;
+constexpr size_t kHeaderBytes = 18;
+
+uint16_t Word(int value) {
+    return uint16_t(int16_t(std::clamp(value, -32768, 32767)));
+}
+
+/// A colour as the two words of a COLORREF (0x00BBGGRR).
+std::pair<uint16_t, uint16_t> ColorRef(VColor c) {
+    return {uint16_t(c.r | (c.g << 8)), uint16_t(c.b)};
+}
+
+void PutWord(std::vector<uint8_t>& b, uint16_t w) {
+    b.push_back(uint8_t(w));
+    b.push_back(uint8_t(w >> 8));
+}
+
+void SetDword(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+} // namespace
+
+VMetafileSurface::VMetafileSurface() : bytes(kHeaderBytes, 0) {}
+
+void VMetafileSurface::Record(uint16_t function, const std::vector<uint16_t>& params) {
+    const uint32_t words = uint32_t(3 + params.size());
+    maxRecordWords = std::max(maxRecordWords, words);
+    PutWord(bytes, uint16_t(words));
+    PutWord(bytes, uint16_t(words >> 16));
+    PutWord(bytes, function);
+    for (uint16_t p : params)
+        PutWord(bytes, p);
+}
+
+int VMetafileSurface::AllocateSlot() {
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (!slots[i]) {
+            slots[i] = true;
+            return int(i);
+        }
+    slots.push_back(true);
+    maxObjects = std::max(maxObjects, slots.size());
+    return int(slots.size() - 1);
+}
+
+void VMetafileSurface::DeleteObject(int slot) {
+    if (slot < 0) return;
+    Record(kMetaDeleteObject, {uint16_t(slot)});
+    slots[size_t(slot)] = false;
+}
+
+int VMetafileSurface::CreatePen(const VPen& p) {
+    uint16_t style = 0; // solid
+    if (p.style == VPen::Style::Dash) style = 1;
+    if (p.style == VPen::Style::Dot) style = 2;
+    if (p.style == VPen::Style::Null) style = 5;
+    const auto [low, high] = ColorRef(p.color);
+    Record(kMetaCreatePenIndirect, {style, Word(p.width), 0, low, high});
+    return AllocateSlot();
+}
+
+int VMetafileSurface::CreateBrush(const VBrush& b) {
+    const uint16_t style = b.style == VBrush::Style::Hollow ? 1 : 0;
+    const auto [low, high] = ColorRef(b.color);
+    Record(kMetaCreateBrushIndirect, {style, low, high, 0});
+    return AllocateSlot();
+}
+
+void VMetafileSurface::SyncObjects() {
+    if (penSlot < 0 || !(selectedPen == pen)) {
+        const int slot = CreatePen(pen);
+        Record(kMetaSelectObject, {uint16_t(slot)});
+        DeleteObject(std::exchange(penSlot, slot));
+        selectedPen = pen;
+    }
+    if (brushSlot < 0 || !(selectedBrush == brush)) {
+        const int slot = CreateBrush(brush);
+        Record(kMetaSelectObject, {uint16_t(slot)});
+        DeleteObject(std::exchange(brushSlot, slot));
+        selectedBrush = brush;
+    }
+}
+
+VPen VMetafileSurface::SelectPen(const VPen& newPen) {
+    return std::exchange(pen, newPen);
+}
+
+VBrush VMetafileSurface::SelectBrush(const VBrush& newBrush) {
+    return std::exchange(brush, newBrush);
+}
+
+VRasterOp VMetafileSurface::SetRasterOp(VRasterOp op) {
+    if (op != rasterOp) Record(kMetaSetRop2, {op == VRasterOp::Invert ? kR2Not : kR2CopyPen});
+    return std::exchange(rasterOp, op);
+}
+
+VColor VMetafileSurface::SetTextColor(VColor color) {
+    if (!(color == textColor)) {
+        const auto [low, high] = ColorRef(color);
+        Record(kMetaSetTextColor, {low, high});
+    }
+    return std::exchange(textColor, color);
+}
+
+VTextAlign VMetafileSurface::SetTextAlign(VTextAlign newAlign) {
+    if (!(newAlign == align)) {
+        uint16_t mode = 0; // left, top
+        if (newAlign.horizontal == VTextAlign::Horizontal::Right) mode |= 2;
+        if (newAlign.horizontal == VTextAlign::Horizontal::Center) mode |= 6;
+        if (newAlign.vertical == VTextAlign::Vertical::Bottom) mode |= 8;
+        if (newAlign.vertical == VTextAlign::Vertical::Baseline) mode |= 24;
+        Record(kMetaSetTextAlign, {mode});
+    }
+    return std::exchange(align, newAlign);
+}
+
+void VMetafileSurface::SetBackgroundTransparent(bool transparent) {
+    Record(kMetaSetBkMode, {transparent ? kTransparent : kOpaque});
+}
+
+void VMetafileSurface::SetWindowOrg(int x, int y) {
+    Record(kMetaSetWindowOrg, {Word(y), Word(x)});
+}
+
+void VMetafileSurface::SetWindowExt(int width, int height) {
+    Record(kMetaSetWindowExt, {Word(height), Word(width)});
+}
+
+void VMetafileSurface::MoveTo(int x, int y) {
+    Record(kMetaMoveTo, {Word(y), Word(x)});
+}
+
+void VMetafileSurface::LineTo(int x, int y) {
+    SyncObjects();
+    Record(kMetaLineTo, {Word(y), Word(x)});
+}
+
+void VMetafileSurface::Rectangle(int left, int top, int right, int bottom) {
+    SyncObjects();
+    Record(kMetaRectangle, {Word(bottom), Word(right), Word(top), Word(left)});
+}
+
+void VMetafileSurface::FillRect(int left, int top, int right, int bottom, const VBrush& fill) {
+    if (fill.style == VBrush::Style::Hollow || right <= left || bottom <= top) return;
+    // Filling is a pattern copy with the fill's own brush, selected for the blit.
+    SyncObjects();
+    const int slot = CreateBrush(fill);
+    Record(kMetaSelectObject, {uint16_t(slot)});
+    Record(kMetaPatBlt, {uint16_t(kPatCopy & 0xFFFF), uint16_t(kPatCopy >> 16), Word(bottom - top),
+                         Word(right - left), Word(top), Word(left)});
+    Record(kMetaSelectObject, {uint16_t(brushSlot)});
+    DeleteObject(slot);
+}
+
+void VMetafileSurface::TextOut(int x, int y, const std::string& text) {
+    const std::string s = text.substr(0, 32767);
+    std::vector<uint16_t> params{uint16_t(s.size())};
+    for (size_t i = 0; i < s.size(); i += 2)
+        params.push_back(uint16_t(uint8_t(s[i]) | (i + 1 < s.size() ? uint8_t(s[i + 1]) << 8 : 0)));
+    params.push_back(Word(y));
+    params.push_back(Word(x));
+    Record(kMetaTextOut, params);
+}
+
+void VMetafileSurface::SetPixel(int x, int y, VColor color) {
+    const auto [low, high] = ColorRef(color);
+    Record(kMetaSetPixel, {low, high, Word(y), Word(x)});
+}
+
+std::vector<uint8_t> VMetafileSurface::Finish() {
+    if (!finished) {
+        DeleteObject(std::exchange(penSlot, -1));
+        DeleteObject(std::exchange(brushSlot, -1));
+        Record(kMetaEof, {});
+        finished = true;
+        // The header: a disk metafile, 9 words of header, version 3.0, the size
+        // in words, the most objects alive at once, the largest record.
+        std::vector<uint8_t> header;
+        PutWord(header, 2);
+        PutWord(header, 9);
+        PutWord(header, 0x0300);
+        PutWord(header, 0);
+        PutWord(header, 0);
+        PutWord(header, uint16_t(maxObjects));
+        PutWord(header, 0);
+        PutWord(header, 0);
+        PutWord(header, 0);
+        std::copy(header.begin(), header.end(), bytes.begin());
+        SetDword(bytes, 6, uint32_t(bytes.size() / 2));
+        SetDword(bytes, 12, maxRecordWords);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> PlaceableMetafileHeader(int left, int top, int right, int bottom,
+                                             int unitsPerInch) {
+    const uint16_t words[10] = {
+        0xCDD7, 0x9AC6, 0, Word(left), Word(top), Word(right), Word(bottom), Word(unitsPerInch),
+        0,      0};
+    std::vector<uint8_t> header;
+    uint16_t checksum = 0;
+    for (uint16_t w : words) {
+        PutWord(header, w);
+        checksum ^= w;
+    }
+    PutWord(header, checksum);
+    return header;
+}
