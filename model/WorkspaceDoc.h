@@ -8,6 +8,7 @@
 #include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewRecord.h"
+#include "framework/PlacementSource.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ class VAppDirectory;
 class VObject;
 class VPolygon;
 class VRoot;
+class VWorkspaceViewList;
 
 /// The editing state the views of a workspace share; none of it is stored.
 struct VWorkspaceEditState {
@@ -36,7 +38,7 @@ struct VWorkspaceEditState {
 /// A workspace: forms, cameras and lights (the roots, owned), the render and
 /// environment links, and one record per view window. Saving also writes the
 /// form file of every form that is not a clone, into the form directory.
-class CVeltraxDoc : public VDocument {
+class CVeltraxDoc : public VDocument, public VPlacementSource {
     VELTRAX_DECLARE_CLASS(CVeltraxDoc)
 public:
     /// `app` resolves file names; `counters` numbers new roots for the whole application.
@@ -74,6 +76,10 @@ public:
     VPolygon* GetPendingPolygon() const { return pendingPolygon; }
     void SetPendingPolygon(VPolygon* polygon) { pendingPolygon = polygon; }
     bool IsClosing() const { return closing; }
+    /// The live views of the workspace while it has windows (null otherwise):
+    /// edits send their update hints to them (view/WorkspaceViewList.h).
+    VWorkspaceViewList* GetViewList() const { return viewList; }
+    void SetViewList(VWorkspaceViewList* list) { viewList = list; }
     void SetClosing(bool flag) { closing = flag; }
     const VAppDirectory& App() const { return app; }
 
@@ -92,6 +98,13 @@ public:
     /// A new form with the next form file name and, as its name and external
     /// name, that file name in lower case up to its first dot. Not yet a root.
     std::unique_ptr<VObject> MakeNewForm();
+
+    // The placement bar's view of the workspace (view/WorkspacePlacement.cpp).
+    std::vector<Entry> PlacementEntries() const override;
+    bool PlacementListEnabled() const override;
+    void PlacementSelectionChanged(
+        const std::vector<std::pair<const void*, bool>>& selection) override;
+    std::optional<Values> PlacementValues() const override;
 
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.
@@ -116,6 +129,7 @@ private:
     VWorkspaceEditState editState;
     VPolygon* pendingPolygon = nullptr;
     bool closing = false;
+    VWorkspaceViewList* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;
     std::vector<std::string> loadMessages;
