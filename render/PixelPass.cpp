@@ -89,7 +89,11 @@ public:
                  VRandom& random)
         : shader(shader), plane(plane), o(o), starsActive(StarsActive(shader.Scene().settings)),
           stars(shader.Scene().settings.sky.stars), committedRandom(random), resolveRandom(random) {
-        window = std::min(o.height, 4 * o.threads + 4);
+        // Rows traced ahead of the one being written: enough that a slow row does not
+        // hold the other threads back, bounded so that wide pictures stay small.
+        const size_t rowBytes = size_t(o.width) * (3 + (starsActive ? 4 : 0));
+        const int byMemory = int(std::max<size_t>(size_t(2 * o.threads), (64u << 20) / rowBytes));
+        window = std::min({o.height, 16 * o.threads + 16, byMemory});
         slots.resize(size_t(window));
         for (Slot& slot : slots) {
             slot.rgb.resize(size_t(o.width) * 3);
