@@ -181,7 +181,9 @@ public:
     /// The leaf holding the point; its box as min x, y, z, max x, y, z.
     VOctree::NodeId Locate(const VVec3& p, const double*& leafBox) {
         const double point[3] = {p.x, p.y, p.z};
-        int level = depth;
+        // The walk asks for the point past the last leaf's exit, which that leaf never
+        // holds (when rounding keeps it inside, its parent leads back to it).
+        int level = depth > 0 ? depth - 1 : 0;
         while (level > 0 && !Holds(path[level].box, point))
             --level;
         Level* l = &path[level];
