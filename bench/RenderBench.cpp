@@ -123,7 +123,7 @@ struct SphereScene {
 SphereScene& Scene(int k) {
     static std::map<int, std::unique_ptr<SphereScene>> scenes;
     auto& s = scenes[k];
-    const int limit = k == 1 ? 6 : (k <= 4 ? 8 : (k <= 10 ? 9 : 10));
+    const int limit = k == 1 ? 6 : (k <= 4 ? 8 : (k <= 10 ? 9 : 8));
     if (!s) s = std::make_unique<SphereScene>(k, limit);
     return *s;
 }
