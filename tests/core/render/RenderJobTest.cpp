@@ -2,7 +2,10 @@
 #include "framework/FileServices.h"
 #include "model/Point.h"
 #include "model/Polygon.h"
+#include "render/Octree.h"
 #include "render/PreparedScene.h"
+#include "render/RayCast.h"
+#include "render/WorkspaceScene.h"
 #include "tests/core/render/RenderRig.h"
 
 #include <algorithm>
@@ -216,4 +219,43 @@ TEST(RenderJob, ModelPreparationMatchesTheTracersPolygonPlanes) {
     }
 }
 
+} // namespace
+
+namespace {
+// The scene box takes all eight corners of a form's box through its frame, so a turned
+// form lies inside it; cameras add their eyes, lights nothing.
+TEST(RenderJob, SceneBoxHoldsATurnedCubeAndTheCameraEye) {
+    RenderRig rig(4, 4);
+    VNewRootCounters counters;
+    CVeltraxDoc workspace(rig.app, counters);
+    auto* cube = new VObject();
+    cube->Axis().SetRotation({0, 0, 45});
+    cube->RefreshDerived();
+    AddCylinder(*cube, {.topRadius = 10, .bottomRadius = 10, .height = 14, .divisions = 4});
+    workspace.AddRoot(cube);
+    auto* camera = new VCamera();
+    camera->Eye().worldPosition = {0, -100, 5};
+    workspace.AddRoot(camera);
+    auto* light = new VLight();
+    light->SetPosition({500, 500, 500});
+    workspace.AddRoot(light);
+    for (VDrawable* root : workspace.Roots())
+        root->PrepareForRender();
+    CEnvironment environment;
+    VWorkspaceScene scene(workspace, environment, 3);
+    VOctree tree = VOctree::Build(scene.Geometry(), {});
+    const VBox& box = tree.Box();
+    for (VDrawable* d : cube->Points()) {
+        const CVector& p = static_cast<VPoint*>(d)->worldPosition;
+        EXPECT_TRUE(p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y &&
+                    p.z >= box.min.z && p.z <= box.max.z);
+    }
+    EXPECT_EQ(box.min.y, -100.0);
+    EXPECT_LT(box.max.x, 500.0);
+    // Every face of the turned cube can be hit from inside the box.
+    VHit hit;
+    VTraceCounters c;
+    for (VVec3 d : {VVec3(1, 0, 0), VVec3(-1, 0, 0), VVec3(0, 1, 0), VVec3(0, -1, 0)})
+        EXPECT_TRUE(TraceRay(tree, scene.Geometry(), hit, {{0, 0, 7}, d}, 1e14, c));
+}
 } // namespace
