@@ -17,6 +17,7 @@ class VAppDirectory;
 class VObject;
 class VPolygon;
 class VRoot;
+class VWorkspaceViewList;
 
 /// The editing state the views of a workspace share; none of it is stored.
 struct VWorkspaceEditState {
@@ -74,6 +75,10 @@ public:
     VPolygon* GetPendingPolygon() const { return pendingPolygon; }
     void SetPendingPolygon(VPolygon* polygon) { pendingPolygon = polygon; }
     bool IsClosing() const { return closing; }
+    /// The live views of the workspace while it has windows (null otherwise):
+    /// edits send their update hints to them (view/WorkspaceViewList.h).
+    VWorkspaceViewList* GetViewList() const { return viewList; }
+    void SetViewList(VWorkspaceViewList* list) { viewList = list; }
     void SetClosing(bool flag) { closing = flag; }
     const VAppDirectory& App() const { return app; }
 
@@ -116,6 +121,7 @@ private:
     VWorkspaceEditState editState;
     VPolygon* pendingPolygon = nullptr;
     bool closing = false;
+    VWorkspaceViewList* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;
     std::vector<std::string> loadMessages;

@@ -1,6 +1,8 @@
 // Builds the demo workspace and the preview scenes from primitives, materials and settings.
 #include "tools/DemoScenes.h"
 
+#include "framework/WindowArrangement.h"
+
 #include "edit/Primitives.h"
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
@@ -88,6 +90,17 @@ public:
             view.viewTran.SetKind(kind);
             view.Reset();
             if (kind == VViewTran::kCamera) view.viewTran.SetCamera(camera);
+            // The parallel views show the whole scene rather than its middle.
+            if (kind != VViewTran::kCamera) {
+                view.viewTran.SetViewWidth(kDemoViewWidth);
+                view.gridSize = kDemoGridSize;
+            }
+            // The windows open as a quad view of a typical main window's client area.
+            VRect rect = QuadRect(VViewKind(kind), kDemoClientArea);
+            view.placement.normalLeft = int16_t(rect.left);
+            view.placement.normalTop = int16_t(rect.top);
+            view.placement.normalRight = int16_t(rect.right);
+            view.placement.normalBottom = int16_t(rect.bottom);
         }
     }
 
@@ -103,6 +116,9 @@ public:
     }
 
 private:
+    static constexpr VSize kDemoClientArea{1272, 880};
+    static constexpr int kDemoViewWidth = 560;
+    static constexpr double kDemoGridSize = 20.0;
     const VAppDirectory& app;
     VNewRootCounters counters;
     CVeltraxDoc workspace;

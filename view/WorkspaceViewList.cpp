@@ -9,6 +9,14 @@
 
 #include <algorithm>
 
+VWorkspaceViewList::VWorkspaceViewList(CVeltraxDoc& doc) : doc(doc) {
+    doc.SetViewList(this);
+}
+
+VWorkspaceViewList::~VWorkspaceViewList() {
+    if (doc.GetViewList() == this) doc.SetViewList(nullptr);
+}
+
 void VWorkspaceViewList::Add(CVeltraxView* view) {
     if (std::find(views.begin(), views.end(), view) == views.end()) views.push_back(view);
 }
@@ -40,6 +48,10 @@ void VWorkspaceViewList::CenterAll(bool zoom, VShell& shell) {
 void VWorkspaceViewList::RecordPlacements() {
     for (CVeltraxView* view : views)
         view->RecordPlacement();
+}
+
+void UpdateAllViews(CVeltraxDoc& doc, uint32_t hint, VDrawable* object) {
+    if (VWorkspaceViewList* list = doc.GetViewList()) list->UpdateAllViews(nullptr, hint, object);
 }
 
 bool CenterOnSelection(CVeltraxDoc& doc, const std::vector<CVeltraxView*>& views, bool zoom) {

@@ -13,7 +13,9 @@ class VShell;
 /// join and leave it themselves; the list never owns them.
 class VWorkspaceViewList {
 public:
-    explicit VWorkspaceViewList(CVeltraxDoc& doc) : doc(doc) {}
+    /// The workspace knows its list (GetViewList) for as long as the list lives.
+    explicit VWorkspaceViewList(CVeltraxDoc& doc);
+    ~VWorkspaceViewList();
     VWorkspaceViewList(const VWorkspaceViewList&) = delete;
     VWorkspaceViewList& operator=(const VWorkspaceViewList&) = delete;
 
@@ -38,6 +40,10 @@ private:
     CVeltraxDoc& doc;
     std::vector<CVeltraxView*> views;
 };
+
+/// Sends an update hint about an object (or null) to every view of the
+/// workspace; nothing when it has no windows.
+void UpdateAllViews(CVeltraxDoc& doc, uint32_t hint, VDrawable* object);
 
 /// Centres the given views (all, or one) on the workspace's selection; false
 /// when too little is selected, and then nothing changes.

@@ -268,3 +268,44 @@ TEST_F(WorkspaceWindows, ViewPropertiesRefuseWidthsOutOfRange) {
     EXPECT_EQ(data.gridSize, 2.5);
     EXPECT_TRUE(data.gridSnap);
 }
+
+TEST_F(WorkspaceWindows, RecordsFromAFileAreShownWithinBounds) {
+    // A file with more windows than are shown, and placements no window can have.
+    const std::string path = dir.File("WORKSPCE/MANY.WSP");
+    {
+        CVeltraxDoc written(app->AppDirectory(), app->RootCounters());
+        for (int i = 0; i < 70; ++i) {
+            VViewRecord& record = written.AddView();
+            record.viewTran.SetKind(VViewTran::kTop);
+            record.placement.normalLeft = int16_t(10 + i);
+            record.placement.normalTop = 10;
+            record.placement.normalRight = int16_t(310 + i);
+            record.placement.normalBottom = 250;
+        }
+        written.Views()[0]->placement = {22, 0, 1, -1, -1, -1, -1, 200, 100, 30000, 32000};
+        written.Views()[1]->placement = {22, 0, 1, -1, -1, -1, -1, 300, 300, 100, 100};
+        written.Views()[2]->placement = {22, 0, 1, -1, -1, -1, -1, 40, 50, 41, 51};
+        ASSERT_TRUE(written.OnSaveDocument(path, shell));
+    }
+    auto* doc = dynamic_cast<CVeltraxDoc*>(app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    QApplication::processEvents();
+    std::vector<VChildFrame*> frames = frame->WindowsOf(*doc);
+    ASSERT_EQ(frames.size(), 64u);
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_EQ(shell.messages.back().text,
+              "This workspace records 70 windows; the first 64 are shown.");
+    EXPECT_EQ(frames[0]->geometry().topLeft(), QPoint(200, 100));
+    EXPECT_LE(frames[0]->width(), 8192);
+    EXPECT_LE(frames[0]->height(), 8192);
+    EXPECT_GT(frames[1]->width(), 0);   // an empty rectangle leaves the window as it was made
+    EXPECT_GE(frames[2]->width(), 120); // too small to grab: made bigger
+    EXPECT_EQ(frames[5]->geometry(), QRect(15, 10, 300, 240));
+
+    // Saving keeps the records without a window.
+    ASSERT_TRUE(app->Documents().SaveDocument(*doc, shell));
+    CVeltraxDoc reread(app->AppDirectory(), app->RootCounters());
+    ASSERT_TRUE(reread.OnOpenDocument(path, shell));
+    EXPECT_EQ(reread.Views().size(), 70u);
+    EXPECT_EQ(reread.Views()[69]->placement.normalLeft, 79);
+}

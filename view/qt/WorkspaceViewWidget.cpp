@@ -267,16 +267,20 @@ VWindowPlacement VWorkspaceViewWidget::GetFramePlacement() const {
 void VWorkspaceViewWidget::SetFramePlacement(const VWindowPlacement& placement) {
     VChildFrame* frame = Frame();
     if (!frame) return;
-    // A record from a file may hold any rectangle: the window keeps a size that
-    // can be seen and grabbed.
-    const int width =
-        std::clamp(placement.normalRight - placement.normalLeft, kMinFrameWidth, kMaxFrameExtent);
-    const int height =
-        std::clamp(placement.normalBottom - placement.normalTop, kMinFrameHeight, kMaxFrameExtent);
-    const int left = std::clamp(int(placement.normalLeft), -kMaxFrameExtent, kMaxFrameExtent);
-    const int top = std::clamp(int(placement.normalTop), -kMaxFrameExtent, kMaxFrameExtent);
     frame->ShowRestored();
-    frame->MoveWindow({left, top, left + width, top + height});
+    // A record without a normal rectangle (one that kept its defaults because it
+    // was of another version) leaves the window where it was made; any other
+    // rectangle from a file keeps a size that can be seen and grabbed.
+    if (placement.normalRight > placement.normalLeft &&
+        placement.normalBottom > placement.normalTop) {
+        const int width = std::clamp(placement.normalRight - placement.normalLeft, kMinFrameWidth,
+                                     kMaxFrameExtent);
+        const int height = std::clamp(placement.normalBottom - placement.normalTop, kMinFrameHeight,
+                                      kMaxFrameExtent);
+        const int left = std::clamp(int(placement.normalLeft), -kMaxFrameExtent, kMaxFrameExtent);
+        const int top = std::clamp(int(placement.normalTop), -kMaxFrameExtent, kMaxFrameExtent);
+        frame->MoveWindow({left, top, left + width, top + height});
+    }
     switch (placement.showCommand) {
     case kShowMinimized:
     case kShowMinimize:

@@ -426,6 +426,18 @@ TEST(WorkspaceView, UpdatesDrawOnAFreshSurfaceOrRedraw) {
     camera.Tran().SetCamera(cam);
     w.views->UpdateAllViews(nullptr, 99, nullptr);
     EXPECT_EQ(cameraHost.invalidations, 1);
+
+    // Edits reach the views through their workspace.
+    ASSERT_EQ(w.doc->GetViewList(), w.views.get());
+    UpdateAllViews(*w.doc, kHintInvalidate, nullptr);
+    EXPECT_EQ(topHost.invalidations, 3);
+    CVeltraxDoc other(*w.app, w.counters);
+    {
+        VWorkspaceViewList list(other);
+        EXPECT_EQ(other.GetViewList(), &list);
+    }
+    EXPECT_EQ(other.GetViewList(), nullptr);
+    UpdateAllViews(other, kHintInvalidate, nullptr); // no windows: nothing
 }
 
 TEST(WorkspaceView, PaintClearsThumbTrackingAndDrawsPlainly) {
