@@ -150,13 +150,14 @@ bool VApplication::Start() {
     // 4. The five document kinds exist since construction, in their order.
     // 5. The main frame, maximised, with the splash on top of it.
     mainFrame = std::make_unique<CMainFrame>(*this);
-    renderHost = std::make_unique<VQtRenderHost>(
-        mainFrame.get(), *shell, appDirectory, random, noise,
-        [this](const std::string& path) { OpenDocumentFile(path); });
+    renderHost =
+        std::make_unique<VQtRenderHost>(mainFrame.get(), *shell, appDirectory, random, noise);
     if (qtShell) {
         qtShell->SetParentWindow([this]() -> QWidget* { return mainFrame.get(); });
         qtShell->SetStatusSink(
             [this](const std::string& text) { mainFrame->SetMessageText(text); });
+        qtShell->SetDocumentOpener(
+            [this](const std::string& path) { return OpenDocumentFile(path) != nullptr; });
     }
     // Without a window manager "maximised" means nothing: fill the screen ourselves.
     if (QScreen* screen = QGuiApplication::primaryScreen())

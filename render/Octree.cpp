@@ -31,7 +31,7 @@ public:
           scratch(size_t(options.depthLimit) + 1), sides(size_t(options.depthLimit) + 1) {}
 
     void Run() {
-        tree.nodes.assign(1, VOctree::Node());
+        tree.root = VOctree::Node();
         // Every insertion goes to the head of the root's list: the last polygon comes first.
         std::vector<uint32_t> rootList(scene.polygons.size());
         for (size_t i = 0; i < rootList.size(); ++i)
@@ -47,26 +47,23 @@ private:
         const VVec3 centre = (box.min + box.max) * 0.5;
         tree.size += 8;
         if (observer) observer->OnOctreeSize(tree.size);
-        const size_t firstChild = tree.nodes.size();
         const size_t splitIndex = tree.splits.size();
         std::array<size_t, 9> begin{}; // child k's list is scratch[begin[k], begin[k + 1])
         std::vector<uint32_t>& lists = scratch[size_t(depth)];
         try {
             Distribute(centre, list, depth, begin);
-            if (firstChild > size_t(std::numeric_limits<int32_t>::max()) - 8 ||
-                splitIndex >= size_t(std::numeric_limits<int32_t>::max()))
+            // Node numbers (1 + 8 s + k) and split indices must stay within 32 bits.
+            if (splitIndex >= (size_t(std::numeric_limits<int32_t>::max()) - 8) / 8)
                 throw std::bad_alloc();
-            tree.splits.push_back({centre, VOctree::NodeId(firstChild)});
-            tree.nodes.resize(firstChild + 8);
+            tree.splits.push_back({centre, {}});
         } catch (const std::bad_alloc&) {
             tree.splits.resize(splitIndex);
-            tree.nodes.resize(firstChild);
             tree.size -= 8;
             if (observer) observer->OnOctreeSize(tree.size);
             outOfMemory = true; // no later split is tried: the rest stay leaves
             return false;
         }
-        tree.nodes[id].link = int32_t(splitIndex);
+        tree.At(id).link = int32_t(splitIndex);
         const size_t childRefs = begin[8];
         held += childRefs;
 
@@ -77,7 +74,7 @@ private:
         for (int k = 0; k < 8; ++k) {
             std::span<const uint32_t> childList(lists.data() + begin[size_t(k)],
                                                 begin[size_t(k) + 1] - begin[size_t(k)]);
-            VOctree::NodeId child = VOctree::NodeId(firstChild + size_t(k));
+            VOctree::NodeId child = VOctree::NodeId(1 + 8 * splitIndex + size_t(k));
             if (splitChildren && !outOfMemory &&
                 childList.size() > size_t(VOctree::kLeafCapacity) &&
                 SplitNode(child, ChildBox(box, centre, k), depth + 1, childList))
@@ -124,7 +121,6 @@ private:
         for (int k = 0; k < 8; ++k)
             begin[size_t(k) + 1] = begin[size_t(k)] + count[size_t(k)];
         const size_t bytes = (tree.refs.size() + held + begin[8]) * sizeof(uint32_t) +
-                             (tree.nodes.size() + 8) * sizeof(VOctree::Node) +
                              (tree.splits.size() + 1) * sizeof(VOctree::Split);
         if (bytes > options.memoryLimit) throw std::bad_alloc();
         std::vector<uint32_t>& lists = scratch[size_t(depth)];
@@ -140,7 +136,7 @@ private:
     void MakeLeaf(VOctree::NodeId id, std::span<const uint32_t> list) {
         if (tree.refs.size() > size_t(std::numeric_limits<int32_t>::max()) - list.size())
             throw std::length_error("octree references exceed 2^31");
-        VOctree::Node& node = tree.nodes[id];
+        VOctree::Node& node = tree.At(id);
         node.link = int32_t(-1 - int64_t(tree.refs.size()));
         node.count = uint32_t(list.size());
         tree.refs.insert(tree.refs.end(), list.begin(), list.end());

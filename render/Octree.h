@@ -63,10 +63,11 @@ public:
     virtual bool IsCancelRequested() { return false; }
 };
 
-/// The octree of one render. Nodes are numbered; the root is node 0 and a split node's
-/// eight children are consecutive, in octant order. A node is 8 bytes (a leaf's range
-/// in one polygon-index array, or the index of its split); a split adds its centre.
-/// Boxes are not stored: they follow from the scene box and the centres on the way down.
+/// The octree of one render. A node is 8 bytes: a leaf's range in one polygon-index array,
+/// or the index of its split; a split holds its centre and its eight children in octant
+/// order, so that one step down reads one record. Nodes are numbered: the root is 0, the
+/// child in octant k of split s is 1 + 8 s + k. Boxes are not stored: they follow from the
+/// scene box and the centres on the way down.
 class VOctree {
 public:
     static constexpr int kLeafCapacity = 4;
@@ -95,19 +96,25 @@ public:
     /// True when the build stopped early because Escape was pressed.
     bool WasCancelled() const { return cancelled; }
 
+    /// A node: a leaf's reference range or the index of its split.
+    struct Node {
+        int32_t link = -1;  // >= 0: index of its split; < 0: a leaf, refs from -1 - link
+        uint32_t count = 0; // a leaf's number of references
+    };
+
     static constexpr NodeId Root() { return 0; }
-    size_t NodeCount() const { return nodes.size(); }
-    bool IsLeaf(NodeId n) const { return nodes[n].link < 0; }
+    size_t NodeCount() const { return 1 + 8 * splits.size(); }
+    bool IsLeaf(NodeId n) const { return At(n).link < 0; }
     /// The centre of a split node.
-    const VVec3& Centre(NodeId n) const { return splits[size_t(nodes[n].link)].centre; }
+    const VVec3& Centre(NodeId n) const { return splits[size_t(At(n).link)].centre; }
     /// Child of a split node in an octant.
     NodeId Child(NodeId n, int octant) const {
-        return splits[size_t(nodes[n].link)].firstChild + NodeId(octant);
+        return NodeId(1 + 8 * size_t(At(n).link) + size_t(octant));
     }
     /// The polygon indices of a leaf, in its list order.
-    std::span<const uint32_t> References(NodeId leaf) const {
-        const Node& n = nodes[leaf];
-        return {refs.data() + (-1 - int64_t(n.link)), n.count};
+    std::span<const uint32_t> References(NodeId leaf) const { return References(At(leaf)); }
+    std::span<const uint32_t> References(const Node& leaf) const {
+        return {refs.data() + (-1 - int64_t(leaf.link)), leaf.count};
     }
 
     /// Descends from the root to the leaf holding a point (ties go to the low side)
@@ -126,25 +133,24 @@ public:
         return n;
     }
 
-    /// Bytes held by the nodes, splits and reference lists.
+    /// Bytes held by the nodes and reference lists.
     size_t MemoryBytes() const {
-        return nodes.capacity() * sizeof(Node) + splits.capacity() * sizeof(Split) +
-               refs.capacity() * sizeof(uint32_t);
+        return splits.capacity() * sizeof(Split) + refs.capacity() * sizeof(uint32_t);
     }
 
 private:
     friend class VOctreeBuilder;
     friend class VLeafCursor;
-    struct Node {
-        int32_t link = -1;  // >= 0: index of its split; < 0: a leaf, refs from -1 - link
-        uint32_t count = 0; // a leaf's number of references
-    };
     struct Split {
         VVec3 centre;
-        NodeId firstChild = 0;
+        Node child[8]; // in octant order
     };
+    const Node& At(NodeId n) const {
+        return n == 0 ? root : splits[(n - 1) >> 3].child[(n - 1) & 7];
+    }
+    Node& At(NodeId n) { return n == 0 ? root : splits[(n - 1) >> 3].child[(n - 1) & 7]; }
     VBox box;
-    std::vector<Node> nodes;
+    Node root;
     std::vector<Split> splits;
     std::vector<uint32_t> refs;
     uint64_t size = 0;
@@ -156,11 +162,11 @@ private:
 /// region holds the new point before it descends again. Lives on the stack of one trace.
 class VLeafCursor {
 public:
-    explicit VLeafCursor(const VOctree& tree)
-        : nodes(tree.nodes.data()), splits(tree.splits.data()) {
+    explicit VLeafCursor(const VOctree& tree) : splits(tree.splits.data()) {
         constexpr double inf = std::numeric_limits<double>::infinity();
         Level& root = path[0];
-        root.node = VOctree::Root();
+        root.node = tree.root;
+        root.id = VOctree::Root();
         const VBox& b = tree.box;
         const double box[6] = {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z};
         for (int i = 0; i < 6; ++i) {
@@ -178,27 +184,23 @@ public:
         while (level > 0 && !Holds(path[level].region, point))
             --level;
         Level* l = &path[level];
-        while (nodes[l->node].link >= 0) {
-            const VOctree::Split& split = splits[size_t(nodes[l->node].link)];
-            const double c[3] = {split.centre.x, split.centre.y, split.centre.z};
-            bool high[3] = {IsHighSide(point[0], c[0]), IsHighSide(point[1], c[1]),
-                            IsHighSide(point[2], c[2])};
+        while (l->node.link >= 0) {
+            const size_t s = size_t(l->node.link);
+            const VOctree::Split& split = splits[s];
             Level* next = l + 1;
-            next->node = split.firstChild + VOctree::NodeId(OctantOf(high[0], high[1], high[2]));
-            for (int a = 0; a < 3; ++a) {
-                // A point that went high lies above a centre that is a number; one that
-                // went low adds no bound when the centre is not a number.
-                next->box[a] = high[a] ? c[a] : l->box[a];
-                next->box[3 + a] = high[a] ? l->box[3 + a] : c[a];
-                next->region[a] = high[a] && c[a] > l->region[a] ? c[a] : l->region[a];
-                next->region[3 + a] = !high[a] && c[a] < l->region[3 + a] ? c[a] : l->region[3 + a];
-            }
+            int sides = Narrow(0, point[0], split.centre.x, *l, *next) << 2;
+            sides |= Narrow(1, point[1], split.centre.y, *l, *next) << 1;
+            sides |= Narrow(2, point[2], split.centre.z, *l, *next);
+            const int octant = kOctantOfSides[sides];
+            next->node = split.child[octant];
+            next->id = VOctree::NodeId(1 + 8 * s + size_t(octant));
             l = next;
             ++level;
         }
         depth = level;
         leafBox = l->box;
-        return l->node;
+        leaf = l->node;
+        return l->id;
     }
 
 private:
@@ -207,17 +209,45 @@ private:
     /// went high, or minus infinity) and not above its maximum (the least centre where it
     /// went low, or infinity). Trivial on purpose: filled as the walk goes down.
     struct Level {
-        VOctree::NodeId node;
+        VOctree::Node node;
+        VOctree::NodeId id;
         double box[6];
         double region[6];
     };
+
+    /// One axis of the child a point goes to: its box and region; returns the side (1 high).
+    /// A point that went high lies above a centre that is a number; one that went low
+    /// adds no bound when the centre is not a number.
+    static int Narrow(int a, double p, double c, const Level& from, Level& to) {
+        if (IsHighSide(p, c)) {
+            to.box[a] = c;
+            to.box[3 + a] = from.box[3 + a];
+            to.region[a] = c > from.region[a] ? c : from.region[a];
+            to.region[3 + a] = from.region[3 + a];
+            return 1;
+        }
+        to.box[a] = from.box[a];
+        to.box[3 + a] = c;
+        to.region[a] = from.region[a];
+        to.region[3 + a] = c < from.region[3 + a] ? c : from.region[3 + a];
+        return 0;
+    }
+
+    static constexpr int kOctantOfSides[8] = {
+        OctantOf(false, false, false), OctantOf(false, false, true), OctantOf(false, true, false),
+        OctantOf(false, true, true),   OctantOf(true, false, false), OctantOf(true, false, true),
+        OctantOf(true, true, false),   OctantOf(true, true, true)};
 
     static bool Holds(const double* r, const double* p) {
         return IsHighSide(p[0], r[0]) && IsHighSide(p[1], r[1]) && IsHighSide(p[2], r[2]) &&
                !IsHighSide(p[0], r[3]) && !IsHighSide(p[1], r[4]) && !IsHighSide(p[2], r[5]);
     }
 
-    const VOctree::Node* nodes;
+public:
+    /// The last leaf found: its references are refs[-1 - link, + count).
+    VOctree::Node leaf;
+
+private:
     const VOctree::Split* splits;
     Level path[VOctree::kMaxDepthLimit + 2];
     int depth = 0; // level of the last lookup's leaf

@@ -58,6 +58,7 @@ bool VPreparedScene::AddPolygon(std::span<const uint32_t> vertices, uint32_t lay
     for (uint32_t v : vertices)
         vertexNormals[v] += p.normal;
     polygons.push_back(p);
+    planes.push_back({p.normal.x, p.normal.y, p.normal.z, p.planeD});
     return true;
 }
 
@@ -69,6 +70,7 @@ bool VPreparedScene::AddPreparedPolygon(std::span<const uint32_t> vertices, uint
     p.layer = layer;
     AddCorners(vertices, p);
     polygons.push_back(p);
+    planes.push_back({p.normal.x, p.normal.y, p.normal.z, p.planeD});
     return true;
 }
 
@@ -96,6 +98,7 @@ void VPreparedScene::EndForm() {
 size_t VPreparedScene::MemoryBytes() const {
     return positions.capacity() * sizeof(VVec3) + vertexNormals.capacity() * sizeof(VVec3) +
            polygons.capacity() * sizeof(VPreparedPolygon) +
+           planes.capacity() * sizeof(VPreparedPlane) +
            cornerVertex.capacity() * sizeof(uint32_t) + cornerUV.capacity() * sizeof(double) +
            boxPoints.capacity() * sizeof(VVec3);
 }

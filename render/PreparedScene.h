@@ -18,6 +18,12 @@ struct VPreparedPolygon {
     int16_t dominantAxis = 1; // 1 x, 2 y, 3 z
 };
 
+/// The plane of a polygon as the first test of a ray reads it: normal and planeD in 32
+/// bytes, kept apart from the rest so that rejected polygons cost one short read.
+struct VPreparedPlane {
+    double nx = 0.0, ny = 0.0, nz = 0.0, d = 0.0;
+};
+
 /// Projects a point by dropping the dominant axis: 1 gives (y, z), 2 (x, z), 3 (x, y).
 inline void DropAxis(const VVec3& p, int axis, double& u, double& v) {
     switch (axis) {
@@ -68,6 +74,7 @@ public:
     std::vector<VVec3> positions;     // world position per vertex
     std::vector<VVec3> vertexNormals; // smooth-shading normal per vertex
     std::vector<VPreparedPolygon> polygons;
+    std::vector<VPreparedPlane> planes;    // the same polygons' planes, by index
     std::vector<uint32_t> cornerVertex; // vertex index of every polygon corner
     std::vector<double> cornerUV;       // projected (u, v) of every corner, two per corner
     std::vector<VVec3> boxPoints;       // points the scene box is grown by, in root order

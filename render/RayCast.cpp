@@ -75,10 +75,9 @@ bool IntersectBox(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
 }
 
 bool IntersectPlane(const VPreparedPolygon& polygon, const VRay& ray, double& t) {
-    double denominator = Dot(ray.direction, polygon.normal);
-    if (std::fabs(denominator) < kParallel) return false;
-    t = (polygon.planeD - Dot(ray.origin, polygon.normal)) / denominator;
-    return true;
+    const VPreparedPlane plane{polygon.normal.x, polygon.normal.y, polygon.normal.z,
+                               polygon.planeD};
+    return IntersectPlane(plane, ray, t);
 }
 
 bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ray, double t,
@@ -137,10 +136,19 @@ public:
 
     /// corners: min x, y, z, then max x, y, z.
     BoxResult Test(const double* corners, double& tIn, double& tOut) const {
+        // The six quotients first, independent of each other, so that the divisions
+        // overlap; an axis the ray runs parallel to ignores its two.
+        const double exit0 = (corners[exitCorner[0]] - origin[0]) / direction[0];
+        const double entry0 = (corners[entryCorner[0]] - origin[0]) / direction[0];
+        const double exit1 = (corners[exitCorner[1]] - origin[1]) / direction[1];
+        const double entry1 = (corners[entryCorner[1]] - origin[1]) / direction[1];
+        const double exit2 = (corners[exitCorner[2]] - origin[2]) / direction[2];
+        const double entry2 = (corners[entryCorner[2]] - origin[2]) / direction[2];
         double tNear = 0.0;
         double tFar = std::numeric_limits<double>::max();
-        if (!Axis(0, corners, tNear, tFar) || !Axis(1, corners, tNear, tFar) ||
-            !Axis(2, corners, tNear, tFar))
+        if (!Axis(0, corners, exit0, entry0, tNear, tFar) ||
+            !Axis(1, corners, exit1, entry1, tNear, tFar) ||
+            !Axis(2, corners, exit2, entry2, tNear, tFar))
             return BoxResult::Rejected;
         tIn = tNear;
         tOut = tFar;
@@ -166,10 +174,9 @@ private:
         entryCorner[a] = down ? 3 + a : a;
     }
 
-    bool Axis(int a, const double* corners, double& tNear, double& tFar) const {
+    bool Axis(int a, const double* corners, double exit, double entry, double& tNear,
+              double& tFar) const {
         if (parallel[a]) return !(origin[a] < corners[a] || origin[a] > corners[3 + a]);
-        double exit = (corners[exitCorner[a]] - origin[a]) / direction[a];
-        double entry = (corners[entryCorner[a]] - origin[a]) / direction[a];
         if (exit < tNear) return false;
         if (exit < tFar) tFar = exit;
         if (entry >= tNear) {
@@ -196,12 +203,12 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     const double limit = tOut < maxDistance ? tOut : maxDistance;
     const LeafBoxTest leafTest(ray);
     VLeafCursor cursor(octree);
-    const VPreparedPolygon* polygons = scene.polygons.data();
+    const VPreparedPlane* planes = scene.planes.data();
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
         const double* leafBox;
-        const VOctree::NodeId leaf = cursor.Locate(p, leafBox);
+        cursor.Locate(p, leafBox);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;
@@ -215,9 +222,9 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
         double leafLimit = tExit + kMinHitDistance;
         if (!(leafLimit < maxDistance)) leafLimit = maxDistance;
         bool found = false;
-        for (uint32_t ref : octree.References(leaf)) {
+        for (uint32_t ref : octree.References(cursor.leaf)) {
             double t;
-            if (!IntersectPlane(polygons[ref], ray, t)) continue;
+            if (!IntersectPlane(planes[ref], ray, t)) continue;
             if (!(kMinHitDistance <= t && t < leafLimit)) continue;
             counters.polygonTests += 1;
             if (InsidePolygon(scene, ref, ray, t, hit)) {

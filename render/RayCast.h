@@ -5,6 +5,7 @@
 #include "render/PreparedScene.h"
 #include "render/Vec3.h"
 
+#include <cmath>
 #include <cstdint>
 
 /// A ray with a unit direction, so distances along it are world units.
@@ -38,6 +39,14 @@ inline constexpr double kMinHitDistance = 1e-5;
 bool IntersectBox(const VBox& box, const VRay& ray, double& tIn, double& tOut);
 /// The distance to the polygon's plane; false when the ray runs parallel to it
 /// (or the polygon is degenerate). Both faces count.
+inline bool IntersectPlane(const VPreparedPlane& plane, const VRay& ray, double& t) {
+    const VVec3& d = ray.direction;
+    const VVec3& o = ray.origin;
+    double denominator = d.x * plane.nx + d.y * plane.ny + d.z * plane.nz;
+    if (std::fabs(denominator) < 1e-5) return false;
+    t = (plane.d - (o.x * plane.nx + o.y * plane.ny + o.z * plane.nz)) / denominator;
+    return true;
+}
 bool IntersectPlane(const VPreparedPolygon& polygon, const VRay& ray, double& t);
 /// The fan test of the point at distance t; fills the hit's point, distance, weights
 /// and triangle when it lies inside (bounds inclusive).

@@ -25,7 +25,7 @@ bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera
     VRenderJobResult done;
     bool failed = false;
     std::string failure;
-    VRenderProgressWindow* window = nullptr;
+    VRenderObserver* window = nullptr;
     {
         VWaitCursor wait(shell);
         window = &host.CreateProgressWindow();
@@ -45,7 +45,7 @@ bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera
         shell.MessageBox("Rendering failed: " + failure, VMessageButtons::Ok,
                          VMessageIcon::Exclamation);
     else if (done.openPicture)
-        host.OpenPicture(done.picturePath);
+        shell.OpenDocument(done.picturePath);
     shell.SetStatusText("Ready");
     if (result) *result = done;
     return true;

@@ -14,27 +14,16 @@ inline constexpr const char* kRenderQuestion = "Ok To Proceed With Rendering?";
 inline constexpr const char* kNoLightsQuestion =
     "Warning: There are no lights in this workspace.  Ok To Proceed With Rendering?";
 
-/// The progress window of a render as the command drives it: the job's observer, with the
-/// busy flag that makes the window ignore being closed while the job runs.
-class VRenderProgressWindow : public VRenderObserver {
-public:
-    /// While busy, closing the window is ignored.
-    virtual void SetBusy(bool busy) = 0;
-    virtual bool IsBusy() const = 0;
-};
-
 /// What the Render command needs of the application around it.
 class VRenderCommandHost {
 public:
     virtual ~VRenderCommandHost() = default;
-    /// Creates and shows a progress window. It belongs to the host and stays open after the
-    /// command until the user closes it.
-    virtual VRenderProgressWindow& CreateProgressWindow() = 0;
+    /// Creates and shows a progress window, the job's observer. It belongs to the host and
+    /// stays open after the command until the user closes it (not while it is busy).
+    virtual VRenderObserver& CreateProgressWindow() = 0;
     /// Renders the camera's view of the workspace with the window as the job's observer.
     virtual VRenderJobResult RunRender(CVeltraxDoc& workspace, const VCamera& camera,
-                                       VRenderProgressWindow& window) = 0;
-    /// Opens a picture file as a document in a window of its own.
-    virtual void OpenPicture(const std::string& path) = 0;
+                                       VRenderObserver& window) = 0;
 };
 
 /// True for the views the Render command is enabled in: camera views.
@@ -44,7 +33,8 @@ bool CanRender(VViewKind kind);
 /// camera view it does nothing. It asks "Ok To Proceed With Rendering?" and, when the
 /// workspace has no light, asks again with the warning; either Cancel ends it. Then it shows
 /// "Rendering..." and the wait cursor, clears a pending Escape, opens the progress window
-/// (busy), runs the job, ends the wait cursor, lets the window be closed, opens the picture
-/// when the settings ask for it and shows "Ready". Returns whether the job ran.
+/// (busy), runs the job, ends the wait cursor, lets the window be closed, asks the shell to
+/// open the picture when the settings ask for it and shows "Ready". Returns whether the job
+/// ran.
 bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera, VShell& shell,
                    VRenderCommandHost& host, VRenderJobResult* result = nullptr);

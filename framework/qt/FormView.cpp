@@ -33,8 +33,10 @@ QSize VFormView::sizeHint() const {
 void VFormView::OnInitialUpdate() {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
-            frame->setGeometry(
-                units.Rect(frameRect.x(), frameRect.y(), frameRect.width(), frameRect.height()));
+            // A maximised frame (the other windows are maximised) stays so.
+            if (!frame->isMaximized())
+                frame->setGeometry(units.Rect(frameRect.x(), frameRect.y(), frameRect.width(),
+                                              frameRect.height()));
             break;
         }
     }

@@ -182,3 +182,7 @@ bool VQtShell::HasPaletteDisplay() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen && screen->depth() <= 8;
 }
+
+bool VQtShell::OpenDocument(const std::string& path) {
+    return documentOpener && documentOpener(path);
+}

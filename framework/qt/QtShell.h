@@ -22,6 +22,10 @@ public:
     void SetStatusSink(std::function<void(const std::string&)> sink) {
         statusSink = std::move(sink);
     }
+    /// How files are opened as documents in windows (the application's open operation).
+    void SetDocumentOpener(std::function<bool(const std::string&)> opener) {
+        documentOpener = std::move(opener);
+    }
 
     VMessageAnswer MessageBox(const std::string& text, VMessageButtons buttons,
                               VMessageIcon icon) override;
@@ -35,6 +39,7 @@ public:
     void ShowContentsDialog(const std::string& title,
                             const std::vector<VContentsLine>& lines) override;
     bool HasPaletteDisplay() override;
+    bool OpenDocument(const std::string& path) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +49,7 @@ private:
 
     std::function<QWidget*()> parentWindow;
     std::function<void(const std::string&)> statusSink;
+    std::function<bool(const std::string&)> documentOpener;
     int waitDepth = 0;
     bool escapeDown = false;
 };

@@ -7,16 +7,14 @@
 #include <QKeyEvent>
 
 VQtRenderHost::VQtRenderHost(QWidget* owner, VShell& shell, const VAppDirectory& app,
-                             VRandom& random, const VNoise& noise,
-                             std::function<void(const std::string&)> openPicture)
-    : owner(owner), shell(shell), app(app), random(random), noise(noise),
-      openPicture(std::move(openPicture)) {}
+                             VRandom& random, const VNoise& noise)
+    : owner(owner), shell(shell), app(app), random(random), noise(noise) {}
 
 VQtRenderHost::~VQtRenderHost() {
     if (lastDialog && !lastDialog->IsBusy()) delete lastDialog;
 }
 
-VRenderProgressWindow& VQtRenderHost::CreateProgressWindow() {
+VRenderObserver& VQtRenderHost::CreateProgressWindow() {
     auto* dialog = new CRenderProgressDlg(owner);
     lastDialog = dialog;
     dialog->show();
@@ -26,7 +24,7 @@ VRenderProgressWindow& VQtRenderHost::CreateProgressWindow() {
 }
 
 VRenderJobResult VQtRenderHost::RunRender(CVeltraxDoc& workspace, const VCamera& camera,
-                                          VRenderProgressWindow& window) {
+                                          VRenderObserver& window) {
     rendering = true;
     qApp->installEventFilter(this);
     struct Restore {
@@ -38,10 +36,6 @@ VRenderJobResult VQtRenderHost::RunRender(CVeltraxDoc& workspace, const VCamera&
     } restore{*this};
     VRenderJob job(workspace, camera, {app, shell, random, noise});
     return job.Run(&window);
-}
-
-void VQtRenderHost::OpenPicture(const std::string& path) {
-    if (openPicture) openPicture(path);
 }
 
 bool VQtRenderHost::eventFilter(QObject* watched, QEvent* event) {

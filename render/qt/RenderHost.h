@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
 class VAppDirectory;
 class VNoise;
@@ -22,13 +21,12 @@ class VQtRenderHost : public QObject, public VRenderCommandHost {
     Q_OBJECT
 public:
     VQtRenderHost(QWidget* owner, VShell& shell, const VAppDirectory& app, VRandom& random,
-                  const VNoise& noise, std::function<void(const std::string&)> openPicture);
+                  const VNoise& noise);
     ~VQtRenderHost() override;
 
-    VRenderProgressWindow& CreateProgressWindow() override;
+    VRenderObserver& CreateProgressWindow() override;
     VRenderJobResult RunRender(CVeltraxDoc& workspace, const VCamera& camera,
-                               VRenderProgressWindow& window) override;
-    void OpenPicture(const std::string& path) override;
+                               VRenderObserver& window) override;
 
     /// The progress dialog of the latest render while it is open.
     CRenderProgressDlg* LastDialog() const { return lastDialog; }
@@ -44,7 +42,6 @@ private:
     const VAppDirectory& app;
     VRandom& random;
     const VNoise& noise;
-    std::function<void(const std::string&)> openPicture;
     QPointer<CRenderProgressDlg> lastDialog;
     bool rendering = false;
 };

@@ -16,7 +16,7 @@ class QTimer;
 /// Closing is ignored while the busy flag is set. The job calls it on the thread that runs
 /// it (the user-interface thread); each call lets pending window events through, so the
 /// dialog and every other window keep painting while input waits.
-class CRenderProgressDlg : public QDialog, public VRenderProgressWindow {
+class CRenderProgressDlg : public QDialog, public VRenderObserver {
     Q_OBJECT
 public:
     explicit CRenderProgressDlg(QWidget* owner = nullptr);
@@ -25,9 +25,8 @@ public:
     void Refresh(const VRenderProgress& progress, bool sizeOnly) override;
     bool IsCancelRequested() override;
     void ClearCancelRequest() override { cancelRequested = false; }
-    // VRenderProgressWindow
     void SetBusy(bool busy) override;
-    bool IsBusy() const override { return busy; }
+    bool IsBusy() const { return busy; }
 
     /// The user pressed Escape: the job stops at its next poll.
     void RequestCancel() { cancelRequested = true; }

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 QImage ToDisplayImage(const VImage& image) {
     if (image.IsEmpty()) return {};
     QImage out(image.GetWidth(), image.GetHeight(), QImage::Format_RGB32);
@@ -71,7 +73,17 @@ void CImageView::OnInitialUpdate() {
     if (doc.GetImage().IsEmpty()) return;
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            // A maximised frame stays so: the picture shows at its top-left corner.
+            if (frame->isMaximized()) break;
             frame->resize(size.width, size.height);
+            // The frame keeps its place unless the bigger frame would reach past the
+            // client area; then it moves up and left just enough (never past the corner).
+            if (QWidget* area = frame->parentWidget()) {
+                QPoint at = frame->pos();
+                at.setX(std::max(0, std::min(at.x(), area->width() - frame->width())));
+                at.setY(std::max(0, std::min(at.y(), area->height() - frame->height())));
+                if (at != frame->pos()) frame->move(at);
+            }
             break;
         }
     }

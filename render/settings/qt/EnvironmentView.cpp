@@ -20,34 +20,31 @@ const VSettingsField& FieldOf(int id) {
 CEnvironmentView::CEnvironmentView(CEnvironment& document, VShell& shell, QWidget* parent)
     // The frame goes to (34, 22) at 250 x 160 units around a form of 237 x 130.
     : VFormView(document, shell, QRect(34, 22, 250, 160), QSize(237, 130), parent), env(document) {
-    // Controls in the order the Tab key visits them, row by row.
+    // Controls in the order the Tab key visits them; the colours stand in the left
+    // column, the switches and numbers in the right one.
     AddLabel("Name", 6, 8, 30);
     AddEdit(kName, 40, 6, 191);
 
-    AddLabel("Horizon", 6, 29, 48);
-    AddColorButton(kHorizon, "H", 56, 26);
-    AddCheckBox(kEnablePoles, "Enable Poles", 88, 28, 58);
-    AddLabel("Pole Tension", 150, 29, 46);
-    AddEdit(kPoleTension, 198, 27, 33);
-
-    AddLabel("Positive Pole", 6, 49, 48);
-    AddColorButton(kPositivePole, "P", 56, 46);
-    AddLabel("Negative Pole", 88, 49, 34);
-    AddColorButton(kNegativePole, "N", 124, 46);
-    AddLabel("Shell Size", 150, 49, 46);
-    AddEdit(kShellSize, 198, 47, 33);
-
-    AddLabel("Stars (%)", 6, 69, 48);
-    AddEdit(kStars, 56, 67, 33);
-
-    AddLabel("Fog Occluded/Unit (%)", 6, 89, 84);
-    AddEdit(kFog, 92, 87, 33);
-    AddLabel("Fog Color", 150, 89, 46);
-    AddColorButton(kFogColor, "F", 198, 86);
-
-    AddCheckBox(kShadows, "Shadows", 6, 109, 60);
-    AddLabel("Ambient Light", 150, 109, 46);
-    AddColorButton(kAmbientLight, "A", 198, 106);
+    AddLabel("Horizon", 6, 29, 54);
+    AddColorButton(kHorizon, "H", 62, 26);
+    AddCheckBox(kEnablePoles, "Enable Poles", 94, 28, 66);
+    AddLabel("Pole Tension", 94, 49, 86);
+    AddEdit(kPoleTension, 182, 47, 49);
+    AddLabel("Positive Pole", 6, 49, 54);
+    AddColorButton(kPositivePole, "P", 62, 46);
+    AddLabel("Negative Pole", 6, 69, 54);
+    AddColorButton(kNegativePole, "N", 62, 66);
+    AddLabel("Shell Size", 94, 69, 86);
+    AddEdit(kShellSize, 182, 67, 49);
+    AddLabel("Stars (%)", 94, 89, 86);
+    AddEdit(kStars, 182, 87, 49);
+    AddLabel("Fog Occluded/Unit (%)", 94, 109, 86);
+    AddEdit(kFog, 182, 107, 49);
+    AddLabel("Fog Color", 6, 109, 54);
+    AddColorButton(kFogColor, "F", 62, 106);
+    AddCheckBox(kShadows, "Shadows", 166, 28, 65);
+    AddLabel("Ambient Light", 6, 89, 54);
+    AddColorButton(kAmbientLight, "A", 62, 86);
 
     env.SetViewTransfer([this] { return TransferToDocument(); });
 }

@@ -13,7 +13,7 @@ namespace {
 using rendertest::RenderRig;
 
 /// A progress window that keeps the dialog's texts and can ask to cancel after a row.
-struct TextWindow : VRenderProgressWindow {
+struct TextWindow : VRenderObserver {
     void Refresh(const VRenderProgress& p, bool sizeOnly) override {
         EXPECT_TRUE(busy) << "the job reports only while the window is busy";
         texts.Refresh(p, sizeOnly, VRenderProgressTexts::Clock::now());
@@ -26,7 +26,6 @@ struct TextWindow : VRenderProgressWindow {
     }
     void ClearCancelRequest() override { pendingEscape = false; }
     void SetBusy(bool flag) override { busy = flag; }
-    bool IsBusy() const override { return busy; }
 
     VRenderProgressTexts texts{VRenderProgressTexts::Clock::now()};
     std::vector<std::string> phases;
@@ -39,27 +38,22 @@ struct TextWindow : VRenderProgressWindow {
 /// Runs the job where it is asked for, with the rig's services.
 struct Host : VRenderCommandHost {
     explicit Host(RenderRig& rig) : rig(rig) {}
-    VRenderProgressWindow& CreateProgressWindow() override {
+    VRenderObserver& CreateProgressWindow() override {
         ++windowsCreated;
         EXPECT_EQ(rig.shell.statusTexts, std::vector<std::string>{"Rendering..."});
         EXPECT_EQ(rig.shell.waitDepth, 1) << "the wait cursor shows before the window opens";
         return window;
     }
     VRenderJobResult RunRender(CVeltraxDoc& workspace, const VCamera& camera,
-                               VRenderProgressWindow& w) override {
-        EXPECT_TRUE(w.IsBusy());
+                               VRenderObserver& w) override {
+        EXPECT_EQ(&w, &window);
+        EXPECT_TRUE(window.busy);
         VRenderJob job(workspace, camera, {rig.app, rig.shell, rig.random, rig.noise});
         return job.Run(&w);
-    }
-    void OpenPicture(const std::string& path) override {
-        EXPECT_FALSE(window.busy);
-        EXPECT_EQ(rig.shell.waitDepth, 0);
-        opened.push_back(path);
     }
     RenderRig& rig;
     TextWindow window;
     int windowsCreated = 0;
-    std::vector<std::string> opened;
 };
 
 std::vector<std::string> Texts(const VRecordingShell& shell) {
@@ -156,7 +150,7 @@ TEST(RenderCommand, ARenderShowsItsProgressThenOpensThePicture) {
               std::to_string(result.statistics.octreeSize));
 
     const std::string picture = rig.app.GetKindDirectory(VFileKind::Image) + "ROOM.JPG";
-    EXPECT_EQ(host.opened, std::vector<std::string>{picture});
+    EXPECT_EQ(rig.shell.openedDocuments, std::vector<std::string>{picture});
     EXPECT_TRUE(FileExists(picture));
 }
 
@@ -175,10 +169,10 @@ TEST(RenderCommand, EscapeAfterARowLeavesTheRestWhiteAndStillOpensThePicture) {
     EXPECT_EQ(result.rowsTraced, 11);
     EXPECT_EQ(result.statistics.primaryRays, 11u * 32u);
     EXPECT_EQ(host.window.texts.Text(VRenderProgressTexts::kPhase), "Finished");
-    ASSERT_EQ(host.opened.size(), 1u);
+    ASSERT_EQ(rig.shell.openedDocuments.size(), 1u);
 
     VImage image;
-    ASSERT_TRUE(ReadJpeg(image, host.opened[0], rig.shell));
+    ASSERT_TRUE(ReadJpeg(image, rig.shell.openedDocuments[0], rig.shell));
     ASSERT_EQ(image.GetHeight(), 24);
     for (int y : {16, 23})
         for (int x : {0, 15, 31})
