@@ -10,9 +10,11 @@ namespace {
 std::atomic<bool> interrupted{false};
 
 extern "C" void OnInterrupt(int) {
-    interrupted.store(true);
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
+    // A second Ctrl-C before the render has seen the first ends the program at once.
+    if (interrupted.exchange(true)) {
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+    }
 }
 
 std::string Clock(double seconds) {

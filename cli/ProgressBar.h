@@ -18,6 +18,7 @@ public:
     VProgressBar& operator=(const VProgressBar&) = delete;
 
     void Refresh(const VRenderProgress& progress, bool sizeOnly) override;
+    /// True once for each Ctrl-C since the last poll.
     bool IsCancelRequested() override;
     void ClearCancelRequest() override;
     /// Ends the bar's line (before other output follows).

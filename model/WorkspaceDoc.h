@@ -8,6 +8,7 @@
 #include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewRecord.h"
+#include "framework/PlacementSource.h"
 
 #include <memory>
 #include <string>
@@ -37,7 +38,7 @@ struct VWorkspaceEditState {
 /// A workspace: forms, cameras and lights (the roots, owned), the render and
 /// environment links, and one record per view window. Saving also writes the
 /// form file of every form that is not a clone, into the form directory.
-class CVeltraxDoc : public VDocument {
+class CVeltraxDoc : public VDocument, public VPlacementSource {
     VELTRAX_DECLARE_CLASS(CVeltraxDoc)
 public:
     /// `app` resolves file names; `counters` numbers new roots for the whole application.
@@ -97,6 +98,13 @@ public:
     /// A new form with the next form file name and, as its name and external
     /// name, that file name in lower case up to its first dot. Not yet a root.
     std::unique_ptr<VObject> MakeNewForm();
+
+    // The placement bar's view of the workspace (view/WorkspacePlacement.cpp).
+    std::vector<Entry> PlacementEntries() const override;
+    bool PlacementListEnabled() const override;
+    void PlacementSelectionChanged(
+        const std::vector<std::pair<const void*, bool>>& selection) override;
+    std::optional<Values> PlacementValues() const override;
 
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.

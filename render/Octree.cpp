@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <new>
 #include <stdexcept>
 
@@ -31,6 +32,26 @@ public:
           scratch(size_t(options.depthLimit) + 1), sides(size_t(options.depthLimit) + 1) {}
 
     void Run() {
+        // Each polygon's bounds on the three axes, once: the octants it touches follow.
+        bounds.resize(6 * scene.polygons.size());
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        for (size_t p = 0; p < scene.polygons.size(); ++p) {
+            const VPreparedPolygon& poly = scene.polygons[p];
+            double lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
+            for (uint32_t c = 0; c < poly.cornerCount; ++c) {
+                const VVec3& v = scene.positions[scene.cornerVertex[poly.firstCorner + c]];
+                const double xyz[3] = {v.x, v.y, v.z};
+                for (int a = 0; a < 3; ++a) {
+                    if (xyz[a] < lo[a]) lo[a] = xyz[a];
+                    if (xyz[a] > hi[a]) hi[a] = xyz[a];
+                }
+            }
+            double* b = bounds.data() + 6 * p;
+            for (int a = 0; a < 3; ++a) {
+                b[a] = lo[a];
+                b[3 + a] = hi[a];
+            }
+        }
         tree.root = VOctree::Node();
         // Every insertion goes to the head of the root's list: the last polygon comes first.
         std::vector<uint32_t> rootList(scene.polygons.size());
@@ -94,27 +115,16 @@ private:
         octants.resize(list.size());
         std::array<size_t, 8> count{};
         for (size_t r = 0; r < list.size(); ++r) {
-            const VPreparedPolygon& poly = scene.polygons[list[r]];
-            bool high[3] = {false, false, false}, low[3] = {false, false, false};
-            for (uint32_t c = 0; c < poly.cornerCount; ++c) {
-                const VVec3& p = scene.positions[scene.cornerVertex[poly.firstCorner + c]];
-                high[0] |= p.x > centre.x;
-                low[0] |= p.x <= centre.x;
-                high[1] |= p.y > centre.y;
-                low[1] |= p.y <= centre.y;
-                high[2] |= p.z > centre.z;
-                low[2] |= p.z <= centre.z;
-            }
-            uint8_t mask = 0;
-            for (int k = 0; k < 8; ++k) {
-                bool in = (OctantXHigh(k) ? high[0] : low[0]) &&
-                          (OctantYHigh(k) ? high[1] : low[1]) &&
-                          (OctantZHigh(k) ? high[2] : low[2]);
-                if (in) {
-                    mask |= uint8_t(1u << k);
-                    ++count[size_t(k)];
-                }
-            }
+            // "Some vertex above the centre" is the greatest coordinate above it, "some
+            // vertex at or below" the least at or below it (values that are not numbers
+            // take part in neither).
+            const double* b = bounds.data() + 6 * size_t(list[r]);
+            unsigned x = (b[3] > centre.x ? 0x0Fu : 0u) | (b[0] <= centre.x ? 0xF0u : 0u);
+            unsigned y = (b[4] > centre.y ? 0x99u : 0u) | (b[1] <= centre.y ? 0x66u : 0u);
+            unsigned z = (b[5] > centre.z ? 0x33u : 0u) | (b[2] <= centre.z ? 0xCCu : 0u);
+            const uint8_t mask = uint8_t(x & y & z);
+            for (unsigned m = mask; m; m &= m - 1)
+                ++count[size_t(std::countr_zero(m))];
             octants[r] = mask;
         }
         begin[0] = 0;
@@ -129,8 +139,8 @@ private:
         for (int k = 0; k < 8; ++k)
             end[size_t(k)] = begin[size_t(k) + 1];
         for (size_t r = 0; r < list.size(); ++r)
-            for (int k = 0; k < 8; ++k)
-                if (octants[r] & (1u << k)) lists[--end[size_t(k)]] = list[r];
+            for (unsigned m = octants[r]; m; m &= m - 1)
+                lists[--end[size_t(std::countr_zero(m))]] = list[r];
     }
 
     void MakeLeaf(VOctree::NodeId id, std::span<const uint32_t> list) {
@@ -148,6 +158,7 @@ private:
     VOctree& tree;
     std::vector<std::vector<uint32_t>> scratch; // per depth: the children's lists
     std::vector<std::vector<uint8_t>> sides;    // per depth: each reference's octants
+    std::vector<double> bounds;                 // per polygon: min x, y, z, max x, y, z
     size_t held = 0;                            // references in lists along the current path
     bool outOfMemory = false;
 };

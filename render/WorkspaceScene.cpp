@@ -82,6 +82,7 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
 void VWorkspaceScene::AddForm(VObject& form) {
     geometry.BeginForm();
     std::unordered_map<const VPoint*, uint32_t> index;
+    index.reserve(form.Points().GetCount());
     auto vertexOf = [&](VPoint* p) {
         auto [it, added] = index.try_emplace(p, 0);
         if (added) {

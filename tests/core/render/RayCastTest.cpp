@@ -243,3 +243,25 @@ TEST(RayCast, InterpolatedNormalWeightsTheTriangleCorners) {
 }
 
 } // namespace
+
+namespace {
+// A ray that counts as parallel to x (|d.x| <= 1e-5) but drifts across the centre's x
+// plane: the next leaf's slab test refuses it (its origin lies outside that leaf's x
+// slab), which alone would visit the same leaf forever; the walk steps on instead.
+TEST(RayCast, LeafWalkAdvancesWhenTheSlabTestRefusesADriftingRay) {
+    VPreparedScene scene;
+    AddPolygon(scene, {{-1, 5, 0}, {1, 5, 0}, {1, 5, 1}, {-1, 5, 1}});
+    scene.AddBoxPoint({-10, -10, -10});
+    scene.AddBoxPoint({10, 10, 10});
+    VOctree tree = VOctree::Build(scene, {});
+    ASSERT_EQ(tree.Centre(VOctree::Root()).x, 0.0);
+    VRay ray{{-1e-9, -5, 0.5}, Normalized(VVec3(9e-6, 1, 0))};
+    ASSERT_LE(ray.direction.x, 1e-5);
+    VHit hit;
+    VTraceCounters c;
+    ASSERT_TRUE(TraceRay(tree, scene, hit, ray, 1e14, c));
+    EXPECT_NEAR(hit.distance, 10.0, 1e-6);
+    EXPECT_GT(hit.point.x, 0.0);
+    EXPECT_LT(c.octreeIntersections, 20u);
+}
+} // namespace
