@@ -30,7 +30,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void Save(VDocument& d, const std::string& path) { WriteFileAtomically(path, d.SaveToBytes()); }
+void Save(VDocument& d, const std::string& path) {
+    WriteFileAtomically(path, d.SaveToBytes());
+}
 
 /// A k x k grid of 1024-triangle spheres on a floor, written once into a temporary
 /// installation: WORKSPCE/SPHERES.WSP, one form file per sphere (a form file holds fewer
@@ -74,8 +76,10 @@ struct SphereScene {
         const double spacing = 30.0, half = (k - 1) * spacing / 2;
         auto* plane = new VObject();
         plane->SetFileName("FLOOR.FRM");
-        VLayer* f = AddPlane(*plane, {.width = k * spacing + 60, .height = k * spacing + 60,
-                                      .horizontalDivisions = 1, .verticalDivisions = 1});
+        VLayer* f = AddPlane(*plane, {.width = k * spacing + 60,
+                                      .height = k * spacing + 60,
+                                      .horizontalDivisions = 1,
+                                      .verticalDivisions = 1});
         f->Material().SetFileName("FLOOR.MAT");
         doc.AddRoot(plane);
         triangles = 1;
@@ -85,8 +89,8 @@ struct SphereScene {
                 s->SetFileName("S" + std::to_string(a * k + b) + ".FRM");
                 s->Axis().SetPosition({a * spacing - half, b * spacing - half, 12});
                 s->RefreshDerived();
-                VLayer* l = AddSphere(*s, {.radius = 12, .horizontalDivisions = 32,
-                                           .verticalDivisions = 32});
+                VLayer* l = AddSphere(
+                    *s, {.radius = 12, .horizontalDivisions = 32, .verticalDivisions = 32});
                 l->Material().SetFileName("BALL.MAT");
                 triangles += 32 * 32;
                 doc.AddRoot(s);
@@ -119,7 +123,7 @@ struct SphereScene {
 SphereScene& Scene(int k) {
     static std::map<int, std::unique_ptr<SphereScene>> scenes;
     auto& s = scenes[k];
-    const int limit = k == 1 ? 6 : (k <= 4 ? 8 : (k <= 10 ? 9 : 10));
+    const int limit = k == 1 ? 6 : (k <= 4 ? 8 : (k <= 10 ? 9 : 8));
     if (!s) s = std::make_unique<SphereScene>(k, limit);
     return *s;
 }
@@ -193,7 +197,13 @@ void BM_RenderOneThread(benchmark::State& state) {
         t = RenderOnce(scene, 1);
     Report(state, scene, t);
 }
-BENCHMARK(BM_RenderOneThread)->Arg(1)->Arg(3)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RenderOneThread)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(10)
+    ->Arg(31)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 /// All cores against one, in the same run.
 void BM_RenderSpeedup(benchmark::State& state) {

@@ -158,30 +158,33 @@ private:
 };
 
 /// Finds leaf after leaf along a walk: the same leaf and box as VOctree::LocateLeaf, but
-/// it keeps the path of the previous lookup and climbs only to the deepest node whose
-/// region holds the new point before it descends again. Lives on the stack of one trace.
+/// it keeps the path of the previous lookup and climbs only to the deepest node whose box
+/// still holds the new point before it descends again. Lives on the stack of one trace.
+///
+/// Climbing by boxes is safe: a point strictly above a node's minimum and at most its
+/// maximum on every axis makes every choice on the way to that node as the path did (each
+/// bound is the last centre passed on that side, and later centres lie between earlier
+/// ones). A point outside every box but the root's (on or below the scene box's minimum)
+/// just starts from the root again.
 class VLeafCursor {
 public:
     explicit VLeafCursor(const VOctree& tree) : splits(tree.splits.data()) {
-        constexpr double inf = std::numeric_limits<double>::infinity();
         Level& root = path[0];
         root.node = tree.root;
         root.id = VOctree::Root();
         const VBox& b = tree.box;
         const double box[6] = {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z};
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 6; ++i)
             root.box[i] = box[i];
-            root.region[i] = i < 3 ? -inf : inf;
-        }
     }
 
     /// The leaf holding the point; its box as min x, y, z, max x, y, z.
     VOctree::NodeId Locate(const VVec3& p, const double*& leafBox) {
         const double point[3] = {p.x, p.y, p.z};
-        // Climb to the deepest node of the previous path whose region holds the point
-        // (a point that is not a number fails every region and starts at the root).
-        int level = depth;
-        while (level > 0 && !Holds(path[level].region, point))
+        // The walk asks for the point past the last leaf's exit, which that leaf never
+        // holds (when rounding keeps it inside, its parent leads back to it).
+        int level = depth > 0 ? depth - 1 : 0;
+        while (level > 0 && !Holds(path[level].box, point))
             --level;
         Level* l = &path[level];
         while (l->node.link >= 0) {
@@ -203,33 +206,26 @@ public:
         return l->id;
     }
 
+    /// The last leaf found: its references are refs[-1 - link, + count).
+    VOctree::Node leaf;
+
 private:
-    /// A node on the path, its box and its region: a point reaches the node from the root
-    /// exactly when it is above the region's minimum (the greatest centre where the path
-    /// went high, or minus infinity) and not above its maximum (the least centre where it
-    /// went low, or infinity). Trivial on purpose: filled as the walk goes down.
+    /// A node on the path and its box. Trivial on purpose: filled as the walk goes down.
     struct Level {
         VOctree::Node node;
         VOctree::NodeId id;
         double box[6];
-        double region[6];
     };
 
-    /// One axis of the child a point goes to: its box and region; returns the side (1 high).
-    /// A point that went high lies above a centre that is a number; one that went low
-    /// adds no bound when the centre is not a number.
+    /// One axis of the box of the child a point goes to; returns the side (1 high).
     static int Narrow(int a, double p, double c, const Level& from, Level& to) {
         if (IsHighSide(p, c)) {
             to.box[a] = c;
             to.box[3 + a] = from.box[3 + a];
-            to.region[a] = c > from.region[a] ? c : from.region[a];
-            to.region[3 + a] = from.region[3 + a];
             return 1;
         }
         to.box[a] = from.box[a];
         to.box[3 + a] = c;
-        to.region[a] = from.region[a];
-        to.region[3 + a] = c < from.region[3 + a] ? c : from.region[3 + a];
         return 0;
     }
 
@@ -238,16 +234,11 @@ private:
         OctantOf(false, true, true),   OctantOf(true, false, false), OctantOf(true, false, true),
         OctantOf(true, true, false),   OctantOf(true, true, true)};
 
-    static bool Holds(const double* r, const double* p) {
-        return IsHighSide(p[0], r[0]) && IsHighSide(p[1], r[1]) && IsHighSide(p[2], r[2]) &&
-               !IsHighSide(p[0], r[3]) && !IsHighSide(p[1], r[4]) && !IsHighSide(p[2], r[5]);
+    static bool Holds(const double* b, const double* p) {
+        return IsHighSide(p[0], b[0]) && IsHighSide(p[1], b[1]) && IsHighSide(p[2], b[2]) &&
+               !IsHighSide(p[0], b[3]) && !IsHighSide(p[1], b[4]) && !IsHighSide(p[2], b[5]);
     }
 
-public:
-    /// The last leaf found: its references are refs[-1 - link, + count).
-    VOctree::Node leaf;
-
-private:
     const VOctree::Split* splits;
     Level path[VOctree::kMaxDepthLimit + 2];
     int depth = 0; // level of the last lookup's leaf

@@ -42,11 +42,12 @@ VVec3 ShadePixel(const VShader& shader, const VImagePlane& plane, int column, in
     return c;
 }
 
-/// Traces one row; with escapes, each pixel's count of escaping rays goes there.
-/// Returns false when stopped part way.
-bool TraceRow(const VShader& shader, const VImagePlane& plane, int row, int width, uint8_t* rgb,
-              uint32_t* escapes, VShadeContext& context, const std::atomic<bool>* stop) {
-    for (int j = 0; j < width; ++j) {
+/// Traces the pixels [first, last) of one row; with escapes, each pixel's count of escaping
+/// rays goes there. Returns false when stopped part way.
+bool TracePixels(const VShader& shader, const VImagePlane& plane, int row, int first, int last,
+                 uint8_t* rgb, uint32_t* escapes, VShadeContext& context,
+                 const std::atomic<bool>* stop) {
+    for (int j = first; j < last; ++j) {
         if (stop && stop->load(std::memory_order_relaxed)) return false;
         PutPixel(rgb, j, ShadePixel(shader, plane, j, row, context));
         if (escapes) escapes[j] = context.stars.Escapes();
@@ -69,7 +70,7 @@ VPixelPassResult RunSingleThreaded(const VShader& shader, const VImagePlane& pla
     std::vector<uint8_t> rgb(size_t(o.width) * 3);
     VPixelPassResult result;
     for (int i = 0; i < o.height && !result.cancelled; ++i) {
-        TraceRow(shader, plane, i, o.width, rgb.data(), nullptr, context, nullptr);
+        TracePixels(shader, plane, i, 0, o.width, rgb.data(), nullptr, context, nullptr);
         sink.WriteRow(rgb.data(), o.width);
         result.rowsTraced = i + 1;
         if (observer) {
@@ -89,7 +90,13 @@ public:
                  VRandom& random)
         : shader(shader), plane(plane), o(o), starsActive(StarsActive(shader.Scene().settings)),
           stars(shader.Scene().settings.sky.stars), committedRandom(random), resolveRandom(random) {
-        window = std::min(o.height, 4 * o.threads + 4);
+        // Rows traced ahead of the one being written: enough that a slow row does not
+        // hold the other threads back, bounded so that wide pictures stay small.
+        const size_t rowBytes = size_t(o.width) * (3 + (starsActive ? 4 : 0));
+        const int byMemory = int(std::max<size_t>(size_t(2 * o.threads), (64u << 20) / rowBytes));
+        window = std::min({o.height, 16 * o.threads + 16, byMemory});
+        pieceWidth = std::max(64, (o.width + 7) / 8);
+        pieces = (o.width + pieceWidth - 1) / pieceWidth;
         slots.resize(size_t(window));
         for (Slot& slot : slots) {
             slot.rgb.resize(size_t(o.width) * 3);
@@ -173,6 +180,7 @@ private:
         std::vector<uint8_t> rgb;
         std::vector<uint32_t> escapes;
         VRayCounters counters;
+        int piecesLeft = 0;
         std::vector<VScheduledStar> stars;                // the row's stars, pixel by pixel
         std::vector<std::pair<int, uint32_t>> starPixels; // pixel, index of its first star
         VRandom randomAfter;
@@ -228,19 +236,33 @@ private:
                     continue;
                 }
                 if (nextRow < o.height && nextRow < writeCursor + window) {
-                    int row = nextRow++;
+                    // Rows go out in pieces, so that the last rows of a picture keep
+                    // every thread busy too.
+                    const int row = nextRow;
+                    const int piece = nextPiece++;
+                    if (nextPiece == pieces) {
+                        nextPiece = 0;
+                        ++nextRow;
+                    }
                     Slot& slot = SlotOf(row);
-                    slot.row = row;
-                    slot.state = State::Tracing;
+                    if (piece == 0) {
+                        slot.row = row;
+                        slot.state = State::Tracing;
+                        slot.counters = {};
+                        slot.piecesLeft = pieces;
+                    }
                     lock.unlock();
                     VShadeContext context;
                     if (starsActive) context.stars = VStarSource::Count();
+                    const int first = piece * pieceWidth;
+                    const int last = std::min(o.width, first + pieceWidth);
                     bool complete =
-                        TraceRow(shader, plane, row, o.width, slot.rgb.data(),
-                                 starsActive ? slot.escapes.data() : nullptr, context, &stop);
-                    slot.counters = context.counters;
+                        TracePixels(shader, plane, row, first, last, slot.rgb.data(),
+                                    starsActive ? slot.escapes.data() : nullptr, context, &stop);
                     lock.lock();
                     if (!complete) continue; // stopped: the row is never written
+                    slot.counters += context.counters;
+                    if (--slot.piecesLeft > 0) continue;
                     slot.state = starsActive ? State::Traced : State::Final;
                     rowReady.notify_one();
                     continue;
@@ -269,7 +291,8 @@ private:
     std::condition_variable workReady, rowReady;
     std::deque<int> reshadeQueue;
     std::atomic<bool> stop{false};
-    int nextRow = 0, resolveCursor = 0, writeCursor = 0;
+    int nextRow = 0, nextPiece = 0, resolveCursor = 0, writeCursor = 0;
+    int pieces = 1, pieceWidth = 1;
     std::exception_ptr failure;
 };
 

@@ -98,7 +98,6 @@ void VPreparedScene::EndForm() {
 size_t VPreparedScene::MemoryBytes() const {
     return positions.capacity() * sizeof(VVec3) + vertexNormals.capacity() * sizeof(VVec3) +
            polygons.capacity() * sizeof(VPreparedPolygon) +
-           planes.capacity() * sizeof(VPreparedPlane) +
-           cornerVertex.capacity() * sizeof(uint32_t) + cornerUV.capacity() * sizeof(double) +
-           boxPoints.capacity() * sizeof(VVec3);
+           planes.capacity() * sizeof(VPreparedPlane) + cornerVertex.capacity() * sizeof(uint32_t) +
+           cornerUV.capacity() * sizeof(double) + boxPoints.capacity() * sizeof(VVec3);
 }

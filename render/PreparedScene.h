@@ -74,7 +74,7 @@ public:
     std::vector<VVec3> positions;     // world position per vertex
     std::vector<VVec3> vertexNormals; // smooth-shading normal per vertex
     std::vector<VPreparedPolygon> polygons;
-    std::vector<VPreparedPlane> planes;    // the same polygons' planes, by index
+    std::vector<VPreparedPlane> planes; // the same polygons' planes, by index
     std::vector<uint32_t> cornerVertex; // vertex index of every polygon corner
     std::vector<double> cornerUV;       // projected (u, v) of every corner, two per corner
     std::vector<VVec3> boxPoints;       // points the scene box is grown by, in root order

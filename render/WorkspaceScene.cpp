@@ -11,7 +11,7 @@
 #include "model/WorkspaceDoc.h"
 #include "render/settings/Environment.h"
 
-#include <unordered_map>
+#include <cstdint>
 
 namespace {
 
@@ -44,6 +44,51 @@ private:
 
 } // namespace
 
+/// Vertex numbers of a form's points, by address: an open-addressing table, cleared per form.
+class VWorkspaceScene::PointIndex {
+public:
+    void Reset(size_t expected) {
+        size_t size = 16;
+        while (size < 2 * expected + 16)
+            size *= 2;
+        keys.assign(size, nullptr);
+        values.resize(size);
+        mask = size - 1;
+        used = 0;
+    }
+    /// The slot of a point; found tells whether it was there already.
+    uint32_t& Slot(const VPoint* p, bool& found) {
+        if (2 * (used + 1) > keys.size()) Grow();
+        size_t i = Hash(p) & mask;
+        while (keys[i] && keys[i] != p)
+            i = (i + 1) & mask;
+        found = keys[i] != nullptr;
+        if (!found) {
+            keys[i] = p;
+            ++used;
+        }
+        return values[i];
+    }
+
+private:
+    static size_t Hash(const VPoint* p) {
+        return size_t((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 16);
+    }
+    void Grow() {
+        std::vector<const VPoint*> oldKeys = std::move(keys);
+        std::vector<uint32_t> oldValues = std::move(values);
+        Reset(used * 2);
+        for (size_t i = 0; i < oldKeys.size(); ++i)
+            if (oldKeys[i]) {
+                bool found;
+                Slot(oldKeys[i], found) = oldValues[i];
+            }
+    }
+    std::vector<const VPoint*> keys;
+    std::vector<uint32_t> values;
+    size_t mask = 0, used = 0;
+};
+
 bool CollectLights(CVeltraxDoc& workspace) {
     VObList& lights = workspace.RenderLights();
     lights.RemoveAll();
@@ -65,6 +110,28 @@ VShadingSettings ShadingSettingsOf(const CEnvironment& e, int depthLimit) {
 
 VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment,
                                  int depthLimit) {
+    PointIndex index;
+    pointIndex = &index;
+    // Room for everything at once: a million triangles should not move their arrays around.
+    size_t points = 0, polygons = 0, corners = 0, forms = 0;
+    for (VDrawable* root : workspace.Roots()) {
+        if (!root->IsKindOf(VObject::classInfo)) continue;
+        auto* form = static_cast<VObject*>(root);
+        ++forms;
+        points += form->Points().GetCount();
+        for (VDrawable* l : form->Layers())
+            for (VDrawable* p : static_cast<VLayer*>(l)->Polygons()) {
+                ++polygons;
+                corners += static_cast<VPolygon*>(p)->Points().GetCount();
+            }
+    }
+    geometry.positions.reserve(points);
+    geometry.vertexNormals.reserve(points);
+    geometry.polygons.reserve(polygons);
+    geometry.planes.reserve(polygons);
+    geometry.cornerVertex.reserve(corners);
+    geometry.cornerUV.reserve(2 * corners);
+    geometry.boxPoints.reserve(8 * forms + 16);
     shading.settings = ShadingSettingsOf(environment, depthLimit);
     for (VDrawable* root : workspace.Roots()) {
         if (root->IsKindOf(VObject::classInfo)) {
@@ -73,6 +140,7 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
             geometry.AddBoxPoint(Vec(root->GetPosition()));
         }
     }
+    pointIndex = nullptr;
     for (VDrawable* d : workspace.RenderLights()) {
         auto* light = static_cast<VLight*>(d);
         shading.lights.push_back({Vec(light->GetPosition()), Vec(light->GetColor())});
@@ -81,15 +149,15 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
 
 void VWorkspaceScene::AddForm(VObject& form) {
     geometry.BeginForm();
-    std::unordered_map<const VPoint*, uint32_t> index;
-    index.reserve(form.Points().GetCount());
+    pointIndex->Reset(form.Points().GetCount());
     auto vertexOf = [&](VPoint* p) {
-        auto [it, added] = index.try_emplace(p, 0);
-        if (added) {
-            it->second = geometry.AddVertex(Vec(p->worldPosition));
-            geometry.vertexNormals[it->second] = Vec(p->scratch);
+        bool found = false;
+        uint32_t& slot = pointIndex->Slot(p, found);
+        if (!found) {
+            slot = geometry.AddVertex(Vec(p->worldPosition));
+            geometry.vertexNormals[slot] = Vec(p->scratch);
         }
-        return it->second;
+        return slot;
     };
     for (VDrawable* d : form.Points())
         vertexOf(static_cast<VPoint*>(d));

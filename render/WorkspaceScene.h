@@ -37,6 +37,8 @@ private:
     VPreparedScene geometry;
     VShadingScene shading;
     std::vector<std::unique_ptr<VSurfaceTextures>> textures;
+    class PointIndex;
+    PointIndex* pointIndex = nullptr; // while the forms are copied
 };
 
 /// The shading values of an environment and the render's depth limit.

@@ -83,13 +83,13 @@ TEST(RenderCli, TextStatisticsUseTheDialogsLabels) {
 TEST(RenderCli, ThreadCountsGiveTheSameDump) {
     VTempDir dir;
     CliRun one = RunRender(dir, Q(kDemo) + " --out " + Q(dir.File("one.jpg")) +
-                                    " --size 48x36 --threads 1 --keep-dump");
+                                    " --size 200x30 --threads 1 --keep-dump");
     CliRun many = RunRender(dir, Q(kDemo) + " --out " + Q(dir.File("many.jpg")) +
-                                     " --size 48x36 --threads 5 --keep-dump");
+                                     " --size 200x30 --threads 5 --keep-dump");
     ASSERT_EQ(one.exitCode, 0) << one.err;
     ASSERT_EQ(many.exitCode, 0) << many.err;
     std::vector<uint8_t> a = ReadFileBytes(dir.File("one.DMP"));
-    EXPECT_EQ(a.size(), 4u + 3u * 48u * 36u);
+    EXPECT_EQ(a.size(), 4u + 3u * 200u * 30u);
     EXPECT_EQ(a, ReadFileBytes(dir.File("many.DMP")));
 }
 

@@ -148,6 +148,14 @@ TEST(PixelPass, ParallelRendersGiveTheSameBytesCountersAndStars) {
         EXPECT_TRUE(parallel.result.counters == single.result.counters) << threads;
         EXPECT_TRUE(parallel.random == single.random) << threads;
     }
+    // Wide rows go out in pieces: still the same picture.
+    Rendered wide = Render(scene, 300, 12, 1);
+    for (int threads : {3, 7}) {
+        Rendered pieces = Render(scene, 300, 12, threads);
+        EXPECT_EQ(pieces.bytes, wide.bytes) << threads;
+        EXPECT_TRUE(pieces.result.counters == wide.result.counters) << threads;
+        EXPECT_TRUE(pieces.random == wide.random) << threads;
+    }
     // The sequence is never restarted: a second render shows other stars.
     Rendered again = Render(scene, 64, 48, 4, nullptr, single.random);
     EXPECT_NE(again.bytes, single.bytes);
