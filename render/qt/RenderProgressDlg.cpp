@@ -74,11 +74,14 @@ void CRenderProgressDlg::ShowTexts() {
 }
 
 void CRenderProgressDlg::Refresh(const VRenderProgress& progress, bool sizeOnly) {
+    const bool newPhase = !sizeOnly && progress.phaseText != texts.Text(Texts::kPhase);
     texts.Refresh(progress, sizeOnly, Texts::Clock::now());
     // Octree splits come by the thousand: show them at the pace of the pump.
-    if (sizeOnly && sincePump.elapsed() < kPumpMilliseconds) return;
+    if (sizeOnly && !PumpDue()) return;
     ShowTexts();
     if (isVisible()) repaint();
+    // Every phase lets the waiting events through at least once, however short it is.
+    if (newPhase) sincePump.invalidate();
     Pump();
 }
 
@@ -87,8 +90,12 @@ bool CRenderProgressDlg::IsCancelRequested() {
     return cancelRequested;
 }
 
+bool CRenderProgressDlg::PumpDue() const {
+    return !sincePump.isValid() || sincePump.elapsed() >= kPumpMilliseconds;
+}
+
 void CRenderProgressDlg::Pump() {
-    if (sincePump.elapsed() < kPumpMilliseconds) return;
+    if (!PumpDue()) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     sincePump.restart();
 }

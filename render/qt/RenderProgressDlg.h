@@ -44,6 +44,7 @@ private:
     void ShowTexts();
     /// Lets the application handle its pending events, at most every few milliseconds.
     void Pump();
+    bool PumpDue() const;
     QLabel* Label(int controlId) const;
 
     VRenderProgressTexts texts;

@@ -188,10 +188,10 @@ TEST_F(RenderView, TheFirstChangeMarksTheTitleOnceHoweverManyFollow) {
 }
 
 TEST_F(RenderView, FirstShowPlacesTheFrameAndTheFaceIsLightGrey) {
+    CRenderDoc doc2; // outlives the area and the view inside it
     QMdiArea area;
     area.resize(900, 700);
-    auto* doc2 = new CRenderDoc;
-    auto* formView = new CRenderView(*doc2, shell);
+    auto* formView = new CRenderView(doc2, shell);
     QMdiSubWindow* frame = area.addSubWindow(formView);
     area.show();
     frame->show();
@@ -203,6 +203,4 @@ TEST_F(RenderView, FirstShowPlacesTheFrameAndTheFaceIsLightGrey) {
     const QImage face = formView->grab().toImage();
     EXPECT_EQ(QColor(face.pixel(1, 1)), QColor(192, 192, 192));
     EXPECT_EQ(QColor(face.pixel(face.width() - 2, face.height() - 2)), QColor(192, 192, 192));
-    area.closeAllSubWindows();
-    delete doc2;
 }

@@ -101,7 +101,8 @@ int VWorkspaceViewWidget::ClientHeight() const {
 void VWorkspaceViewWidget::EnsurePicture() {
     const QSize size = viewport()->size().expandedTo(QSize(1, 1));
     if (picture.size() == size) return;
-    activePainter.reset();
+    // A picture being drawn on keeps its size until its surfaces are gone.
+    if (!activePainter.expired()) return;
     picture = QImage(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
     dirty = true;

@@ -53,6 +53,7 @@ public:
         return Answer(cameraEdit, data);
     }
     CVeltraxView* OpenNewWindow() override { return newWindow ? newWindow() : nullptr; }
+    VRenderCommandHost* GetRenderHost() override { return renderHost; }
 
     Bar& Get(ScrollBar bar) { return bar == ScrollBar::Horizontal ? horizontal : vertical; }
 
@@ -70,6 +71,7 @@ public:
     std::optional<VParallelViewPropertiesData> seenParallel;
     std::optional<VCameraViewPropertiesData> seenCamera;
     std::function<CVeltraxView*()> newWindow;
+    VRenderCommandHost* renderHost = nullptr; // null: the window cannot render
 
 private:
     /// Records into the host's surface when it is deleted.
