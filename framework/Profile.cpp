@@ -132,9 +132,12 @@ const VProfile::Key* VProfile::Find(std::string_view section, std::string_view k
 }
 
 VProfile::Section& VProfile::SectionNamed(std::string_view section) {
+    // Compare the name as it will be written, so two names that differ only in
+    // their line breaks are one section, before and after a save.
+    std::string name = OneLine(section);
     for (Section& s : sections)
-        if (SameName(s.name, section)) return s;
-    sections.push_back({OneLine(section), {}});
+        if (SameName(s.name, name)) return s;
+    sections.push_back({std::move(name), {}});
     return sections.back();
 }
 

@@ -38,6 +38,16 @@ TEST(Profile, HugeNumbersAndLineBreaksInValuesCannotCorruptTheFile) {
     again.Parse(profile.Format());
     EXPECT_EQ(again.GetString("S", "Name"), "two lines  [Evil]");
     EXPECT_EQ(again.GetString("Evil", "x", "absent"), "absent");
+
+    // Section names that differ only in a carriage return are one section, so what is
+    // written reads back the same (a fuzzer found two sections written under one name).
+    VProfile crlf("unused");
+    crlf.Parse("[A\rB]\nx=1\n[A B]\ny=2\n");
+    VProfile reread("unused");
+    reread.Parse(crlf.Format());
+    EXPECT_EQ(reread.Format(), crlf.Format());
+    EXPECT_EQ(reread.GetString("A B", "y"), "2");
+    EXPECT_EQ(reread.GetString("A B", "x"), "1");
 }
 
 TEST(Profile, SavesAtomicallyAndLoadsBack) {
