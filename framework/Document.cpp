@@ -109,7 +109,6 @@ bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
         WriteFileAtomically(path, bytes);
         SetPathName(path);
         modified = false;
-        OnSaved(shell);
         return true;
     } catch (const VFileError& e) {
         message = FileErrorMessage(e, false);

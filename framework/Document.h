@@ -51,11 +51,6 @@ public:
     /// Writes the document into bytes (stream errors are thrown).
     std::vector<uint8_t> SaveToBytes();
 
-protected:
-    /// Called after the bytes of a successful save are in place (forms write
-    /// their own files here, for example).
-    virtual void OnSaved(VShell&) {}
-
 private:
     std::string title;
     std::string pathName;
