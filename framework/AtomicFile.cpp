@@ -10,10 +10,6 @@
 #include <unistd.h>
 
 namespace {
-[[noreturn]] void Fail(const std::string& path, int error) {
-    throw VFileError(VFileError::CauseFromErrno(error), path);
-}
-
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -24,10 +20,11 @@ std::string DirectoryOf(const std::string& path) {
 VAtomicFile::VAtomicFile(std::string target) : path(std::move(target)) {
     if (IsDirectory(path)) throw VFileError(VFileError::Cause::BadPath, path);
     // A read-only target stays read-only, although the rename could replace it.
-    if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) Fail(path, errno);
+    if (FileExists(path) && ::access(path.c_str(), W_OK) != 0)
+        throw VFileError::FromErrno(errno, path);
     tempPath = DirectoryOf(path) + "/.veltrax-write-XXXXXX";
     fd = ::mkstemp(tempPath.data());
-    if (fd < 0) Fail(path, errno);
+    if (fd < 0) throw VFileError::FromErrno(errno, path);
 }
 
 VAtomicFile::~VAtomicFile() {
@@ -48,7 +45,7 @@ bool VAtomicFile::Write(const uint8_t* data, size_t size) noexcept {
 void VAtomicFile::Commit() {
     auto abandon = [&](int error) {
         Abandon();
-        Fail(path, error);
+        throw VFileError::FromErrno(error, path);
     };
     if (fd < 0) throw VFileError(VFileError::Cause::Io, path);
     if (::fsync(fd) != 0 && errno != EINVAL) abandon(errno);

@@ -15,6 +15,10 @@ public:
 
     /// Maps an errno value from a failed call to its cause.
     static Cause CauseFromErrno(int error);
+    /// The error for a call on the file that failed with the given errno value.
+    static VFileError FromErrno(int error, std::string path) {
+        return VFileError(CauseFromErrno(error), std::move(path));
+    }
 
 private:
     Cause cause;

@@ -32,55 +32,42 @@ VFileError::Cause VFileError::CauseFromErrno(int error) {
 }
 
 namespace {
-[[noreturn]] void Fail(const std::string& path, int error) {
-    throw VFileError(VFileError::CauseFromErrno(error), path);
-}
-
+/// Closes a descriptor when it goes out of scope.
+struct DescriptorCloser {
+    int fd;
+    ~DescriptorCloser() { ::close(fd); }
+};
 } // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxSize) {
     // O_NONBLOCK keeps a FIFO named like a document from blocking the open; anything
     // but a regular file is then refused below.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) Fail(path, errno);
+    if (fd < 0) throw VFileError::FromErrno(errno, path);
+    DescriptorCloser closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        int error = errno;
-        ::close(fd);
-        Fail(path, error);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw VFileError(VFileError::Cause::BadPath, path);
-    }
-    if (uint64_t(st.st_size) > maxSize) {
-        ::close(fd);
-        throw VFileError(VFileError::Cause::TooLarge, path);
-    }
+    if (::fstat(fd, &st) != 0) throw VFileError::FromErrno(errno, path);
+    if (!S_ISREG(st.st_mode)) throw VFileError(VFileError::Cause::BadPath, path);
+    if (uint64_t(st.st_size) > maxSize) throw VFileError(VFileError::Cause::TooLarge, path);
     std::vector<uint8_t> bytes(size_t(st.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            Fail(path, error);
-        }
+        if (n < 0) throw VFileError::FromErrno(errno, path);
         if (n == 0) break; // the file shrank meanwhile: take what is there
         done += size_t(n);
     }
     bytes.resize(done);
-    ::close(fd);
     return bytes;
 }
 
 void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size) {
     VAtomicFile file(path);
     if (!file.Write(data, size)) {
-        int error = errno;
+        VFileError error = VFileError::FromErrno(errno, path);
         file.Abandon();
-        Fail(path, error);
+        throw error;
     }
     file.Commit();
 }

@@ -1,34 +1,26 @@
 // A drawing surface that records every drawing call with the state it was made in.
 #include "framework/RecordingSurface.h"
 
+#include <utility>
+
 VPen VRecordingSurface::SelectPen(const VPen& newPen) {
-    VPen old = pen;
-    pen = newPen;
-    return old;
+    return std::exchange(pen, newPen);
 }
 
 VBrush VRecordingSurface::SelectBrush(const VBrush& newBrush) {
-    VBrush old = brush;
-    brush = newBrush;
-    return old;
+    return std::exchange(brush, newBrush);
 }
 
 VRasterOp VRecordingSurface::SetRasterOp(VRasterOp op) {
-    VRasterOp old = rasterOp;
-    rasterOp = op;
-    return old;
+    return std::exchange(rasterOp, op);
 }
 
 VColor VRecordingSurface::SetTextColor(VColor color) {
-    VColor old = textColor;
-    textColor = color;
-    return old;
+    return std::exchange(textColor, color);
 }
 
 VTextAlign VRecordingSurface::SetTextAlign(VTextAlign newAlign) {
-    VTextAlign old = align;
-    align = newAlign;
-    return old;
+    return std::exchange(align, newAlign);
 }
 
 VRecordingSurface::Op VRecordingSurface::Record(Op::Kind kind) const {
