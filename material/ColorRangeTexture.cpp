@@ -31,7 +31,7 @@ bool VColorRangeTexture::ColourAt(const VNoise& noise, const CVector& q, CVector
         value = Frac1(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z) + off);
         break;
     case 3:
-        value = Frac1((std::atan2(q.x, q.y) + 3.14159265359) * 0.15915494309188485 + off);
+        value = Frac1((std::atan2(q.x, q.y) + kPi) * 0.15915494309188485 + off);
         break;
     default:
         return false;

@@ -19,8 +19,8 @@ void VWoodRangeTexture::Prepare(const VTextureContext& context) {
 
 CVector VWoodRangeTexture::ColourAt(const VNoise& noise, const CVector& q) const {
     const CVector d = noise.VectorTurbulence(q);
-    const double a = std::sin(Frac1(q.x + d.x) * 6.28318530718);
-    const double b = std::sin(Frac1(q.y + d.y) * 6.28318530718);
+    const double a = std::sin(Frac1(q.x + d.x) * kTwoPi);
+    const double b = std::sin(Frac1(q.y + d.y) * kTwoPi);
     const CVector p = q + CVector(a, b, 0.0) * turbulence;
     double m = Frac1(CVector::Length(p));
     if (m > 0.5) m = 1.0 - m;
