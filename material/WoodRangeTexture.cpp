@@ -3,19 +3,14 @@
 
 #include "material/Noise.h"
 #include "material/NoiseTextureRecord.h"
-#include "material/TextureContext.h"
 #include "material/TextureMath.h"
 #include "model/Layer.h"
 
 #include <cmath>
 
-VELTRAX_IMPLEMENT_SERIAL(VWoodRangeTexture, VTexture::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(VWoodRangeTexture, VNoiseTexture::classInfo, 0);
 
 using namespace texmath;
-
-void VWoodRangeTexture::Prepare(const VTextureContext& context) {
-    noise = &context.noise;
-}
 
 CVector VWoodRangeTexture::ColourAt(const VNoise& noise, const CVector& q) const {
     const CVector d = noise.VectorTurbulence(q);
