@@ -16,7 +16,7 @@ bool VCheckTexture::ColourAt(const CVector& q, CVector& colour) const {
     // Turn the point around the z axis by the twist; the angle is measured from +y towards +x
     // and offset by half a turn, so even without twist (x, y) becomes (-y, -x).
     const double r = std::sqrt(q.x * q.x + q.y * q.y);
-    double theta = q.y == 0.0 ? 1.570796326795 : std::atan2(q.x, q.y) + 3.14159265359;
+    double theta = q.y == 0.0 ? kHalfPi : std::atan2(q.x, q.y) + kPi;
     theta += twistPerRadialUnit * 0.017453292519944444 * r;
     const CVector turned(std::cos(theta) * r, std::sin(theta) * r, q.z);
 

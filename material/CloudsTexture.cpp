@@ -3,17 +3,12 @@
 
 #include "material/Noise.h"
 #include "material/NoiseTextureRecord.h"
-#include "material/TextureContext.h"
 #include "material/TextureMath.h"
 #include "model/Layer.h"
 
-VELTRAX_IMPLEMENT_SERIAL(VCloudsTexture, VTexture::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(VCloudsTexture, VNoiseTexture::classInfo, 0);
 
 using namespace texmath;
-
-void VCloudsTexture::Prepare(const VTextureContext& context) {
-    noise = &context.noise;
-}
 
 CVector VCloudsTexture::ColourAt(const VNoise& noise, const CVector& q) const {
     CVector p = q;

@@ -2,22 +2,16 @@
 #pragma once
 
 #include "material/ColorMap.h"
-#include "material/Texture.h"
+#include "material/NoiseTexture.h"
 #include "model/Vector.h"
-
-class VNoise;
 
 /// Colours the noise at the point, displaced by Turbulence times the vector turbulence,
 /// through its colour map.
-class VCloudsTexture : public VTexture {
+class VCloudsTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VCloudsTexture)
 
     std::string GetName() const override { return "Clouds"; }
     bool ModifiesColor() const override { return true; }
-    /// Takes the noise generator of the context.
-    void Prepare(const VTextureContext& context) override;
-    /// Lets go of the noise generator; evaluating then has no effect.
-    void Release() override { noise = nullptr; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;
     /// WORD 1, Turbulence and the colour map: 600 bytes.
@@ -28,6 +22,4 @@ class VCloudsTexture : public VTexture {
 
     double turbulence = 1.0;
     ColorMap colorMap;
-    /// The noise generator the texture samples; set before a render, never stored.
-    const VNoise* noise = nullptr;
 };

@@ -2,20 +2,15 @@
 #include "material/ColorRangeTexture.h"
 
 #include "material/Noise.h"
-#include "material/TextureContext.h"
 #include "material/TextureMath.h"
 #include "model/ArchiveStream.h"
 #include "model/Layer.h"
 
 #include <cmath>
 
-VELTRAX_IMPLEMENT_SERIAL(VColorRangeTexture, VTexture::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(VColorRangeTexture, VNoiseTexture::classInfo, 0);
 
 using namespace texmath;
-
-void VColorRangeTexture::Prepare(const VTextureContext& context) {
-    noise = &context.noise;
-}
 
 bool VColorRangeTexture::ColourAt(const VNoise& noise, const CVector& q, CVector& colour) const {
     const double off = turbulence != 0.0 ? noise.Turbulence(q * 10.0) * turbulence : 0.0;
@@ -31,7 +26,7 @@ bool VColorRangeTexture::ColourAt(const VNoise& noise, const CVector& q, CVector
         value = Frac1(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z) + off);
         break;
     case 3:
-        value = Frac1((std::atan2(q.x, q.y) + 3.14159265359) * 0.15915494309188485 + off);
+        value = Frac1((std::atan2(q.x, q.y) + kPi) * 0.15915494309188485 + off);
         break;
     default:
         return false;

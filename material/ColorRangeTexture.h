@@ -2,25 +2,19 @@
 #pragma once
 
 #include "material/ColorMap.h"
-#include "material/Texture.h"
+#include "material/NoiseTexture.h"
 #include "model/Vector.h"
 
 #include <cstdint>
 
-class VNoise;
-
 /// Colours the position across one family of areas of equal colour (XY planes, cylinders
 /// around z, spheres at the origin or radial planes around z), offset by turbulence, through
 /// its colour map.
-class VColorRangeTexture : public VTexture {
+class VColorRangeTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VColorRangeTexture)
 
     std::string GetName() const override { return "Color Range"; }
     bool ModifiesColor() const override { return true; }
-    /// Takes the noise generator of the context.
-    void Prepare(const VTextureContext& context) override;
-    /// Lets go of the noise generator; evaluating then has no effect.
-    void Release() override { noise = nullptr; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;
     /// WORD 1, Turbulence, Areas Of Equal Color and the colour map: 602 bytes.
@@ -34,6 +28,4 @@ class VColorRangeTexture : public VTexture {
     /// 0 XY Planes, 1 Cylinders Around Z, 2 Spheres at Origin, 3 Radial Planes Around Z.
     std::int16_t areas = 0;
     ColorMap colorMap;
-    /// The noise generator the texture samples; set before a render, never stored.
-    const VNoise* noise = nullptr;
 };

@@ -2,20 +2,15 @@
 #include "material/GraniteTexture.h"
 
 #include "material/Noise.h"
-#include "material/TextureContext.h"
 #include "material/TextureMath.h"
 #include "model/ArchiveStream.h"
 #include "model/Layer.h"
 
 #include <cmath>
 
-VELTRAX_IMPLEMENT_SERIAL(VGraniteTexture, VTexture::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(VGraniteTexture, VNoiseTexture::classInfo, 0);
 
 using namespace texmath;
-
-void VGraniteTexture::Prepare(const VTextureContext& context) {
-    noise = &context.noise;
-}
 
 CVector VGraniteTexture::ColourAt(const VNoise& noise, const CVector& q) const {
     double s = 0.0, f = 1.0;

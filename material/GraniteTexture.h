@@ -1,22 +1,16 @@
 // The granite texture: one colour scaled by a sum of six octaves of noise.
 #pragma once
 
-#include "material/Texture.h"
+#include "material/NoiseTexture.h"
 #include "model/Vector.h"
-
-class VNoise;
 
 /// Scales its Color by a six-octave sum of |0.5 - noise|, which stays below 1, so granite
 /// never exceeds its colour. Changes only the colour.
-class VGraniteTexture : public VTexture {
+class VGraniteTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VGraniteTexture)
 
     std::string GetName() const override { return "Granite"; }
     bool ModifiesColor() const override { return true; }
-    /// Takes the noise generator of the context.
-    void Prepare(const VTextureContext& context) override;
-    /// Lets go of the noise generator; evaluating then has no effect.
-    void Release() override { noise = nullptr; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;
     /// WORD 1 and the colour: 26 bytes.
@@ -26,6 +20,4 @@ class VGraniteTexture : public VTexture {
     CVector ColourAt(const VNoise& noise, const CVector& q) const;
 
     CVector color{0.0, 0.0, 0.0};
-    /// The noise generator the texture samples; set before a render, never stored.
-    const VNoise* noise = nullptr;
 };

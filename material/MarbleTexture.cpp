@@ -3,17 +3,12 @@
 
 #include "material/Noise.h"
 #include "material/NoiseTextureRecord.h"
-#include "material/TextureContext.h"
 #include "material/TextureMath.h"
 #include "model/Layer.h"
 
-VELTRAX_IMPLEMENT_SERIAL(VMarbleTexture, VTexture::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(VMarbleTexture, VNoiseTexture::classInfo, 0);
 
 using namespace texmath;
-
-void VMarbleTexture::Prepare(const VTextureContext& context) {
-    noise = &context.noise;
-}
 
 CVector VMarbleTexture::ColourAt(const VNoise& noise, const CVector& q) const {
     double m = Frac1(q.x + turbulence * noise.Turbulence(q));

@@ -2,22 +2,16 @@
 #pragma once
 
 #include "material/ColorMap.h"
-#include "material/Texture.h"
+#include "material/NoiseTexture.h"
 #include "model/Vector.h"
-
-class VNoise;
 
 /// Colours planes of constant x, bent by Turbulence times the noise turbulence, through
 /// its colour map: the value rises from 0 to 1 and back over every unit of x.
-class VMarbleTexture : public VTexture {
+class VMarbleTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VMarbleTexture)
 
     std::string GetName() const override { return "Marble"; }
     bool ModifiesColor() const override { return true; }
-    /// Takes the noise generator of the context.
-    void Prepare(const VTextureContext& context) override;
-    /// Lets go of the noise generator; evaluating then has no effect.
-    void Release() override { noise = nullptr; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;
     /// WORD 1, Turbulence and the colour map: 600 bytes.
@@ -28,6 +22,4 @@ class VMarbleTexture : public VTexture {
 
     double turbulence = 1.0;
     ColorMap colorMap;
-    /// The noise generator the texture samples; set before a render, never stored.
-    const VNoise* noise = nullptr;
 };

@@ -17,7 +17,7 @@ void VRadialWaveTexture::Prepare(const VTextureContext&) {
 }
 
 void VRadialWaveTexture::DeriveConstants() {
-    k = 6.28318530718 / (phase + waveLength);
+    k = kTwoPi / (phase + waveLength);
     amplitude = radiusAtHalfAmplitude * height * 0.5;
 }
 

@@ -17,7 +17,7 @@ void VRollingBumpsTexture::Prepare(const VTextureContext&) {
 }
 
 void VRollingBumpsTexture::DeriveConstants() {
-    k = 6.28318530718 / waveLength;
+    k = kTwoPi / waveLength;
     amplitude = -(height * k);
 }
 

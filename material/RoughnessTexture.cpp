@@ -3,18 +3,13 @@
 
 #include "material/Noise.h"
 #include "material/SurfaceMapping.h"
-#include "material/TextureContext.h"
 #include "material/TextureMath.h"
 #include "model/ArchiveStream.h"
 #include "model/Layer.h"
 
-VELTRAX_IMPLEMENT_SERIAL(VRoughnessTexture, VTexture::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(VRoughnessTexture, VNoiseTexture::classInfo, 0);
 
 using namespace texmath;
-
-void VRoughnessTexture::Prepare(const VTextureContext& context) {
-    noise = &context.noise;
-}
 
 bool VRoughnessTexture::BentNormal(const VNoise& noise, const CVector& q, const CVector& normal,
                                    const CVector& t, const CVector& u, CVector& normalOut) const {

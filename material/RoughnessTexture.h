@@ -1,26 +1,20 @@
 // The roughness texture: bends the normal by vector noise or vector turbulence.
 #pragma once
 
-#include "material/Texture.h"
+#include "material/NoiseTexture.h"
 #include "model/Vector.h"
 
 #include <cstdint>
-
-class VNoise;
 
 /// Tilts the normal within the tangent plane by Roughness times the vector noise (mode 0,
 /// "Use Noise") or the vector turbulence (any other mode, "Use Turbulence") at ten times the
 /// local point. The noise components are not centred, so the tilt always leans towards +T and
 /// +U. Changes only the normal.
-class VRoughnessTexture : public VTexture {
+class VRoughnessTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VRoughnessTexture)
 
     std::string GetName() const override { return "Roughness"; }
     bool ModifiesNormal() const override { return true; }
-    /// Takes the noise generator of the context.
-    void Prepare(const VTextureContext& context) override;
-    /// Lets go of the noise generator; evaluating then has no effect.
-    void Release() override { noise = nullptr; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;
     /// WORD 1, Roughness and mode: 12 bytes.
@@ -33,6 +27,4 @@ class VRoughnessTexture : public VTexture {
 
     double roughness = 0.5;
     std::int16_t mode = 0;
-    /// The noise generator the texture samples; set before a render, never stored.
-    const VNoise* noise = nullptr;
 };

@@ -8,6 +8,12 @@
 
 namespace texmath {
 
+// The rounded angle constants the texture formulas use; kept at these digits so the
+// patterns come out exactly as before, not at full double precision.
+inline constexpr double kHalfPi = 1.570796326795;
+inline constexpr double kPi = 3.14159265359;
+inline constexpr double kTwoPi = 6.28318530718;
+
 /// The remainder of x divided by 1, plus 1 when negative: in [0, 1), or exactly 1 when a
 /// tiny negative remainder rounds up. NaN for a non-finite x.
 inline double Frac1(double x) {

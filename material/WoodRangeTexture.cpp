@@ -3,24 +3,19 @@
 
 #include "material/Noise.h"
 #include "material/NoiseTextureRecord.h"
-#include "material/TextureContext.h"
 #include "material/TextureMath.h"
 #include "model/Layer.h"
 
 #include <cmath>
 
-VELTRAX_IMPLEMENT_SERIAL(VWoodRangeTexture, VTexture::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(VWoodRangeTexture, VNoiseTexture::classInfo, 0);
 
 using namespace texmath;
 
-void VWoodRangeTexture::Prepare(const VTextureContext& context) {
-    noise = &context.noise;
-}
-
 CVector VWoodRangeTexture::ColourAt(const VNoise& noise, const CVector& q) const {
     const CVector d = noise.VectorTurbulence(q);
-    const double a = std::sin(Frac1(q.x + d.x) * 6.28318530718);
-    const double b = std::sin(Frac1(q.y + d.y) * 6.28318530718);
+    const double a = std::sin(Frac1(q.x + d.x) * kTwoPi);
+    const double b = std::sin(Frac1(q.y + d.y) * kTwoPi);
     const CVector p = q + CVector(a, b, 0.0) * turbulence;
     double m = Frac1(CVector::Length(p));
     if (m > 0.5) m = 1.0 - m;

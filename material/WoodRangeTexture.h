@@ -2,22 +2,16 @@
 #pragma once
 
 #include "material/ColorMap.h"
-#include "material/Texture.h"
+#include "material/NoiseTexture.h"
 #include "model/Vector.h"
-
-class VNoise;
 
 /// Colours spherical rings around the layer origin, wobbled by the vector turbulence and
 /// Turbulence, through its colour map.
-class VWoodRangeTexture : public VTexture {
+class VWoodRangeTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VWoodRangeTexture)
 
     std::string GetName() const override { return "Wood - Range"; }
     bool ModifiesColor() const override { return true; }
-    /// Takes the noise generator of the context.
-    void Prepare(const VTextureContext& context) override;
-    /// Lets go of the noise generator; evaluating then has no effect.
-    void Release() override { noise = nullptr; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;
     /// WORD 1, Turbulence and the colour map: 600 bytes.
@@ -28,6 +22,4 @@ class VWoodRangeTexture : public VTexture {
 
     double turbulence = 1.0;
     ColorMap colorMap;
-    /// The noise generator the texture samples; set before a render, never stored.
-    const VNoise* noise = nullptr;
 };

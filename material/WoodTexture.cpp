@@ -13,7 +13,7 @@ using namespace texmath;
 
 CVector VWoodTexture::ColourAt(const CVector& q) const {
     double r = std::sqrt(q.x * q.x + q.y * q.y);
-    const double theta = q.y == 0.0 ? 1.570796326795 : std::atan2(q.x, q.y) + 3.14159265359;
+    const double theta = q.y == 0.0 ? kHalfPi : std::atan2(q.x, q.y) + kPi;
     r += 2.0 * std::sin(theta * radialWaves + q.z / lengthPerTwist);
     double f = FractionTowardZero(r / radialRingSize);
     if (!std::isfinite(f)) f = 0.0;

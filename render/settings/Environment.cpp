@@ -6,7 +6,7 @@
 
 #include <array>
 
-VELTRAX_IMPLEMENT_SERIAL(CEnvironment, VDocument::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(CEnvironment, VSettingsDocument::classInfo, 0);
 
 namespace {
 // Control ids of the form view (dialog template 122), in data-exchange order.
@@ -34,18 +34,6 @@ std::span<const VSettingsField> CEnvironment::Fields() {
     return kFields;
 }
 
-bool CEnvironment::OnSaveDocument(const std::string& path, VShell& shell) {
-    // A refused value would otherwise be saved as the old one while the user sees the new.
-    if (viewTransfer && !viewTransfer()) return false;
-    return VDocument::OnSaveDocument(path, shell);
-}
-
-bool CEnvironment::OnNewDocument() {
-    if (!VDocument::OnNewDocument()) return false;
-    SetModifiedFlag();
-    return true;
-}
-
 void CEnvironment::DeleteContents() {
     positivePole = horizon = negativePole = fogColor = ambientLight = CVector();
     shadows = 0;
@@ -59,7 +47,7 @@ void CEnvironment::DeleteContents() {
 
 void CEnvironment::Serialize(VArchiveStream& ar) {
     if (ar.IsStoring()) {
-        if (viewTransfer) viewTransfer();
+        TransferFromView();
         ar.WriteWord(1);
         ar.WriteWord(shadows);
         ar.WriteDouble(fog);

@@ -1,20 +1,19 @@
 // CEnvironment: the environment document (.env): sky, stars, fog, ambient light, shadows.
 #pragma once
 
-#include "framework/Document.h"
 #include "model/Vector.h"
 #include "render/Sky.h"
+#include "render/settings/SettingsDocument.h"
 #include "render/settings/SettingsField.h"
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 
 class VRandom;
 
 /// Everything around the scene that is not an object. Colours are on the 0..255 scale.
-class CEnvironment : public VDocument {
+class CEnvironment : public VSettingsDocument {
     VELTRAX_DECLARE_CLASS(CEnvironment)
 
     static constexpr double kDefaultPoleTension = 1.0;
@@ -46,8 +45,6 @@ class CEnvironment : public VDocument {
     /// then Positive Pole, Negative Pole, Horizon, Fog Color, Ambient Light. A stored
     /// version other than 1 reads nothing more and keeps the current values.
     void Serialize(VArchiveStream& ar) override;
-    /// A new environment starts modified.
-    bool OnNewDocument() override;
     /// Puts every member back to its default.
     void DeleteContents() override;
 
@@ -58,16 +55,6 @@ class CEnvironment : public VDocument {
     /// The sky values the renderer's inner loop works with.
     VSkyParameters GetSkyParameters() const;
 
-    /// Called before storing, so the form view can put what the user sees into the members.
-    /// It answers false when the view refuses a value (it has shown why and put the focus
-    /// on the control); saving a file then writes nothing.
-    void SetViewTransfer(std::function<bool()> transfer) { viewTransfer = std::move(transfer); }
-    /// Takes the view's contents first; a value the view refuses ends the save unwritten.
-    bool OnSaveDocument(const std::string& path, VShell& shell) override;
-
     /// The form view's fields in data-exchange order, with their accepted ranges.
     static std::span<const VSettingsField> Fields();
-
-private:
-    std::function<bool()> viewTransfer;
 };

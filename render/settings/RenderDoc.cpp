@@ -5,7 +5,7 @@
 
 #include <array>
 
-VELTRAX_IMPLEMENT_SERIAL(CRenderDoc, VDocument::classInfo, 0);
+VELTRAX_IMPLEMENT_SERIAL(CRenderDoc, VSettingsDocument::classInfo, 0);
 
 namespace {
 // Control ids of the form view (dialog template 112).
@@ -48,21 +48,9 @@ void CRenderDoc::DeleteContents() {
     name.clear();
 }
 
-bool CRenderDoc::OnSaveDocument(const std::string& path, VShell& shell) {
-    // A refused value would otherwise be saved as the old one while the user sees the new.
-    if (viewTransfer && !viewTransfer()) return false;
-    return VDocument::OnSaveDocument(path, shell);
-}
-
-bool CRenderDoc::OnNewDocument() {
-    if (!VDocument::OnNewDocument()) return false;
-    SetModifiedFlag();
-    return true;
-}
-
 void CRenderDoc::Serialize(VArchiveStream& ar) {
     if (ar.IsStoring()) {
-        if (viewTransfer) viewTransfer();
+        TransferFromView();
         ar.WriteWord(1);
         ar.WriteShort(width);
         ar.WriteShort(height);

@@ -1,18 +1,17 @@
 // CRenderDoc: the render-settings document (.rdr) with the parameters of one render.
 #pragma once
 
-#include "framework/Document.h"
+#include "render/settings/SettingsDocument.h"
 #include "render/settings/SettingsField.h"
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 
 /// Picture size, pixel shape, the tracer's two limits, JPEG quality and whether the
 /// finished picture is opened. The values are plain members; the form view and the
 /// render job read and write them directly.
-class CRenderDoc : public VDocument {
+class CRenderDoc : public VSettingsDocument {
     VELTRAX_DECLARE_CLASS(CRenderDoc)
 
     static constexpr int16_t kDefaultWidth = 160;
@@ -40,24 +39,12 @@ class CRenderDoc : public VDocument {
     /// Quality, Auto Display Render (byte), Name. A stored version other than 1 reads
     /// nothing more and keeps the current values.
     void Serialize(VArchiveStream& ar) override;
-    /// A new document starts modified.
-    bool OnNewDocument() override;
     /// Puts every member back to its default.
     void DeleteContents() override;
-
-    /// Called before storing, so the form view can put what the user sees into the members.
-    /// It answers false when the view refuses a value (it has shown why and put the focus
-    /// on the control); saving a file then writes nothing.
-    void SetViewTransfer(std::function<bool()> transfer) { viewTransfer = std::move(transfer); }
-    /// Takes the view's contents first; a value the view refuses ends the save unwritten.
-    bool OnSaveDocument(const std::string& path, VShell& shell) override;
 
     /// The form view's fields in data-exchange order, with their accepted ranges.
     static std::span<const VSettingsField> Fields();
     /// True when every number lies in the range its field accepts (a file may hold
     /// anything; the render job checks before it trusts a picture size).
     bool IsWithinRanges() const;
-
-private:
-    std::function<bool()> viewTransfer;
 };

@@ -1,6 +1,8 @@
 // One bound control of a settings form view: its label, control id, exchange kind and range.
 #pragma once
 
+#include <span>
+
 /// How a form-view control exchanges its value with the document.
 enum class VExchangeKind {
     Text,     // free text
@@ -20,3 +22,10 @@ struct VSettingsField {
     double minimum; // only for Integer, Unsigned and Number
     double maximum;
 };
+
+/// The field of `fields` with control id `id`; the first field when none has it.
+inline const VSettingsField& FindField(std::span<const VSettingsField> fields, int id) {
+    for (const VSettingsField& field : fields)
+        if (field.controlId == id) return field;
+    return fields.front();
+}

@@ -11,9 +11,7 @@
 
 namespace {
 const VSettingsField& FieldOf(int id) {
-    for (const VSettingsField& field : CEnvironment::Fields())
-        if (field.controlId == id) return field;
-    return CEnvironment::Fields().front();
+    return FindField(CEnvironment::Fields(), id);
 }
 } // namespace
 
@@ -90,14 +88,16 @@ void CEnvironmentView::DoDataExchange(VDataExchange& dx) {
         else
             button->SetColor(colours[i]);
     }
+    const auto number = [&](int id, double& value) {
+        const VSettingsField& field = FieldOf(id);
+        dx.Number(EditControl(id), value, field.minimum, field.maximum);
+    };
     dx.Check(ButtonControl(kShadows), shadows);
-    dx.Number(EditControl(kFog), fog, FieldOf(kFog).minimum, FieldOf(kFog).maximum);
-    dx.Number(EditControl(kStars), stars, FieldOf(kStars).minimum, FieldOf(kStars).maximum);
+    number(kFog, fog);
+    number(kStars, stars);
     dx.Check(ButtonControl(kEnablePoles), enablePoles);
-    dx.Number(EditControl(kPoleTension), poleTension, FieldOf(kPoleTension).minimum,
-              FieldOf(kPoleTension).maximum);
-    dx.Number(EditControl(kShellSize), shellSize, FieldOf(kShellSize).minimum,
-              FieldOf(kShellSize).maximum);
+    number(kPoleTension, poleTension);
+    number(kShellSize, shellSize);
     dx.Text(EditControl(kName), name);
 }
 

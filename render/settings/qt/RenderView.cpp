@@ -9,9 +9,7 @@
 
 namespace {
 const VSettingsField& FieldOf(int id) {
-    for (const VSettingsField& field : CRenderDoc::Fields())
-        if (field.controlId == id) return field;
-    return CRenderDoc::Fields().front();
+    return FindField(CRenderDoc::Fields(), id);
 }
 
 int64_t Min(int id) {
