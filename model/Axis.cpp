@@ -19,34 +19,28 @@ VMatrix Diagonal(double a, double b, double c) {
     return m;
 }
 
-VMatrix RotationX(double a) {
+/// The rotation by `a` in the plane of axes i and j (row-vector convention):
+/// the identity with cos at (i,i) and (j,j), sin at (i,j) and -sin at (j,i).
+VMatrix PlaneRotation(int i, int j, double a) {
     VMatrix m(3, 3);
     m.SetIdentity();
-    m.At(1, 1) = std::cos(a);
-    m.At(1, 2) = std::sin(a);
-    m.At(2, 1) = -std::sin(a);
-    m.At(2, 2) = std::cos(a);
+    m.At(i, i) = std::cos(a);
+    m.At(i, j) = std::sin(a);
+    m.At(j, i) = -std::sin(a);
+    m.At(j, j) = std::cos(a);
     return m;
+}
+
+VMatrix RotationX(double a) {
+    return PlaneRotation(1, 2, a);
 }
 
 VMatrix RotationY(double a) {
-    VMatrix m(3, 3);
-    m.SetIdentity();
-    m.At(0, 0) = std::cos(a);
-    m.At(0, 2) = -std::sin(a);
-    m.At(2, 0) = std::sin(a);
-    m.At(2, 2) = std::cos(a);
-    return m;
+    return PlaneRotation(2, 0, a);
 }
 
 VMatrix RotationZ(double a) {
-    VMatrix m(3, 3);
-    m.SetIdentity();
-    m.At(0, 0) = std::cos(a);
-    m.At(0, 1) = std::sin(a);
-    m.At(1, 0) = -std::sin(a);
-    m.At(1, 1) = std::cos(a);
-    return m;
+    return PlaneRotation(0, 1, a);
 }
 
 CVector RowTimes(const CVector& p, const VMatrix& m) {

@@ -50,20 +50,8 @@ void VCamera::ExpandBox(VBoundingBox& box) {
     box.Include(up.worldPosition);
 }
 
-std::string VCamera::GetElementName(int level, const VDrawable* element) const {
-    if (level == 0) return name;
-    return element ? element->GetName() : "";
-}
-
 bool VCamera::SerializeClip(int, VArchiveStream& ar, int& kind) {
-    if (ar.IsStoring()) {
-        Serialize(ar);
-        kind = 1;
-        return true;
-    }
-    if (kind != 1) return false;
-    Serialize(ar);
-    return true;
+    return SerializeWholeClip(ar, kind);
 }
 
 bool VCamera::IsOwnPoint(const VDrawable* element) const {

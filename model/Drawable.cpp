@@ -70,6 +70,18 @@ void VRoot::Place(const CVector& position, double) {
     SetPosition(position);
 }
 
+std::string VRoot::GetElementName(int level, const VDrawable* element) const {
+    if (level == 0) return GetName();
+    return element ? element->GetName() : "";
+}
+
+bool VRoot::SerializeWholeClip(VArchiveStream& ar, int& kind) {
+    if (!ar.IsStoring() && kind != 1) return false;
+    Serialize(ar);
+    kind = 1;
+    return true;
+}
+
 void VRoot::EditPropertiesAt(int, VDrawable* element, VShell& shell) {
     if (element) element->EditProperties(shell);
 }

@@ -155,7 +155,7 @@ public:
     virtual VObList* GetLevelList(int) { return nullptr; }
     virtual std::string GetLevelName(int) const { return ""; }
     /// The root's own name at level 0, the element's name below.
-    virtual std::string GetElementName(int, const VDrawable*) const { return ""; }
+    virtual std::string GetElementName(int level, const VDrawable* element) const;
     /// Whether the elements of level `target` can be edited from level `current`.
     virtual bool CanEditAt(int, int) const { return false; }
     /// Adds an element at a position (a point, layer or polygon vertex); returns it.
@@ -183,4 +183,9 @@ public:
     virtual void RefreshFromMaster() {}
     /// True when the root cannot be edited below the root level (clones).
     virtual bool IsLocked() const { return false; }
+
+protected:
+    /// Writes or reads the root's whole record as clipboard kind 1; false when
+    /// reading a clipboard of another kind.
+    bool SerializeWholeClip(VArchiveStream& ar, int& kind);
 };

@@ -31,20 +31,8 @@ int VLight::SetSelected(bool flag) {
     return points.Select(&position, flag);
 }
 
-std::string VLight::GetElementName(int level, const VDrawable* element) const {
-    if (level == 0) return name;
-    return element ? element->GetName() : "";
-}
-
 bool VLight::SerializeClip(int, VArchiveStream& ar, int& kind) {
-    if (ar.IsStoring()) {
-        Serialize(ar);
-        kind = 1;
-        return true;
-    }
-    if (kind != 1) return false;
-    Serialize(ar);
-    return true;
+    return SerializeWholeClip(ar, kind);
 }
 
 void VLight::MoveAt(int, VDrawable* element, const CVector& p) {

@@ -37,7 +37,6 @@ public:
     int GetLevelCount() const override { return 1; }
     VObList* GetLevelList(int) override { return &points; }
     std::string GetLevelName(int) const override { return "Light"; }
-    std::string GetElementName(int level, const VDrawable* element) const override;
     bool HasSelectionAt(int level) const override { return level == 0 && IsSelected(); }
     bool AcceptsClipKind(int level, int) const override { return level == 0; }
     /// The whole light record, clipboard kind 1.

@@ -142,11 +142,6 @@ std::string VObject::GetLevelName(int level) const {
     }
 }
 
-std::string VObject::GetElementName(int level, const VDrawable* element) const {
-    if (level == 0) return name;
-    return element ? element->GetName() : "";
-}
-
 void VObject::ClearPolygonMarks(int level) {
     if (level != 1) return;
     for (VDrawable* layer : layers)

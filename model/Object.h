@@ -76,7 +76,6 @@ public:
     /// 1 points, 2 layers, 3 polygons of the current layer, otherwise the frame.
     VObList* GetLevelList(int level) override;
     std::string GetLevelName(int level) const override;
-    std::string GetElementName(int level, const VDrawable* element) const override;
     void ClearPolygonMarks(int level) override;
     void MarkPolygonsWithPoint(int level, VPoint* point) override;
     /// At the polygon level, removes a non-planar polygon from its layer with

@@ -241,22 +241,21 @@ bool CVeltraxDoc::HasRootNamed(const std::string& candidate) const {
                        [&](const VDrawable* root) { return root->GetName() == candidate; });
 }
 
-std::string CVeltraxDoc::NextCameraName() {
+std::string CVeltraxDoc::NextRootName(const std::string& prefix, uint32_t& counter) const {
     std::string candidate;
     for (int tries = 0; tries < 99999; ++tries) {
-        candidate = "Cam" + std::to_string(VNewRootCounters::Next(counters.camera));
+        candidate = prefix + std::to_string(VNewRootCounters::Next(counter));
         if (!HasRootNamed(candidate)) break;
     }
     return candidate;
 }
 
+std::string CVeltraxDoc::NextCameraName() {
+    return NextRootName("Cam", counters.camera);
+}
+
 std::string CVeltraxDoc::NextLightName() {
-    std::string candidate;
-    for (int tries = 0; tries < 99999; ++tries) {
-        candidate = "Lht" + std::to_string(VNewRootCounters::Next(counters.light));
-        if (!HasRootNamed(candidate)) break;
-    }
-    return candidate;
+    return NextRootName("Lht", counters.light);
 }
 
 std::string CVeltraxDoc::NextFormFileName() {

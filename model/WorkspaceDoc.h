@@ -117,6 +117,9 @@ private:
     void LoadFormFiles();
     void Report(const std::string& message);
     bool HasRootNamed(const std::string& candidate) const;
+    /// `prefix` + the next value of `counter` not used as a root name (the last
+    /// one tried when every number is taken).
+    std::string NextRootName(const std::string& prefix, uint32_t& counter) const;
 
     const VAppDirectory& app;
     VNewRootCounters& counters;
