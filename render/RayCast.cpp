@@ -12,6 +12,21 @@ constexpr double kWindowFar = 1e7;
 
 enum class BoxResult { Rejected, Missed, Hit }; // Rejected: no distances reported
 
+/// Puts a box's entry and exit distances through the distance window: an entry outside
+/// it falls back to the exit, an exit outside it to the entry; both outside is a miss.
+inline BoxResult ApplyWindow(double tNear, double tFar, double& tIn, double& tOut) {
+    tIn = tNear;
+    tOut = tFar;
+    auto outside = [](double t) { return t < kWindowNear || t > kWindowFar; };
+    if (!outside(tIn)) {
+        if (outside(tOut)) tOut = tIn;
+        return BoxResult::Hit;
+    }
+    if (outside(tOut)) return BoxResult::Missed;
+    tIn = tOut;
+    return BoxResult::Hit;
+}
+
 BoxResult BoxTest(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
     double tNear = 0.0;
     double tFar = std::numeric_limits<double>::max();
@@ -39,16 +54,7 @@ BoxResult BoxTest(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
             tNear = entry;
         }
     }
-    tIn = tNear;
-    tOut = tFar;
-    auto outside = [](double t) { return t < kWindowNear || t > kWindowFar; };
-    if (!outside(tIn)) {
-        if (outside(tOut)) tOut = tIn;
-        return BoxResult::Hit;
-    }
-    if (outside(tOut)) return BoxResult::Missed;
-    tIn = tOut;
-    return BoxResult::Hit;
+    return ApplyWindow(tNear, tFar, tIn, tOut);
 }
 
 /// Where a ray leaves a box, over every axis it moves along at all: the fallback that
@@ -150,16 +156,7 @@ public:
             !Axis(1, corners, exit1, entry1, tNear, tFar) ||
             !Axis(2, corners, exit2, entry2, tNear, tFar))
             return BoxResult::Rejected;
-        tIn = tNear;
-        tOut = tFar;
-        auto outside = [](double t) { return t < kWindowNear || t > kWindowFar; };
-        if (!outside(tIn)) {
-            if (outside(tOut)) tOut = tIn;
-            return BoxResult::Hit;
-        }
-        if (outside(tOut)) return BoxResult::Missed;
-        tIn = tOut;
-        return BoxResult::Hit;
+        return ApplyWindow(tNear, tFar, tIn, tOut);
     }
 
 private:

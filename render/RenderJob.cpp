@@ -33,10 +33,6 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-VVec3 Vec(const CVector& v) {
-    return {v.x, v.y, v.z};
-}
-
 /// The render values, each kept to the range its form view accepts: a damaged or
 /// hand-made file can hold anything, and a size of 1 or a limit of 30000 would break
 /// the image plane or run without end.
@@ -199,7 +195,7 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
 
     progress.Step(4);
     VImagePlane plane = VImagePlane::FromCamera(
-        Vec(camera.GetPosition()), Vec(camera.U()), Vec(camera.V()), Vec(camera.W()),
+        ToVec3(camera.GetPosition()), ToVec3(camera.U()), ToVec3(camera.V()), ToVec3(camera.W()),
         camera.LensDistance(), camera.FrameWidth(), values.width, values.height, values.pixelRatio);
 
     progress.Step(5);

@@ -5,15 +5,6 @@
 
 namespace {
 constexpr double kMaxTraceDistance = 1e14;
-
-VVec3 Divide255(const VVec3& c) {
-    return {c.x / 255.0, c.y / 255.0, c.z / 255.0};
-}
-
-double CosAngle(const VVec3& a, const VVec3& b) {
-    double lengths = Length(a) * Length(b);
-    return lengths == 0.0 ? 0.0 : Dot(a, b) / lengths;
-}
 } // namespace
 
 VVec3 VShader::Background(const VRay& ray, VShadeContext& context) const {

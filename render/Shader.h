@@ -68,6 +68,11 @@ inline VVec3 ClampColor(const VVec3& c) {
     return {clamp(c.x), clamp(c.y), clamp(c.z)};
 }
 
+/// A colour on the 0..255 scale as a factor of 0..1 per component.
+inline VVec3 Divide255(const VVec3& c) {
+    return {c.x / 255.0, c.y / 255.0, c.z / 255.0};
+}
+
 /// Shades rays against one prepared scene and its octree. Stateless: every call's
 /// state lives in its context, so one shader serves all threads.
 class VShader {
@@ -75,10 +80,9 @@ public:
     VShader(const VPreparedScene& scene, const VOctree& octree, const VShadingScene& shading)
         : scene(scene), octree(octree), shading(shading) {
         const VShadingSettings& s = shading.settings;
-        ambientFactor =
-            VVec3(s.ambientLight.x / 255.0, s.ambientLight.y / 255.0, s.ambientLight.z / 255.0);
+        ambientFactor = Divide255(s.ambientLight);
         for (const VShadingLight& l : shading.lights)
-            lightFactors.emplace_back(l.color.x / 255.0, l.color.y / 255.0, l.color.z / 255.0);
+            lightFactors.push_back(Divide255(l.color));
     }
 
     /// The colour seen along a ray of the given generation (1 for primary rays).

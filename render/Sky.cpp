@@ -28,8 +28,7 @@ VVec3 SkyColor(const VSkyParameters& sky, const VVec3& o, const VVec3& d) {
     VVec3 s = o + d * t;
     // Elevation: the angle between S and its projection on the xy plane.
     VVec3 flat(s.x, s.y, 0.0);
-    double lengths = Length(s) * Length(flat);
-    double cosine = lengths == 0.0 ? 0.0 : Dot(s, flat) / lengths;
+    double cosine = CosAngle(s, flat);
     if (cosine > 1.0) cosine = 1.0; // rounding may step just past 1
     double w0 = std::acos(cosine) * kTwoOverPi;
     double w = std::pow(w0, sky.poleTension);

@@ -42,6 +42,11 @@ inline VVec3 Normalized(const VVec3& v) {
     if (len == 0.0) return v;
     return {v.x / len, v.y / len, v.z / len};
 }
+/// The cosine of the angle between two vectors; 0 when either has no length.
+inline double CosAngle(const VVec3& a, const VVec3& b) {
+    double lengths = Length(a) * Length(b);
+    return lengths == 0.0 ? 0.0 : Dot(a, b) / lengths;
+}
 /// Component by axis index 0, 1, 2.
 constexpr double Axis(const VVec3& v, int i) {
     return i == 0 ? v.x : (i == 1 ? v.y : v.z);

@@ -13,11 +13,12 @@
 
 #include <cstdint>
 
-namespace {
-
-VVec3 Vec(const CVector& v) {
+VVec3 ToVec3(const CVector& v) {
     return {v.x, v.y, v.z};
 }
+
+namespace {
+
 CVector Cv(const VVec3& v) {
     return {v.x, v.y, v.z};
 }
@@ -31,10 +32,10 @@ public:
                VVec3& reflect, VVec3& normalOut) const override {
         CVector c, f, r, n;
         material.ApplyTextures(&layer, Cv(point), Cv(normal), c, f, r, n);
-        colour = Vec(c);
-        filter = Vec(f);
-        reflect = Vec(r);
-        normalOut = Vec(n);
+        colour = ToVec3(c);
+        filter = ToVec3(f);
+        reflect = ToVec3(r);
+        normalOut = ToVec3(n);
     }
 
 private:
@@ -99,8 +100,8 @@ bool CollectLights(CVeltraxDoc& workspace) {
 
 VShadingSettings ShadingSettingsOf(const CEnvironment& e, int depthLimit) {
     VShadingSettings s;
-    s.ambientLight = Vec(e.ambientLight);
-    s.fogColor = Vec(e.fogColor);
+    s.ambientLight = ToVec3(e.ambientLight);
+    s.fogColor = ToVec3(e.fogColor);
     s.fog = e.fog;
     s.shadows = e.shadows != 0;
     s.depthLimit = depthLimit;
@@ -137,13 +138,13 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
         if (root->IsKindOf(VObject::classInfo)) {
             AddForm(*static_cast<VObject*>(root));
         } else if (root->IsKindOf(VCamera::classInfo)) {
-            geometry.AddBoxPoint(Vec(root->GetPosition()));
+            geometry.AddBoxPoint(ToVec3(root->GetPosition()));
         }
     }
     pointIndex = nullptr;
     for (VDrawable* d : workspace.RenderLights()) {
         auto* light = static_cast<VLight*>(d);
-        shading.lights.push_back({Vec(light->GetPosition()), Vec(light->GetColor())});
+        shading.lights.push_back({ToVec3(light->GetPosition()), ToVec3(light->GetColor())});
     }
 }
 
@@ -154,8 +155,8 @@ void VWorkspaceScene::AddForm(VObject& form) {
         bool found = false;
         uint32_t& slot = pointIndex->Slot(p, found);
         if (!found) {
-            slot = geometry.AddVertex(Vec(p->worldPosition));
-            geometry.vertexNormals[slot] = Vec(p->scratch);
+            slot = geometry.AddVertex(ToVec3(p->worldPosition));
+            geometry.vertexNormals[slot] = ToVec3(p->scratch);
         }
         return slot;
     };
@@ -171,7 +172,7 @@ void VWorkspaceScene::AddForm(VObject& form) {
             for (VDrawable* v : polygon->Points())
                 corners.push_back(vertexOf(static_cast<VPoint*>(v)));
             VPreparedPolygon plane;
-            plane.normal = Vec(polygon->normal);
+            plane.normal = ToVec3(polygon->normal);
             plane.planeD = polygon->planeD;
             plane.dominantAxis = polygon->dominantAxis;
             plane.minU = polygon->minU;
@@ -187,16 +188,16 @@ void VWorkspaceScene::AddForm(VObject& form) {
     if (!box.IsValid()) form.RecomputeBounds();
     if (!(box.Maximum().x < box.Minimum().x))
         for (int k = 0; k < VBoundingBox::kCornerCount; ++k)
-            geometry.AddBoxPoint(Vec(box.Corner(k).worldPosition));
+            geometry.AddBoxPoint(ToVec3(box.Corner(k).worldPosition));
 }
 
 uint32_t VWorkspaceScene::AddLayer(VLayer& layer) {
     VShadingMaterial m; // the defaults of a material whose file could not be loaded
     if (const CMaterialDoc* material = layer.Material().GetMaterial()) {
-        m.color = Vec(material->color);
-        m.specular = Vec(material->specular);
-        m.reflect = Vec(material->reflect);
-        m.filter = Vec(material->filter);
+        m.color = ToVec3(material->color);
+        m.specular = ToVec3(material->specular);
+        m.reflect = ToVec3(material->reflect);
+        m.filter = ToVec3(material->filter);
         m.hardness = material->hardness;
         m.indexOfRefraction = material->indexOfRefraction;
         m.phong = material->phong != 0;

@@ -8,8 +8,12 @@
 #include <vector>
 
 class CEnvironment;
+class CVector;
 class CVeltraxDoc;
 class VLayer;
+
+/// The tracer's plain copy of a scene-model vector.
+VVec3 ToVec3(const CVector& v);
 
 /// Gathers the workspace's lights into its render-light list (references, in root-list
 /// order); true when there is at least one.
