@@ -13,10 +13,6 @@
 
 #include <cstdint>
 
-VVec3 ToVec3(const CVector& v) {
-    return {v.x, v.y, v.z};
-}
-
 namespace {
 
 CVector Cv(const VVec3& v) {

@@ -1,6 +1,8 @@
 // The tracer's copy of a prepared workspace: flat polygon data, materials per layer, lights.
 #pragma once
 
+#include "render/Vec3Conversion.h"
+
 #include "render/PreparedScene.h"
 #include "render/Shader.h"
 
@@ -13,7 +15,7 @@ class CVeltraxDoc;
 class VLayer;
 
 /// The tracer's plain copy of a scene-model vector.
-VVec3 ToVec3(const CVector& v);
+
 
 /// Gathers the workspace's lights into its render-light list (references, in root-list
 /// order); true when there is at least one.

@@ -14,10 +14,6 @@
 namespace {
 constexpr size_t kBufferSize = 64 * 1024;
 
-[[noreturn]] void FailFile(const std::string& path, int error) {
-    throw VFileError(VFileError::CauseFromErrno(error), path);
-}
-
 std::string Incomplete(const std::string& name) {
     return "Cant read " + name + ", the dump file is incomplete.";
 }
@@ -48,7 +44,7 @@ DumpSize CheckHeader(const uint8_t* header, const std::string& name, size_t maxP
 VDumpWriter::VDumpWriter(const std::string& path, uint16_t width, uint16_t height)
     : path(path), width(width), height(height) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) FailFile(path, errno);
+    if (fd < 0) throw VFileError::FromErrno(errno, path);
     buffer.reserve(kBufferSize);
     const uint8_t header[kDumpHeaderSize] = {uint8_t(width), uint8_t(width >> 8), uint8_t(height),
                                              uint8_t(height >> 8)};
@@ -78,7 +74,7 @@ void VDumpWriter::Flush() {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             buffer.clear();
-            FailFile(path, errno);
+            throw VFileError::FromErrno(errno, path);
         }
         done += size_t(n);
     }
@@ -115,20 +111,20 @@ void VDumpWriter::Close() {
     }
     if (::close(fd) != 0) error = errno;
     fd = -1;
-    if (error != 0) FailFile(path, error);
+    if (error != 0) throw VFileError::FromErrno(error, path);
     if (rowsWritten != height) throw std::logic_error("dump file closed with rows missing");
 }
 
 void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) FailFile(path, errno);
+    if (fd < 0) throw VFileError::FromErrno(errno, path);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
 
     struct stat st {};
-    if (::fstat(fd, &st) != 0) FailFile(path, errno);
+    if (::fstat(fd, &st) != 0) throw VFileError::FromErrno(errno, path);
     if (S_ISDIR(st.st_mode)) throw VFileError(VFileError::Cause::BadPath, path);
 
     // Reads up to size bytes; fewer only at the end of the file.
@@ -137,7 +133,7 @@ void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels) {
         while (done < size) {
             ssize_t n = ::read(fd, data + done, size - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) FailFile(path, errno);
+            if (n < 0) throw VFileError::FromErrno(errno, path);
             if (n == 0) break;
             done += size_t(n);
         }

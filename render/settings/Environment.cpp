@@ -1,6 +1,8 @@
 // The environment document: defaults, accepted ranges, the .env record and the sky colour.
 #include "render/settings/Environment.h"
 
+#include "render/Vec3Conversion.h"
+
 #include "material/Random.h"
 #include "model/ArchiveStream.h"
 
@@ -24,10 +26,6 @@ constexpr std::array<VSettingsField, 12> kFields{{
     {"Shell Size", 195, VExchangeKind::Number, 1.0, 30000.0},
     {"Name", 147, VExchangeKind::Text, 0, 0},
 }};
-
-VVec3 ToVec3(const CVector& v) {
-    return {v.x, v.y, v.z};
-}
 } // namespace
 
 std::span<const VSettingsField> CEnvironment::Fields() {
