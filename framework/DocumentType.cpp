@@ -95,6 +95,6 @@ std::vector<VDocumentType> StandardDocumentTypes() {
                 " Images (*.jpg) | *.jpg | PNG Images (*.png) | *.png ||",
                 false,
                 {},
-                {".png", ".jpeg"}};
+                {".png"}};
     return types;
 }

@@ -48,7 +48,7 @@ struct VDocumentType {
     bool canCreate = true;
     /// Makes an empty document of the kind; empty while the kind has no document class.
     std::function<std::unique_ptr<VDocument>()> createDocument;
-    /// Further extensions the kind opens (images: ".png", ".jpeg").
+    /// Further extensions the kind opens (images: ".png").
     std::vector<std::string> otherExtensions;
 
     /// One field of the document-type string (empty when it has fewer fields).

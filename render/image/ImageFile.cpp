@@ -29,7 +29,7 @@ std::string ExtensionOf(const std::string& path) {
 
 bool LoadImageFile(VImage& image, const std::string& path, VShell& shell) {
     std::string extension = ExtensionOf(path);
-    if (extension == ".JPG" || extension == ".JPEG") return ReadJpeg(image, path, shell);
+    if (extension == ".JPG") return ReadJpeg(image, path, shell);
     if (extension == ".PNG") return ReadPng(image, path, shell);
     if (extension != ".DMP") return false;
     std::string message;
