@@ -3,12 +3,12 @@
 #pragma once
 
 #include "framework/Document.h"
+#include "framework/PlacementSource.h"
 #include "model/Link.h"
 #include "model/NewRootCounters.h"
 #include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewRecord.h"
-#include "framework/PlacementSource.h"
 
 #include <memory>
 #include <string>
@@ -102,9 +102,16 @@ public:
     // The placement bar's view of the workspace (view/WorkspacePlacement.cpp).
     std::vector<Entry> PlacementEntries() const override;
     bool PlacementListEnabled() const override;
-    void PlacementSelectionChanged(
-        const std::vector<std::pair<const void*, bool>>& selection) override;
+    void
+    PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) override;
     std::optional<Values> PlacementValues() const override;
+
+    /// Autosave: the workspace file, then one form file body per step (forms whose file
+    /// could not be read are left out: their files stay the user's).
+    std::unique_ptr<VSnapshotJob> BeginSnapshot() override;
+    /// Recovery: the workspace file, with the form bodies of the snapshot in place of the
+    /// form files on disk (a form the snapshot lacks reads its file as usual).
+    void RestoreSnapshot(const std::vector<VSnapshotPart>& parts) override;
 
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.
@@ -135,6 +142,8 @@ private:
     VWorkspaceViewList* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;
+    /// While a snapshot is restored: form file bodies by form file name.
+    const std::vector<VSnapshotPart>* formBodies = nullptr;
     std::vector<std::string> loadMessages;
 };
 
