@@ -8,6 +8,7 @@
 #include "model/ArchiveStream.h"
 #include "model/Camera.h"
 #include "model/Object.h"
+#include "model/WorkspaceViews.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -332,4 +333,8 @@ void CVeltraxDoc::RestoreSnapshot(const std::vector<VSnapshotPart>& parts) {
         throw;
     }
     formBodies = nullptr;
+}
+
+void CVeltraxDoc::UpdateAllViews(uint32_t hint, VDrawable* object) {
+    if (viewList) viewList->SendUpdate(hint, object);
 }
