@@ -1,6 +1,7 @@
 // CVeltraxView: scrolling, sizing, painting, update hints and the view commands.
 #include "view/WorkspaceView.h"
 
+#include "edit/CurvedDrag.h"
 #include "framework/Shell.h"
 #include "framework/Surface.h"
 #include "model/Camera.h"
@@ -9,6 +10,7 @@
 #include "render/RenderCommand.h"
 #include "view/CenterOnSelection.h"
 #include "view/MetafileExport.h"
+#include "view/ViewMouse.h"
 #include "view/UpdateHint.h"
 #include "view/ViewPaint.h"
 #include "view/ViewScroll.h"
@@ -29,7 +31,8 @@ int TruncateWidth(double value) {
 
 CVeltraxView::CVeltraxView(CVeltraxDoc& doc, VViewRecord& record, VWorkspaceViewList& views,
                            VViewHost& host, VShell& shell)
-    : doc(doc), record(record), views(views), host(host), shell(shell) {
+    : doc(doc), record(record), views(views), host(host), shell(shell),
+      mouse(std::make_unique<VViewMouse>(*this)) {
     views.Add(this);
     RegisterCommands();
 }
@@ -273,6 +276,12 @@ void CVeltraxView::RegisterCommands() {
     map.On(
         VCommandId::ViewRender, [this] { OnRender(); },
         [this](VCmdUI& ui) { ui.Enable(CanRender(GetViewKind()) && host.GetRenderHost()); });
+    map.On(
+        VCommandId::ModeCurvedDrag, [this] { OnCurvedDrag(); },
+        [this](VCmdUI& ui) {
+            ui.Enable();
+            ui.SetCheck(doc.EditState().curveType != kCurveDisable);
+        });
     // The workspace's own view commands act on all its views.
     map.On(
         VCommandId::ViewCenterAll, [this] { views.CenterAll(false, shell); }, centring);
@@ -291,4 +300,10 @@ void CVeltraxView::OnRender() {
     VRenderCommandHost* renderHost = host.GetRenderHost();
     if (!renderHost) return;
     RenderCommand(GetViewKind(), doc, *Tran().GetCamera(), shell, *renderHost);
+}
+
+void CVeltraxView::OnCurvedDrag() {
+    const std::string status = RunCurvedDragCommand(
+        doc.EditState(), [this](VCurvedDragDialogData& data) { return host.RunCurvedDragDialog(data); });
+    if (!status.empty()) shell.SetStatusText(status);
 }

@@ -3,6 +3,7 @@
 
 #include "framework/Shell.h"
 #include "model/BoundingBox.h"
+#include "model/ViewTran.h"
 #include "model/WorkspaceDoc.h"
 #include "view/CenterOnSelection.h"
 #include "view/WorkspaceView.h"
@@ -33,6 +34,13 @@ void VWorkspaceViewList::UpdateAllViews(CVeltraxView* sender, uint32_t hint, VDr
 void VWorkspaceViewList::InvalidateAll() {
     for (CVeltraxView* view : views)
         view->Host().Invalidate();
+}
+
+void VWorkspaceViewList::InvalidateCameraViews(const VCamera* camera) {
+    for (CVeltraxView* view : views) {
+        const VViewTran& tran = view->Tran();
+        if (tran.IsCameraView() && tran.GetCamera() == camera) view->Host().Invalidate();
+    }
 }
 
 void VWorkspaceViewList::RedrawAll(VShell& shell) {

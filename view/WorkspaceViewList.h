@@ -6,6 +6,7 @@
 
 class CVeltraxDoc;
 class CVeltraxView;
+class VCamera;
 class VDrawable;
 class VShell;
 
@@ -29,6 +30,8 @@ public:
     void UpdateAllViews(CVeltraxView* sender, uint32_t hint, VDrawable* object);
     /// Invalidates every view.
     void InvalidateAll();
+    /// Invalidates every Camera view that looks through the camera (it moved).
+    void InvalidateCameraViews(const VCamera* camera);
     /// "Redraw All": the status text, then every view is invalidated.
     void RedrawAll(VShell& shell);
     /// "Center All" / "Center & Zoom All" on the selection, with the status text.
