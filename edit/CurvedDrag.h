@@ -6,7 +6,12 @@
 struct VWorkspaceEditState;
 
 /// The falloff curves of a curved drag.
-enum VCurveType : int { kCurveDisable = 0, kCurveLinear = 1, kCurveExponential = 2, kCurveBell = 3 };
+enum VCurveType : int {
+    kCurveDisable = 0,
+    kCurveLinear = 1,
+    kCurveExponential = 2,
+    kCurveBell = 3
+};
 
 /// "Curved Drag" (dialog 162): the curve chosen, its exponent and radius, with
 /// the ranges the dialog accepts.

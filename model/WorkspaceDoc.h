@@ -3,12 +3,12 @@
 #pragma once
 
 #include "framework/Document.h"
+#include "framework/PlacementSource.h"
 #include "model/Link.h"
 #include "model/NewRootCounters.h"
 #include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewRecord.h"
-#include "framework/PlacementSource.h"
 
 #include <memory>
 #include <string>
@@ -108,8 +108,8 @@ public:
     // The placement bar's view of the workspace (view/WorkspacePlacement.cpp).
     std::vector<Entry> PlacementEntries() const override;
     bool PlacementListEnabled() const override;
-    void PlacementSelectionChanged(
-        const std::vector<std::pair<const void*, bool>>& selection) override;
+    void
+    PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) override;
     std::optional<Values> PlacementValues() const override;
 
     /// Messages of the last load that had no shell to go to (form files that

@@ -57,14 +57,13 @@ VPlacementVector ToPlacement(const CVector& v) {
 
 VPoint* AsPoint(VDrawable* element) {
     return element && element->IsKindOf(VPoint::classInfo) ? static_cast<VPoint*>(element)
-                                                            : nullptr;
+                                                           : nullptr;
 }
 
 /// Selects or deselects the element at a node of its root's level list; at the
 /// Root level the root list follows the root's new state. Returns what the
 /// element's list counted.
-int SelectAt(VObList& roots, int level, VRoot* root, VObList& list, VObList::Node node,
-             bool flag) {
+int SelectAt(VObList& roots, int level, VRoot* root, VObList& list, VObList::Node node, bool flag) {
     const bool rootBefore = root->IsSelected();
     const int d = list.SelectAt(node, flag);
     if (level == kRootLevel && root->IsSelected() != rootBefore)
@@ -294,8 +293,8 @@ void VViewMouse::OnMouseMove(VPixel p, VMouseKeys) {
 
 void VViewMouse::ZoomStep(VPixel p) {
     const double w0 = zoomStartWidth;
-    const double width = std::clamp(w0 + 0.01 * w0 * double(p.y - down.y), kMinViewWidth,
-                                    kMaxViewWidth);
+    const double width =
+        std::clamp(w0 + 0.01 * w0 * double(p.y - down.y), kMinViewWidth, kMaxViewWidth);
     view.Host().ShowPlacement({width, 0, 0}, {width, 0, 0});
     view.SetThumbTracking(true);
     view.Tran().SetViewWidth(int(width));
@@ -324,9 +323,10 @@ void VViewMouse::DragStep(const CVector&, const CVector& d) {
                 if (!element->IsSelected()) continue;
                 UpdateAllViews(doc, kHintEraseHandle, element);
                 const CVector offset = element->GetPosition() - pickedPosition;
-                element->SetDragWeight(level == kRootLevel
-                                           ? 1.0
-                                           : CurvedDragWeight(doc.EditState(), CVector::Length(offset)));
+                element->SetDragWeight(
+                    level == kRootLevel
+                        ? 1.0
+                        : CurvedDragWeight(doc.EditState(), CVector::Length(offset)));
             }
         }
         firstMovePending = false;
@@ -579,7 +579,7 @@ void VViewMouse::AddElement(const CVector& w) {
         UpdateAllViews(doc, kHintErase, pending);
         UpdateAllViews(doc, kHintEraseHandle, pending);
     }
-    VWorkspaceEdit edit(doc, level == kPointLevel   ? "Add Point"
+    VWorkspaceEdit edit(doc, level == kPointLevel     ? "Add Point"
                              : level == kPolygonLevel ? "Add Vertex"
                                                       : "Add Layer");
     VDrawable* added = root->AddElement(w, level, pending, view.Tran());

@@ -10,8 +10,8 @@
 #include "render/RenderCommand.h"
 #include "view/CenterOnSelection.h"
 #include "view/MetafileExport.h"
-#include "view/ViewMouse.h"
 #include "view/UpdateHint.h"
+#include "view/ViewMouse.h"
 #include "view/ViewPaint.h"
 #include "view/ViewScroll.h"
 #include "view/WorkspaceViewList.h"
@@ -303,7 +303,9 @@ void CVeltraxView::OnRender() {
 }
 
 void CVeltraxView::OnCurvedDrag() {
-    const std::string status = RunCurvedDragCommand(
-        doc.EditState(), [this](VCurvedDragDialogData& data) { return host.RunCurvedDragDialog(data); });
+    const std::string status =
+        RunCurvedDragCommand(doc.EditState(), [this](VCurvedDragDialogData& data) {
+            return host.RunCurvedDragDialog(data);
+        });
     if (!status.empty()) shell.SetStatusText(status);
 }

@@ -68,6 +68,12 @@ void PlugInWorkspaceKind(VApplication& app) {
         VWindowHost* windows = state->app.MainFrame();
         auto* widget = new VWorkspaceViewWidget(list, record, state->app.Shell(), *windows, parent);
         widget->SetRenderHost(state->app.RenderHost());
+        if (CMainFrame* frame = state->app.MainFrame()) {
+            widget->SetPlacementSink([frame](const VPlacementVector& a, const VPlacementVector& r) {
+                frame->ShowPlacementValues(a, r);
+            });
+            widget->SetRootListSink([frame] { frame->RefreshPlacementBar(); });
+        }
         return widget;
     };
 

@@ -7,8 +7,8 @@
 #include "model/AppDirectory.h"
 #include "model/NewRootCounters.h"
 #include "model/ViewRecord.h"
-#include "model/WorkspaceDoc.h"
 #include "model/ViewTran.h"
+#include "model/WorkspaceDoc.h"
 #include "view/ViewHost.h"
 #include "view/WorkspaceView.h"
 #include "view/WorkspaceViewList.h"
@@ -56,7 +56,8 @@ public:
     CVeltraxView* OpenNewWindow() override { return newWindow ? newWindow() : nullptr; }
     VRenderCommandHost* GetRenderHost() override { return renderHost; }
     void SetMouseCapture(bool on) override { captured = on; }
-    void ShowPlacement(const VPlacementVector& absolute, const VPlacementVector& relative) override {
+    void ShowPlacement(const VPlacementVector& absolute,
+                       const VPlacementVector& relative) override {
         placementShown.push_back({absolute, relative});
     }
     void SyncRootList() override { ++rootListSyncs; }

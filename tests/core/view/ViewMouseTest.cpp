@@ -1,12 +1,12 @@
 // The mouse in a workspace view: pick distances, Ctrl-pick, click-to-deselect, bands, drags,
 // grid snap, scale and rotate by the drag amounts, zoom and the right-button adds.
+#include "view/ViewMouse.h"
 #include "FakeViewHost.h"
 #include "model/Camera.h"
 #include "model/Light.h"
 #include "model/Object.h"
 #include "model/Point.h"
 #include "view/Grid.h"
-#include "view/ViewMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,8 @@ TEST(ViewMouse, PicksWithinTwoPixelsNotThree) {
         int dx, dy;
         bool picked;
     };
-    for (const Case& c : {Case{2, 0, true}, Case{0, 2, true}, Case{-2, -2, true},
-                          Case{3, 0, false}, Case{0, -3, false}, Case{3, 3, false}}) {
+    for (const Case& c : {Case{2, 0, true}, Case{0, 2, true}, Case{-2, -2, true}, Case{3, 0, false},
+                          Case{0, -3, false}, Case{3, 3, false}}) {
         MouseFixture f;
         VLight* light = AddLight(*f.doc, "L1", {10, 20, 0});
         const VPixel at = PixelOf(10, 20);
@@ -142,7 +142,7 @@ TEST(ViewMouse, BandSelectsWhatLiesInsideWithLeftAndTopEdges) {
     // Lights at pixels (200, 150) and (240, 170).
     for (const Case& c : {
              Case{{190, 140}, {250, 180}, "Selected Group", 2},
-             Case{{250, 180}, {190, 140}, "Selected Group", 2}, // corners in any order
+             Case{{250, 180}, {190, 140}, "Selected Group", 2},   // corners in any order
              Case{{200, 150}, {240, 170}, "Selected Light A", 1}, // right and bottom out
              Case{{240, 170}, {260, 190}, "Selected Light B", 1}, // left and top in
              Case{{300, 10}, {320, 30}, "Nothing selected", 0},
@@ -216,8 +216,9 @@ TEST(ViewMouse, SnapRoundsHalvesTowardZero) {
     struct Case {
         double c, g, snapped;
     };
-    for (const Case& c : {Case{14.9, 10, 10}, Case{15, 10, 10}, Case{15.1, 10, 20}, Case{-15, 10, -10},
-                          Case{-15.1, 10, -20}, Case{7, 0, 7}, Case{1e308, 1e-300, 1e308}})
+    for (const Case& c :
+         {Case{14.9, 10, 10}, Case{15, 10, 10}, Case{15.1, 10, 20}, Case{-15, 10, -10},
+          Case{-15.1, 10, -20}, Case{7, 0, 7}, Case{1e308, 1e-300, 1e308}})
         EXPECT_EQ(SnapToGrid(c.c, c.g), c.snapped) << c.c << " on " << c.g;
 }
 
