@@ -96,8 +96,8 @@ VPickResult PickElement(VObList& roots, int level, const VViewTran& view, const 
         VRoot* root = static_cast<VRoot*>(d);
         VObList* list = root->GetLevelList(level);
         if (!list) continue;
-        for (VDrawable* element : *list)
-            if (view.IsNear(element->GetPosition(), at) == 0.0) return {root, list, element};
+        for (auto node = list->begin(); node != list->end(); ++node)
+            if (view.IsNear((*node)->GetPosition(), at) == 0.0) return {root, list, *node, node};
     }
     return {};
 }
@@ -166,6 +166,7 @@ void VViewMouse::OnLButtonDown(VPixel p, VMouseKeys keys) {
     clickedSelected = bandActive = zooming = stepOpen = false;
     clickedRoot = nullptr;
     clickedElement = nullptr;
+    clickedList = nullptr;
     down = p;
 
     if (keys.shift) {
@@ -185,7 +186,7 @@ void VViewMouse::OnLButtonDown(VPixel p, VMouseKeys keys) {
         DrawBand();
     }
     if (!keys.control) {
-        DeselectOthers(found ? clickedElement : nullptr);
+        DeselectOthers(found ? clickedList : nullptr, found ? clickedElement : nullptr);
         if (!found) view.Shell().SetStatusText("Deselected All");
     }
 }
@@ -198,13 +199,14 @@ bool VViewMouse::Pick(const CVector& at) {
     pickedPosition = hit.element->GetPosition();
     anchor = OnViewPlane(view.Tran().GetKind(), pickedPosition);
     clickedElement = hit.element;
+    clickedList = hit.list;
     clickedRoot = hit.root;
     clickedLevel = level;
     if (hit.element->IsSelected()) {
         clickedSelected = true;
     } else {
         const int before = hit.list->GetSelectedCount();
-        SelectElement(doc.Roots(), level, hit.root, *hit.list, hit.element, true);
+        SelectAt(doc.Roots(), level, hit.root, *hit.list, hit.node, true);
         view.Shell().SetStatusText(SelectionStatus("Selected ", *hit.root, level, hit.element));
         UpdateAllViews(doc, kHintDrawHandle, hit.element);
         if (CrossedZero(before, hit.list->GetSelectedCount())) doc.SetModifiedFlag();
@@ -214,7 +216,8 @@ bool VViewMouse::Pick(const CVector& at) {
     return true;
 }
 
-void VViewMouse::DeselectOthers(VDrawable* keep) {
+void VViewMouse::DeselectOthers(const VObList* keepList, VDrawable* keep) {
+    VHintBatch batch(doc);
     const int level = doc.EditState().level;
     bool changed = false;
     for (const ScopeEntry& entry : Scope()) {
@@ -222,7 +225,7 @@ void VViewMouse::DeselectOthers(VDrawable* keep) {
         const int before = list.GetSelectedCount();
         // Selected members stand first in ordinary lists, and each one deselected
         // goes to the tail: the walk ends once only `keep` is left selected.
-        const int remain = keep && keep->IsSelected() && list.Contains(keep) ? 1 : 0;
+        const int remain = &list == keepList && keep->IsSelected() ? 1 : 0;
         for (auto node = list.begin(); node != list.end() && list.GetSelectedCount() > remain;) {
             auto next = std::next(node);
             VDrawable* element = *node;
@@ -303,6 +306,7 @@ void VViewMouse::ZoomStep(VPixel p) {
 }
 
 void VViewMouse::DragStep(const CVector&, const CVector& d) {
+    VHintBatch batch(doc);
     const int level = doc.EditState().level;
     doc.SetModifiedFlag();
     if (!stepOpen) {
@@ -376,6 +380,7 @@ void VViewMouse::TransformStep(const CVector& d) {
                                 : mode == kRotateMode ? "Rotate"
                                                       : "Move");
     }
+    VHintBatch batch(doc);
     bool shown = false;
     for (const ScopeEntry& entry : Scope()) {
         const bool has = entry.list->GetSelectedCount() > 0;
@@ -438,10 +443,11 @@ void VViewMouse::OnLButtonUp(VPixel, VMouseKeys) {
         return;
     }
     if (clickedSelected && !moved) {
-        VObList* list = clickedRoot->GetLevelList(clickedLevel);
-        if (list && doc.Roots().Contains(clickedRoot) && list->Contains(clickedElement)) {
-            const int before = list->GetSelectedCount();
-            SelectElement(doc.Roots(), clickedLevel, clickedRoot, *list, clickedElement, false);
+        // The capture kept everything else away since the button went down, so
+        // the element is still in the list it was picked from.
+        VObList* list = clickedList;
+        const int before = list->GetSelectedCount();
+        if (SelectElement(doc.Roots(), clickedLevel, clickedRoot, *list, clickedElement, false)) {
             view.Shell().SetStatusText(
                 SelectionStatus("Deselected ", *clickedRoot, clickedLevel, clickedElement));
             UpdateAllViews(doc, kHintDrawHandle, clickedElement);
@@ -462,6 +468,7 @@ void VViewMouse::OnCaptureLost() {
 }
 
 void VViewMouse::SelectBand() {
+    VHintBatch batch(doc);
     DrawBand();
     bandActive = false;
     VBandRect b{std::min(band.left, band.right), std::min(band.top, band.bottom),
@@ -497,6 +504,7 @@ void VViewMouse::SelectBand() {
 }
 
 void VViewMouse::CommitDrag() {
+    VHintBatch batch(doc);
     const int level = doc.EditState().level;
     const std::vector<ScopeEntry> scope = Scope();
     for (const ScopeEntry& entry : scope) {

@@ -2,6 +2,7 @@
 // rotate, move, zoom and the right-button adds.
 #pragma once
 
+#include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewTran.h"
 
@@ -64,7 +65,7 @@ private:
     CVector MouseWorld(VPixel p) const;
     void FinishPendingPolygon();
     bool Pick(const CVector& at);
-    void DeselectOthers(VDrawable* keep);
+    void DeselectOthers(const VObList* keepList, VDrawable* keep);
     void DrawBand();
     void ZoomStep(VPixel p);
     void DragStep(const CVector& w, const CVector& d);
@@ -92,6 +93,7 @@ private:
     bool clickedSelected = false;
     VRoot* clickedRoot = nullptr;
     VDrawable* clickedElement = nullptr;
+    VObList* clickedList = nullptr;
     int clickedLevel = 0;
     bool bandActive = false;
     VBandRect band;
@@ -110,6 +112,7 @@ struct VPickResult {
     VRoot* root = nullptr;
     VObList* list = nullptr;
     VDrawable* element = nullptr;
+    VObList::Node node; // the element's node in `list`
 };
 VPickResult PickElement(VObList& roots, int level, const VViewTran& view, const CVector& at);
 

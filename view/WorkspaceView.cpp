@@ -131,10 +131,32 @@ void CVeltraxView::OnUpdate(uint32_t hint, VDrawable* object) {
         host.Invalidate();
         return;
     }
+    if (hintBatchDepth > 0) {
+        if (!batchSurface) batchSurface = host.CreateClientSurface();
+        if (!batchSurface) return;
+        // Each hint starts from the state of a fresh surface, as it would unbatched.
+        VSurface& surface = *batchSurface;
+        surface.SelectPen(stock::kBlackPen);
+        surface.SelectBrush(stock::kWhiteBrush);
+        surface.SetRasterOp(VRasterOp::Copy);
+        surface.SetTextColor({0, 0, 0});
+        surface.SetTextAlign({});
+        PrepareSurface(surface);
+        DrawUpdateHint(tran, surface, doc.Roots(), doc.EditState().level, hint, object);
+        return;
+    }
     std::unique_ptr<VSurface> surface = host.CreateClientSurface();
     if (!surface) return;
     PrepareSurface(*surface);
     DrawUpdateHint(tran, *surface, doc.Roots(), doc.EditState().level, hint, object);
+}
+
+void CVeltraxView::BeginHintBatch() {
+    ++hintBatchDepth;
+}
+
+void CVeltraxView::EndHintBatch() {
+    if (hintBatchDepth > 0 && --hintBatchDepth == 0) batchSurface.reset();
 }
 
 void CVeltraxView::OnViewType() {

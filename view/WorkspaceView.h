@@ -72,6 +72,10 @@ public:
     void OnDraw(VSurface& surface);
     /// Carries out an update hint about an object (or null) of the workspace.
     void OnUpdate(uint32_t hint, VDrawable* object);
+    /// Between these calls (they nest) the hints draw on one surface of the
+    /// client area, prepared afresh for each hint, instead of a new one each.
+    void BeginHintBatch();
+    void EndHintBatch();
 
     /// The view commands.
     void OnViewType();
@@ -107,4 +111,6 @@ private:
     bool gridSnap = false;
     int16_t thumbTracking = 0;
     std::unique_ptr<VViewMouse> mouse;
+    int hintBatchDepth = 0;
+    std::unique_ptr<VSurface> batchSurface;
 };

@@ -58,6 +58,22 @@ void VWorkspaceViewList::RecordPlacements() {
         view->RecordPlacement();
 }
 
+VHintBatch::VHintBatch(CVeltraxDoc& doc) : doc(doc) {
+    if (VWorkspaceViewList* list = doc.GetViewList()) views = list->Views();
+    for (CVeltraxView* view : views)
+        view->BeginHintBatch();
+}
+
+VHintBatch::~VHintBatch() {
+    // A window closed meanwhile (a message box ran its own event loop) has left
+    // the list: only the views still in it are ended.
+    VWorkspaceViewList* list = doc.GetViewList();
+    if (!list) return;
+    for (CVeltraxView* view : views)
+        if (std::find(list->Views().begin(), list->Views().end(), view) != list->Views().end())
+            view->EndHintBatch();
+}
+
 void UpdateAllViews(CVeltraxDoc& doc, uint32_t hint, VDrawable* object) {
     if (VWorkspaceViewList* list = doc.GetViewList()) list->UpdateAllViews(nullptr, hint, object);
 }

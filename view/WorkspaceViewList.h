@@ -44,6 +44,20 @@ private:
     std::vector<CVeltraxView*> views;
 };
 
+/// For its lifetime, every view of the workspace draws its update hints on one
+/// surface (an edit that sends many hints at once: a drag step, a band).
+class VHintBatch {
+public:
+    explicit VHintBatch(CVeltraxDoc& doc);
+    ~VHintBatch();
+    VHintBatch(const VHintBatch&) = delete;
+    VHintBatch& operator=(const VHintBatch&) = delete;
+
+private:
+    CVeltraxDoc& doc;
+    std::vector<CVeltraxView*> views;
+};
+
 /// Sends an update hint about an object (or null) to every view of the
 /// workspace; nothing when it has no windows.
 void UpdateAllViews(CVeltraxDoc& doc, uint32_t hint, VDrawable* object);
