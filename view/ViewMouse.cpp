@@ -78,6 +78,32 @@ int SelectElement(VObList& roots, int level, VRoot* root, VObList& list, VDrawab
     return SelectAt(roots, level, root, list, node, flag);
 }
 
+/// The nodes of a list whose members pass a test, in list order (only the first
+/// with `firstOnly`). The walk runs from both ends at once: two independent
+/// chains of linked nodes are read together, so it waits for memory about half
+/// as long as a walk from the head alone.
+template <typename Test>
+std::vector<VObList::Node> FindNodes(VObList& list, Test&& test, bool firstOnly) {
+    std::vector<VObList::Node> forward, backward;
+    auto f = list.begin(), b = list.end();
+    for (size_t front = 0, back = list.GetCount(); front < back;) {
+        if (test(*f)) {
+            forward.push_back(f);
+            if (firstOnly) return forward; // everything before it has been seen
+        }
+        ++f;
+        if (++front == back) break;
+        --b;
+        --back;
+        if (test(*b)) {
+            if (firstOnly) backward.clear(); // only the earliest one counts
+            backward.push_back(b);
+        }
+    }
+    forward.insert(forward.end(), backward.rbegin(), backward.rend());
+    return forward;
+}
+
 bool CrossedZero(int before, int after) {
     return (before == 0) != (after == 0);
 }
@@ -96,8 +122,9 @@ VPickResult PickElement(VObList& roots, int level, const VViewTran& view, const 
         VRoot* root = static_cast<VRoot*>(d);
         VObList* list = root->GetLevelList(level);
         if (!list) continue;
-        for (auto node = list->begin(); node != list->end(); ++node)
-            if (view.IsNear((*node)->GetPosition(), at) == 0.0) return {root, list, *node, node};
+        const std::vector<VObList::Node> hit = FindNodes(
+            *list, [&](VDrawable* e) { return view.IsNear(e->GetPosition(), at) == 0.0; }, true);
+        if (!hit.empty()) return {root, list, *hit[0], hit[0]};
     }
     return {};
 }
@@ -481,19 +508,18 @@ void VViewMouse::SelectBand() {
     VDrawable* lastElement = nullptr;
     for (const ScopeEntry& entry : Scope()) {
         VObList& list = *entry.list;
-        for (auto node = list.begin(); node != list.end();) {
-            auto next = std::next(node);
+        // Found first, then selected in list order (selecting moves members to the head).
+        const std::vector<VObList::Node> inside = FindNodes(
+            list, [&](VDrawable* e) { return IsInBand(tran, e->GetPosition(), b); }, false);
+        for (VObList::Node node : inside) {
             VDrawable* element = *node;
-            if (IsInBand(tran, element->GetPosition(), b)) {
-                if (!element->IsSelected() &&
-                    SelectAt(doc.Roots(), level, entry.root, list, node, true) > 0) {
-                    ++newly;
-                    lastRoot = entry.root;
-                    lastElement = element;
-                }
-                UpdateAllViews(doc, kHintDrawHandle, element);
+            if (!element->IsSelected() &&
+                SelectAt(doc.Roots(), level, entry.root, list, node, true) > 0) {
+                ++newly;
+                lastRoot = entry.root;
+                lastElement = element;
             }
-            node = next;
+            UpdateAllViews(doc, kHintDrawHandle, element);
         }
     }
     if (newly == 1)

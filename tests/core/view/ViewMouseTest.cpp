@@ -399,3 +399,32 @@ TEST(ViewMouse, CurvedDragCommandReportsOnlyTheSwitch) {
     EXPECT_EQ(f.doc->EditState().radius, 12);
     EXPECT_FALSE(f.doc->IsModified());
 }
+
+TEST(ViewMouse, PickTakesTheFirstNearPointAndBandsKeepTheListOrder) {
+    for (int count : {1, 2, 7, 8}) {
+        MouseFixture f;
+        auto* form = new VObject;
+        std::vector<VPoint*> points;
+        for (int i = 0; i < count; ++i) {
+            points.push_back(new VPoint({0, 0, 0}));
+            // Every other point sits where the click goes; the rest lie outside the band.
+            points.back()->worldPosition = i % 2 ? CVector(0, 0, 0) : CVector(0, 1, 0);
+            form->AddPoint(points.back());
+        }
+        f.doc->AddRoot(form);
+        f.doc->Roots().Select(form, true);
+        f.doc->EditState().level = 1;
+        VPickResult hit = PickElement(f.doc->Roots(), 1, f.view.Tran(), {0, 0, 0});
+        ASSERT_EQ(hit.element, points[0]) << count; // within three pixels: the head wins
+        hit = PickElement(f.doc->Roots(), 1, f.view.Tran(), {0, 2, 0});
+        EXPECT_EQ(hit.element, points[0]) << count;
+
+        // A band around pixel (200, 150) only: the odd points, selected in list
+        // order, so the last of them ends up at the head.
+        f.Drag({190, 140}, {201, 151});
+        EXPECT_EQ(form->Points().GetSelectedCount(), count / 2) << count;
+        std::vector<VDrawable*> order(form->Points().begin(), form->Points().end());
+        for (int k = 0; k < count / 2; ++k)
+            EXPECT_EQ(order[size_t(k)], points[size_t(count / 2 * 2 - 1 - 2 * k)]) << count;
+    }
+}
