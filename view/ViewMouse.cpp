@@ -13,7 +13,6 @@
 #include "view/Grid.h"
 #include "view/UpdateHint.h"
 #include "view/ViewPaint.h"
-#include "view/WorkspaceEdit.h"
 #include "view/WorkspaceView.h"
 #include "view/WorkspaceViewList.h"
 
@@ -168,7 +167,6 @@ void VViewMouse::FinishPendingPolygon() {
     // The polygon is checked in the form that holds it, whatever is selected
     // now; a form that left the workspace took its polygons with it.
     if (!owner || !doc.Roots().Contains(owner)) return;
-    VWorkspaceEdit edit(doc, "Add Polygon");
     if (owner->CheckPlanar(kPolygonLevel, pending, view.Shell())) {
         UpdateAllViews(doc, kHintDraw, pending);
     } else {
@@ -176,7 +174,6 @@ void VViewMouse::FinishPendingPolygon() {
         UpdateAllViews(doc, kHintEraseHandle, pending);
         delete pending;
     }
-    edit.Commit();
 }
 
 void VViewMouse::OnLButtonDown(VPixel p, VMouseKeys keys) {
@@ -190,7 +187,7 @@ void VViewMouse::OnLButtonDown(VPixel p, VMouseKeys keys) {
     accumulated = CVector();
     factors = previousFactors = CVector(1, 1, 1);
     dragStarted = picked = firstMovePending = commitPending = moved = false;
-    clickedSelected = bandActive = zooming = stepOpen = false;
+    clickedSelected = bandActive = zooming = false;
     clickedRoot = nullptr;
     clickedElement = nullptr;
     clickedList = nullptr;
@@ -336,10 +333,6 @@ void VViewMouse::DragStep(const CVector&, const CVector& d) {
     VHintBatch batch(doc);
     const int level = doc.EditState().level;
     doc.SetModifiedFlag();
-    if (!stepOpen) {
-        stepOpen = true;
-        BeginWorkspaceEdit(doc, "Move");
-    }
     const std::vector<ScopeEntry> scope = Scope();
     const bool first = firstMovePending;
     if (first) {
@@ -401,12 +394,6 @@ void VViewMouse::TransformStep(const CVector& d) {
         previousFactors = factors;
         factors = next;
     }
-    if (!stepOpen) {
-        stepOpen = true;
-        BeginWorkspaceEdit(doc, mode == kScaleMode    ? "Scale"
-                                : mode == kRotateMode ? "Rotate"
-                                                      : "Move");
-    }
     VHintBatch batch(doc);
     bool shown = false;
     for (const ScopeEntry& entry : Scope()) {
@@ -463,11 +450,7 @@ void VViewMouse::OnLButtonUp(VPixel, VMouseKeys) {
         return;
     }
     if (doc.EditState().editMode != kSelectMode) {
-        // Transform modes commit when the mode changes; the step the drag began
-        // ends with the drag.
-        if (stepOpen) EndWorkspaceEdit(doc);
-        stepOpen = false;
-        return;
+        return; // transform modes commit when the mode changes
     }
     if (clickedSelected && !moved) {
         // The capture kept everything else away since the button went down, so
@@ -553,8 +536,6 @@ void VViewMouse::CommitDrag() {
             if (VWorkspaceViewList* views = doc.GetViewList())
                 views->InvalidateCameraViews(static_cast<VCamera*>(entry.root));
     }
-    if (stepOpen) EndWorkspaceEdit(doc);
-    stepOpen = false;
 }
 
 // ---- right button
@@ -571,9 +552,6 @@ void VViewMouse::AddRoot(const CVector& w, VPixel p) {
     const VAddRootChoice choice = view.Host().RunAddRootChooser(p.x, p.y);
     if (choice == VAddRootChoice::Cancel) return;
     doc.SetModifiedFlag();
-    VWorkspaceEdit edit(doc, choice == VAddRootChoice::Form     ? "Add Form"
-                             : choice == VAddRootChoice::Camera ? "Add Camera"
-                                                                : "Add Light");
     std::unique_ptr<VRoot> root;
     switch (choice) {
     case VAddRootChoice::Camera:
@@ -597,7 +575,6 @@ void VViewMouse::AddRoot(const CVector& w, VPixel p) {
     doc.SetModifiedFlag();
     view.Host().RebuildRootList();
     view.Shell().SetStatusText(SelectionStatus("Added ", *added, kRootLevel, added));
-    edit.Commit();
 }
 
 void VViewMouse::AddElement(const CVector& w) {
@@ -613,9 +590,6 @@ void VViewMouse::AddElement(const CVector& w) {
         UpdateAllViews(doc, kHintErase, pending);
         UpdateAllViews(doc, kHintEraseHandle, pending);
     }
-    VWorkspaceEdit edit(doc, level == kPointLevel     ? "Add Point"
-                             : level == kPolygonLevel ? "Add Vertex"
-                                                      : "Add Layer");
     VDrawable* added = root->AddElement(w, level, pending, view.Tran());
     if (!added) return;
     if (level == kPolygonLevel && added->IsPolygon())
@@ -624,5 +598,4 @@ void VViewMouse::AddElement(const CVector& w) {
     UpdateAllViews(doc, kHintDrawHandle, added);
     doc.SetModifiedFlag();
     view.Shell().SetStatusText(SelectionStatus("Added ", *root, level, added));
-    edit.Commit();
 }

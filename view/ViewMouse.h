@@ -99,8 +99,6 @@ private:
     VBandRect band;
     bool zooming = false;
     double zoomStartWidth = 0.0;
-    /// Whether the drag has begun its edit step (opened at its first change).
-    bool stepOpen = false;
 };
 
 /// The status text of a selection change: prefix + level name + " " + element name.
