@@ -14,6 +14,7 @@
 #include "render/WorkspaceScene.h"
 #include "render/image/DumpFile.h"
 #include "render/image/JpegFile.h"
+#include "render/image/PngFile.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
@@ -170,7 +171,7 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     progress.Phase(renderphase::kInitialization, "", 6);
     workspace.RenderSettings().Load(app, services.shell);
     resources.linksLoaded = true;
-    const CRenderDoc* renderDoc = workspace.RenderSettings().GetRenderDoc();
+    const CRenderDoc* renderDoc = GetRenderDoc(workspace.RenderSettings());
     CRenderDoc defaultSettings;
     RenderValues values(renderDoc ? *renderDoc : defaultSettings);
     if (options.width > 0 && options.height > 0) {
@@ -183,7 +184,7 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
 
     progress.Step(2);
     workspace.Environment().Load(app, services.shell);
-    const CEnvironment* environmentDoc = workspace.Environment().GetEnvironment();
+    const CEnvironment* environmentDoc = GetEnvironment(workspace.Environment());
     CEnvironment defaultEnvironment;
     const CEnvironment& environment = environmentDoc ? *environmentDoc : defaultEnvironment;
 
@@ -272,7 +273,9 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
                              : options.picturePath;
     if (dumpComplete)
         result.pictureWritten =
-            WriteJpeg(result.picturePath, values.quality, result.dumpPath, services.shell);
+            IsPngPath(result.picturePath)
+                ? WritePng(result.picturePath, result.dumpPath, services.shell)
+                : WriteJpeg(result.picturePath, values.quality, result.dumpPath, services.shell);
     if (!options.keepDump) RemoveFile(result.dumpPath);
     result.writeSeconds = Seconds(writeStarted);
 

@@ -533,7 +533,7 @@ void VViewMouse::CommitDrag() {
         for (VDrawable* element : *entry.list)
             if (element->IsSelected()) UpdateAllViews(doc, kHintDrawHandle, element);
         if (entry.root->IsKindOf(VCamera::classInfo) && entry.list->GetSelectedCount() > 0)
-            if (VWorkspaceViewList* views = doc.GetViewList())
+            if (VWorkspaceViewList* views = ViewListOf(doc))
                 views->InvalidateCameraViews(static_cast<VCamera*>(entry.root));
     }
 }

@@ -59,7 +59,7 @@ void VWorkspaceViewList::RecordPlacements() {
 }
 
 VHintBatch::VHintBatch(CVeltraxDoc& doc) : doc(doc) {
-    if (VWorkspaceViewList* list = doc.GetViewList()) views = list->Views();
+    if (VWorkspaceViewList* list = ViewListOf(doc)) views = list->Views();
     for (CVeltraxView* view : views)
         view->BeginHintBatch();
 }
@@ -67,15 +67,19 @@ VHintBatch::VHintBatch(CVeltraxDoc& doc) : doc(doc) {
 VHintBatch::~VHintBatch() {
     // A window closed meanwhile (a message box ran its own event loop) has left
     // the list: only the views still in it are ended.
-    VWorkspaceViewList* list = doc.GetViewList();
+    VWorkspaceViewList* list = ViewListOf(doc);
     if (!list) return;
     for (CVeltraxView* view : views)
         if (std::find(list->Views().begin(), list->Views().end(), view) != list->Views().end())
             view->EndHintBatch();
 }
 
+VWorkspaceViewList* ViewListOf(CVeltraxDoc& doc) {
+    return dynamic_cast<VWorkspaceViewList*>(doc.GetViewList());
+}
+
 void UpdateAllViews(CVeltraxDoc& doc, uint32_t hint, VDrawable* object) {
-    if (VWorkspaceViewList* list = doc.GetViewList()) list->UpdateAllViews(nullptr, hint, object);
+    doc.UpdateAllViews(hint, object);
 }
 
 bool CenterOnSelection(CVeltraxDoc& doc, const std::vector<CVeltraxView*>& views, bool zoom) {
