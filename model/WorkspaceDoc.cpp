@@ -82,6 +82,7 @@ void CVeltraxDoc::DeleteContents() {
     environment.SetFileName(GetFileKindInfo(VFileKind::Environment).defaultFileName);
     editState = VWorkspaceEditState();
     pendingPolygon = nullptr;
+    pendingOwner = nullptr;
     closing = false;
 }
 

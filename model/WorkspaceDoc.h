@@ -75,7 +75,13 @@ public:
     VEnvironmentLink& Environment() { return environment; }
     VWorkspaceEditState& EditState() { return editState; }
     VPolygon* GetPendingPolygon() const { return pendingPolygon; }
-    void SetPendingPolygon(VPolygon* polygon) { pendingPolygon = polygon; }
+    /// The form whose layer holds the pending polygon.
+    VRoot* GetPendingOwner() const { return pendingOwner; }
+    /// The polygon being built with the right button and the form that holds it (or nulls).
+    void SetPendingPolygon(VPolygon* polygon, VRoot* owner) {
+        pendingPolygon = polygon;
+        pendingOwner = polygon ? owner : nullptr;
+    }
     bool IsClosing() const { return closing; }
     /// The live views of the workspace while it has windows (null otherwise):
     /// edits send their update hints to them (view/WorkspaceViewList.h).
@@ -142,6 +148,7 @@ private:
     VEnvironmentLink environment;
     VWorkspaceEditState editState;
     VPolygon* pendingPolygon = nullptr;
+    VRoot* pendingOwner = nullptr;
     bool closing = false;
     VWorkspaceViews* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
