@@ -3,6 +3,7 @@
 
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
+#include "framework/ParallelFor.h"
 #include "framework/Shell.h"
 #include "model/AppDirectory.h"
 #include "model/ArchiveStream.h"
@@ -161,12 +162,17 @@ void CVeltraxDoc::ResolveViewCameras(VArchiveStream& ar) {
 }
 
 void CVeltraxDoc::LoadFormFiles() {
-    for (VDrawable* root : roots) {
-        if (!root->IsKindOf(VObject::classInfo)) continue;
-        std::string path;
-        if (!static_cast<VObject*>(root)->LoadFormFile(app, path))
-            Report(FormFileUnreadableMessage(path));
-    }
+    // Each form reads its own file into its own objects, so the files are read side by
+    // side; the messages follow in root order as one after another would give them.
+    std::vector<VObject*> forms;
+    for (VDrawable* root : roots)
+        if (root->IsKindOf(VObject::classInfo)) forms.push_back(static_cast<VObject*>(root));
+    std::vector<std::string> paths(forms.size());
+    std::vector<uint8_t> read(forms.size(), 0);
+    ParallelFor(forms.size(), loadThreads,
+                [&](size_t i) { read[i] = forms[i]->LoadFormFile(app, paths[i]) ? 1 : 0; });
+    for (size_t i = 0; i < forms.size(); ++i)
+        if (!read[i]) Report(FormFileUnreadableMessage(paths[i]));
 }
 
 bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {

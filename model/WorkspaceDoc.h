@@ -3,12 +3,12 @@
 #pragma once
 
 #include "framework/Document.h"
+#include "framework/PlacementSource.h"
 #include "model/Link.h"
 #include "model/NewRootCounters.h"
 #include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewRecord.h"
-#include "framework/PlacementSource.h"
 
 #include <memory>
 #include <string>
@@ -102,13 +102,15 @@ public:
     // The placement bar's view of the workspace (view/WorkspacePlacement.cpp).
     std::vector<Entry> PlacementEntries() const override;
     bool PlacementListEnabled() const override;
-    void PlacementSelectionChanged(
-        const std::vector<std::pair<const void*, bool>>& selection) override;
+    void
+    PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) override;
     std::optional<Values> PlacementValues() const override;
 
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.
     std::vector<std::string> TakeLoadMessages();
+    /// Threads that read form files on opening (0: one per core, 1: one after another).
+    void SetLoadThreads(int threads) { loadThreads = threads; }
 
 private:
     /// Gives the views the cameras they read: workspace cameras stay the roots',
@@ -123,6 +125,7 @@ private:
 
     const VAppDirectory& app;
     VNewRootCounters& counters;
+    int loadThreads = 0;
     std::string name;
     std::string description;
     VObList roots;

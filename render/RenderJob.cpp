@@ -3,6 +3,7 @@
 
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
+#include "framework/ParallelFor.h"
 #include "framework/Shell.h"
 #include "material/TextureContext.h"
 #include "model/AppDirectory.h"
@@ -199,10 +200,13 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
         camera.LensDistance(), camera.FrameWidth(), values.width, values.height, values.pixelRatio);
 
     progress.Step(5);
-    for (VDrawable* root : workspace.Roots())
-        root->PrepareForRender();
+    // Each root prepares only its own geometry, so the roots are prepared side by side.
+    const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
+    std::vector<VDrawable*> roots(workspace.Roots().begin(), workspace.Roots().end());
+    ParallelFor(roots.size(), threads, [&](size_t i) { roots[i]->PrepareForRender(); });
     CollectLights(workspace); // the command gathered them already; the same list again
-    auto scene = std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit);
+    auto scene =
+        std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit, threads);
     result.polygons = scene->Geometry().PolygonCount();
     result.sceneBytes = scene->MemoryBytes();
 
@@ -236,8 +240,6 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
                    uint32_t(values.height));
     {
         VShader shader(scene->Geometry(), *octree, scene->Shading());
-        int threads = options.threads > 0 ? options.threads
-                                          : int(std::max(1u, std::thread::hardware_concurrency()));
         DumpSink sink(*dump);
         PixelBridge pixelBridge(progress);
         VPixelPassResult pass = RunPixelPass(shader, plane, {values.width, values.height, threads},
