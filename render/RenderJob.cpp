@@ -226,7 +226,7 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     auto octreeStarted = Clock::now();
     progress.Phase(renderphase::kComputingOctree, renderphase::kEscapeCancelsOctree, 1);
     OctreeBridge octreeBridge(progress);
-    VOctree::BuildOptions octreeOptions{.depthLimit = values.octreeLimit};
+    VOctree::BuildOptions octreeOptions{.depthLimit = values.octreeLimit, .threads = threads};
     if (options.octreeMemoryLimit) octreeOptions.memoryLimit = options.octreeMemoryLimit;
     auto octree =
         std::make_unique<VOctree>(VOctree::Build(scene->Geometry(), octreeOptions, &octreeBridge));
