@@ -1,6 +1,7 @@
 // veltrax-render: renders a workspace's camera to a JPEG picture from the command line.
 #include "cli/CliShell.h"
 #include "cli/DocumentInfo.h"
+#include "cli/ObjCommands.h"
 #include "cli/ProgressBar.h"
 #include "cli/RenderOptions.h"
 #include "cli/WorkspaceFiles.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (!options.info.empty()) return RunInfo(options);
+        if (!options.importObj.empty()) return RunImportObj(options);
+        if (!options.exportObj.empty()) return RunExportObj(options);
         return RunRender(options);
     } catch (const std::bad_alloc&) {
         PrintError("out of memory");

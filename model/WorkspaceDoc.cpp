@@ -215,8 +215,8 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
         }
         std::vector<uint8_t> workspaceBytes = SaveToBytes();
         for (const FormFile& f : formFiles)
-            WriteFileAtomically(f.path, f.form->BodyBytes());
-        WriteFileAtomically(path, workspaceBytes);
+            WriteFileAtomically(f.path, f.form->BodyBytes(), KeepsBackup());
+        WriteFileAtomically(path, workspaceBytes, KeepsBackup());
         SetPathName(path);
         SetModifiedFlag(false);
     } catch (const VFileError& e) {

@@ -15,6 +15,7 @@
 #include "render/WorkspaceScene.h"
 #include "render/image/DumpFile.h"
 #include "render/image/JpegFile.h"
+#include "render/image/PngFile.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
@@ -274,7 +275,9 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
                              : options.picturePath;
     if (dumpComplete)
         result.pictureWritten =
-            WriteJpeg(result.picturePath, values.quality, result.dumpPath, services.shell);
+            IsPngPath(result.picturePath)
+                ? WritePng(result.picturePath, result.dumpPath, services.shell)
+                : WriteJpeg(result.picturePath, values.quality, result.dumpPath, services.shell);
     if (!options.keepDump) RemoveFile(result.dumpPath);
     result.writeSeconds = Seconds(writeStarted);
 
