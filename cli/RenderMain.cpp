@@ -11,6 +11,7 @@
 #include "model/NewRootCounters.h"
 #include "model/WorkspaceDoc.h"
 #include "render/RenderJob.h"
+#include "render/RenderRegistration.h"
 #include "render/WorkspaceScene.h"
 
 #include <chrono>
@@ -154,6 +155,7 @@ int RunRender(const VRenderOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterRenderLayer();
     VRenderOptions options;
     std::string error;
     if (!ParseRenderOptions(argc, argv, options, error)) {

@@ -9,6 +9,7 @@
 #include "model/ArchiveStream.h"
 #include "model/Camera.h"
 #include "model/Object.h"
+#include "model/WorkspaceViews.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -285,4 +286,8 @@ std::unique_ptr<VObject> CVeltraxDoc::MakeNewForm() {
     form->SetName(formName);
     form->SetExternalName(formName);
     return form;
+}
+
+void CVeltraxDoc::UpdateAllViews(uint32_t hint, VDrawable* object) {
+    if (viewList) viewList->SendUpdate(hint, object);
 }

@@ -172,7 +172,7 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     progress.Phase(renderphase::kInitialization, "", 6);
     workspace.RenderSettings().Load(app, services.shell);
     resources.linksLoaded = true;
-    const CRenderDoc* renderDoc = workspace.RenderSettings().GetRenderDoc();
+    const CRenderDoc* renderDoc = GetRenderDoc(workspace.RenderSettings());
     CRenderDoc defaultSettings;
     RenderValues values(renderDoc ? *renderDoc : defaultSettings);
     if (options.width > 0 && options.height > 0) {
@@ -185,7 +185,7 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
 
     progress.Step(2);
     workspace.Environment().Load(app, services.shell);
-    const CEnvironment* environmentDoc = workspace.Environment().GetEnvironment();
+    const CEnvironment* environmentDoc = GetEnvironment(workspace.Environment());
     CEnvironment defaultEnvironment;
     const CEnvironment& environment = environmentDoc ? *environmentDoc : defaultEnvironment;
 

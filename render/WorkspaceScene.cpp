@@ -210,7 +210,7 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
 
 uint32_t VWorkspaceScene::AddLayer(VLayer& layer) {
     VShadingMaterial m; // the defaults of a material whose file could not be loaded
-    if (const CMaterialDoc* material = layer.Material().GetMaterial()) {
+    if (const CMaterialDoc* material = GetMaterial(layer.Material())) {
         m.color = ToVec3(material->color);
         m.specular = ToVec3(material->specular);
         m.reflect = ToVec3(material->reflect);
