@@ -122,7 +122,7 @@ int RunRender(const VRenderOptions& options) {
                        : options.workspace + ": no camera named \"" + options.camera + "\"");
         return kExitNoCamera;
     }
-    if (!CollectLights(*workspace)) PrintError("warning: there are no lights in this workspace");
+    if (!HasLights(*workspace)) PrintError("warning: there are no lights in this workspace");
 
     // The one shared sequence: the noise tables take its first values, the stars the rest.
     VRandom random;

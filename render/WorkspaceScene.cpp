@@ -13,6 +13,7 @@
 #include "model/WorkspaceDoc.h"
 #include "render/settings/Environment.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -43,12 +44,22 @@ private:
 
 } // namespace
 
+namespace {
+bool IsLight(const VDrawable* root) {
+    return root->IsKindOf(VLight::classInfo);
+}
+} // namespace
+
 bool CollectLights(CVeltraxDoc& workspace) {
     VObList& lights = workspace.RenderLights();
     lights.RemoveAll();
     for (VDrawable* root : workspace.Roots())
-        if (root->IsKindOf(VLight::classInfo)) lights.AddTail(root);
+        if (IsLight(root)) lights.AddTail(root);
     return !lights.IsEmpty();
+}
+
+bool HasLights(const CVeltraxDoc& workspace) {
+    return std::any_of(workspace.Roots().begin(), workspace.Roots().end(), IsLight);
 }
 
 VShadingSettings ShadingSettingsOf(const CEnvironment& e, int depthLimit) {
