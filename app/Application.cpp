@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/NewOpenDialog.h"
 #include "app/SplashWindow.h"
+#include "framework/ByteSize.h"
 #include "framework/Document.h"
 #include "framework/qt/ChildFrame.h"
 #include "framework/qt/QtShell.h"
@@ -93,6 +94,11 @@ bool VApplication::Start() {
     mainFrame = std::make_unique<CMainFrame>(*this);
     renderHost = std::make_unique<VQtRenderHost>(mainFrame.get(), Shell(), AppDirectory(), Random(),
                                                  Noise());
+    // The octree build's memory bound ([Settings] OctreeMemory=4G); a value that is no
+    // size keeps the default.
+    uint64_t octreeMemory = 0;
+    if (ParseByteSize(Profile().GetString("Settings", "OctreeMemory", ""), octreeMemory))
+        renderHost->SetOctreeMemoryLimit(size_t(octreeMemory));
     if (qtShell) {
         qtShell->SetParentWindow([this]() -> QWidget* { return mainFrame.get(); });
         qtShell->SetStatusSink(
