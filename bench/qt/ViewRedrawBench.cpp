@@ -1,6 +1,7 @@
 // The cost of redrawing a workspace view: a form of about 100,000 polygons painted by the
 // wireframe code on the view's QPainter surface, next to the same lines drawn straight with
 // QPainter on the same picture, and the wireframe code alone on a surface that draws nothing.
+#include "bench/NullSurface.h"
 #include "framework/RecordingSurface.h"
 #include "model/Layer.h"
 #include "model/ObList.h"
@@ -62,34 +63,6 @@ void SetUpTop(VViewTran& view) {
     view.SetClientRect(0, 0, kWidth, kHeight);
 }
 
-/// A surface that keeps the state and draws nothing: what the wireframe code costs alone.
-class NullSurface : public VSurface {
-public:
-    VPen SelectPen(const VPen& p) override { return std::exchange(pen, p); }
-    VBrush SelectBrush(const VBrush& b) override { return std::exchange(brush, b); }
-    VRasterOp SetRasterOp(VRasterOp op) override { return std::exchange(rop, op); }
-    VColor SetTextColor(VColor c) override { return std::exchange(text, c); }
-    VTextAlign SetTextAlign(VTextAlign a) override { return std::exchange(align, a); }
-    void SetBackgroundTransparent(bool) override {}
-    void MoveTo(int x, int) override { benchmark::DoNotOptimize(x); }
-    void LineTo(int x, int) override { benchmark::DoNotOptimize(x); }
-    void Rectangle(int, int, int, int) override {}
-    void FillRect(int, int, int, int, const VBrush&) override {}
-    void TextOut(int, int, const std::string&) override {}
-    void SetPixel(int, int, VColor) override {}
-    VPen CurrentPen() const override { return pen; }
-    VBrush CurrentBrush() const override { return brush; }
-    VRasterOp CurrentRasterOp() const override { return rop; }
-    VColor CurrentTextColor() const override { return text; }
-
-private:
-    VPen pen;
-    VBrush brush;
-    VRasterOp rop = VRasterOp::Copy;
-    VColor text;
-    VTextAlign align;
-};
-
 void RedrawViewOnQPainterSurface(benchmark::State& state) {
     GridForm& grid = Form();
     VViewTran view;
@@ -143,9 +116,9 @@ void RedrawViewOnNullSurface(benchmark::State& state) {
     VObList roots;
     roots.AddTail(&grid.form);
     for (auto _ : state) {
-        NullSurface surface;
+        VNullSurface surface;
         PaintView({view, 10.0, roots, 0, false}, surface,
-                  [] { return std::make_unique<NullSurface>(); });
+                  [] { return std::make_unique<VNullSurface>(); });
     }
     roots.RemoveAll();
 }
