@@ -1,5 +1,6 @@
 // The mouse in a workspace view: picking and band selection over a million points, and one
 // drag step and one commit of a selected form of about 100,000 polygons.
+#include "bench/GridForm.h"
 #include "bench/NullSurface.h"
 #include "framework/RecordingShell.h"
 #include "framework/Surface.h"
@@ -98,24 +99,7 @@ Scene& HundredThousandPolygons() {
     static Scene* scene = [] {
         auto* s = new Scene;
         auto* form = new VObject;
-        auto* layer = new VLayer;
-        form->AddLayer(layer);
-        const int n = 317;
-        std::vector<VPoint*> points;
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j) {
-                points.push_back(new VPoint({-300 + 600.0 * i / n, -300 + 600.0 * j / n, 0}));
-                form->AddPoint(points.back());
-            }
-        auto at = [&](int i, int j) { return points[size_t(i * (n + 1) + j)]; };
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                auto* polygon = new VPolygon;
-                for (VPoint* p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
-                    polygon->AddPoint(p);
-                layer->AddPolygon(polygon);
-            }
-        form->RefreshDerived();
+        BuildGridForm(*form, 317);
         s->doc->AddRoot(form);
         s->doc->Roots().Select(form, true);
         return s;

@@ -1,6 +1,7 @@
 // The cost of redrawing a workspace view: a form of about 100,000 polygons painted by the
 // wireframe code on the view's QPainter surface, next to the same lines drawn straight with
 // QPainter on the same picture, and the wireframe code alone on a surface that draws nothing.
+#include "bench/GridForm.h"
 #include "bench/NullSurface.h"
 #include "framework/RecordingSurface.h"
 #include "model/Layer.h"
@@ -30,27 +31,19 @@ constexpr int kQuadsPerSide = 317; // 100,489 quadrilaterals
 /// A flat form of n x n quadrilaterals over a 600-unit square, shared points.
 struct GridForm {
     VObject form;
-    GridForm() {
-        auto* layer = new VLayer;
-        form.AddLayer(layer);
-        std::vector<VPoint*> points;
-        const int n = kQuadsPerSide;
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j) {
-                points.push_back(new VPoint({-300 + 600.0 * i / n, -300 + 600.0 * j / n, 0}));
-                form.AddPoint(points.back());
-            }
-        auto at = [&](int i, int j) { return points[size_t(i * (n + 1) + j)]; };
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                auto* polygon = new VPolygon;
-                for (VPoint* p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
-                    polygon->AddPoint(p);
-                layer->AddPolygon(polygon);
-            }
-        form.RefreshDerived();
-    }
+    GridForm() { BuildGridForm(form, kQuadsPerSide); }
 };
+for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+        auto* polygon = new VPolygon;
+        for (VPoint* p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
+            polygon->AddPoint(p);
+        layer->AddPolygon(polygon);
+    }
+form.RefreshDerived();
+}
+}
+;
 
 GridForm& Form() {
     static GridForm form;
