@@ -33,17 +33,6 @@ struct GridForm {
     VObject form;
     GridForm() { BuildGridForm(form, kQuadsPerSide); }
 };
-for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-        auto* polygon = new VPolygon;
-        for (VPoint* p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
-            polygon->AddPoint(p);
-        layer->AddPolygon(polygon);
-    }
-form.RefreshDerived();
-}
-}
-;
 
 GridForm& Form() {
     static GridForm form;
