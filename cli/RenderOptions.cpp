@@ -1,18 +1,29 @@
 // Parsing of the veltrax-render command line.
 #include "cli/RenderOptions.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-bool ParsePositive(const char* text, int& value) {
+bool ParseSide(const char* text, int& value) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (end == text || v <= 0 || v > 30000) return false;
+    if (end == text || v < 2 || v > 30000) return false;
     value = int(v);
     return end && (*end == '\0' || *end == 'x' || *end == 'X');
 }
 } // namespace
+
+bool HasPictureExtension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string ext = path.substr(dot);
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".jpg" || ext == ".jpeg";
+}
 
 std::string RenderUsage() {
     return "usage: veltrax-render WORKSPACE.WSP [options]\n"
@@ -21,7 +32,7 @@ std::string RenderUsage() {
            "  --camera NAME   render this camera instead\n"
            "  --out FILE.JPG  write the picture here (default: IMAGE/<workspace>.JPG)\n"
            "  --threads N     trace rows on N threads (default: all cores)\n"
-           "  --size WxH      picture size, overriding the render settings\n"
+           "  --size WxH      picture size (2 to 30000 each), overriding the render settings\n"
            "  --keep-dump     keep the lossless .DMP dump beside the picture\n"
            "  --stats         print the render statistics at the end\n"
            "  --info FILE     print a summary of any document (workspace, form, settings)\n"
@@ -53,6 +64,10 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
         } else if (!std::strcmp(a, "--out")) {
             if (!(v = needValue(i, a))) return false;
             o.out = v;
+            if (!HasPictureExtension(o.out)) {
+                error = "--out needs a picture name ending in .jpg or .jpeg: " + o.out;
+                return false;
+            }
         } else if (!std::strcmp(a, "--threads")) {
             if (!(v = needValue(i, a))) return false;
             char* end = nullptr;
@@ -65,9 +80,9 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
         } else if (!std::strcmp(a, "--size")) {
             if (!(v = needValue(i, a))) return false;
             const char* x = std::strpbrk(v, "xX");
-            if (!x || !ParsePositive(v, o.width) || !ParsePositive(x + 1, o.height) ||
+            if (!x || !ParseSide(v, o.width) || !ParseSide(x + 1, o.height) ||
                 std::strpbrk(x + 1, "xX")) {
-                error = "--size needs WIDTHxHEIGHT, for example 640x480";
+                error = "--size needs WIDTHxHEIGHT, each from 2 to 30000, for example 640x480";
                 return false;
             }
         } else if (!std::strcmp(a, "--keep-dump")) {

@@ -11,6 +11,8 @@
 #include "render/ImagePlane.h"
 #include "render/Octree.h"
 #include "render/PixelPass.h"
+#include "render/RenderDump.h"
+#include "render/RenderValues.h"
 #include "render/WorkspaceScene.h"
 #include "render/image/DumpFile.h"
 #include "render/image/JpegFile.h"
@@ -32,24 +34,6 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
-
-/// The render values, each kept to the range its form view accepts: a damaged or
-/// hand-made file can hold anything, and a size of 1 or a limit of 30000 would break
-/// the image plane or run without end.
-struct RenderValues {
-    int width, height, depthLimit, octreeLimit, quality;
-    double pixelRatio;
-    bool autoDisplay;
-    explicit RenderValues(const CRenderDoc& r) {
-        width = std::clamp<int>(r.width, 2, 30000);
-        height = std::clamp<int>(r.height, 2, 30000);
-        depthLimit = std::clamp<int>(r.depthLimit, 1, 20);
-        octreeLimit = std::clamp<int>(r.octreeLimit, 1, 20);
-        quality = std::clamp<int>(r.jpegQuality, 25, 100);
-        pixelRatio = std::isnan(r.pixelRatio) ? 1.0 : std::clamp(r.pixelRatio, 0.1, 10.0);
-        autoDisplay = r.autoDisplayRender != 0;
-    }
-};
 
 /// The job's side of the progress dialog: texts, steps and counters.
 class Progress {
@@ -147,6 +131,32 @@ struct Resources {
     }
 };
 
+/// The message for a dump that could not be created or written, naming what happened.
+std::string DumpErrorMessage(const VFileError& e) {
+    return "Can't write the dump file " + e.Path() + ": " +
+           VFileError::Describe(e.GetCause(), e.Errno()) + ".  No picture was written.";
+}
+
+/// Moves the dump to where it is kept: target, or the picture's name with ".DMP".
+void KeepDump(VRenderDump& dump, VRenderJobResult& result, const std::string& target,
+              VShell& shell) {
+    std::string kept =
+        target.empty()
+            ? std::filesystem::path(result.picturePath).replace_extension(".DMP").string()
+            : target;
+    try {
+        if (kept == result.picturePath)
+            throw VFileError(VFileError::Cause::NotRegular, kept); // never over the picture
+        dump.Keep(kept);
+        result.dumpPath = kept;
+        result.dumpKept = true;
+    } catch (const VFileError& e) {
+        shell.MessageBox("The dump was not kept as " + kept + ": " +
+                             VFileError::Describe(e.GetCause(), e.Errno()) + ".",
+                         VMessageButtons::Ok, VMessageIcon::Exclamation);
+    }
+}
+
 } // namespace
 
 std::string PictureNameFromTitle(const std::string& title) {
@@ -172,10 +182,17 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     resources.linksLoaded = true;
     const CRenderDoc* renderDoc = workspace.RenderSettings().GetRenderDoc();
     CRenderDoc defaultSettings;
-    RenderValues values(renderDoc ? *renderDoc : defaultSettings);
+    VRenderValues values =
+        VRenderValues::From(renderDoc ? *renderDoc : defaultSettings,
+                            workspace.RenderSettings().GetFilePath(app), result.warnings);
     if (options.width > 0 && options.height > 0) {
-        values.width = std::clamp(options.width, 2, 30000);
-        values.height = std::clamp(options.height, 2, 30000);
+        values.width = std::clamp(options.width, kMinRenderSide, kMaxRenderSide);
+        values.height = std::clamp(options.height, kMinRenderSide, kMaxRenderSide);
+        if (values.width != options.width || values.height != options.height)
+            result.warnings.push_back("The picture size " + std::to_string(options.width) + " x " +
+                                      std::to_string(options.height) + " is outside 2 .. 30000; " +
+                                      "the render uses " + std::to_string(values.width) + " x " +
+                                      std::to_string(values.height) + ".");
     }
     result.width = values.width;
     result.height = values.height;
@@ -207,13 +224,27 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     result.sceneBytes = scene->MemoryBytes();
 
     progress.Step(6);
-    result.dumpPath = options.dumpPath.empty() ? app.GetRoot() + "DUREVI.DMP" : options.dumpPath;
+    result.picturePath = options.picturePath.empty()
+                             ? app.GetKindDirectory(VFileKind::Image) +
+                                   PictureNameFromTitle(workspace.GetTitle()) + ".JPG"
+                             : options.picturePath;
+    // The dump is private to this render and goes however the render ends.
+    std::optional<VRenderDump> dumpFile;
     std::optional<VDumpWriter> dump;
     try {
-        dump.emplace(result.dumpPath, uint16_t(values.width), uint16_t(values.height));
+        dumpFile.emplace(result.picturePath);
+        result.dumpPath = dumpFile->GetPath();
+        if (auto refusal = CheckRenderDiskSpace(result.dumpPath, result.picturePath, values.width,
+                                                values.height)) {
+            services.shell.MessageBox(*refusal, VMessageButtons::Ok, VMessageIcon::Exclamation);
+            return result;
+        }
+        dump.emplace(dumpFile->Descriptor(), result.dumpPath, uint16_t(values.width),
+                     uint16_t(values.height));
     } catch (const VFileError& e) {
         // Without a dump there is nothing to trace into: report it and release.
-        services.shell.MessageBox(e.what(), VMessageButtons::Ok, VMessageIcon::Exclamation);
+        services.shell.MessageBox(DumpErrorMessage(e), VMessageButtons::Ok,
+                                  VMessageIcon::Exclamation);
         return result;
     }
     result.prepareSeconds = Seconds(started);
@@ -232,6 +263,7 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
 
     // Phase 3: the pixel rows.
     auto traceStarted = Clock::now();
+    std::string dumpFailure;
     progress.Phase(renderphase::kRendering, renderphase::kEscapeCancelsRendering,
                    uint32_t(values.height));
     {
@@ -240,24 +272,34 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
                                           : int(std::max(1u, std::thread::hardware_concurrency()));
         DumpSink sink(*dump);
         PixelBridge pixelBridge(progress);
-        VPixelPassResult pass = RunPixelPass(shader, plane, {values.width, values.height, threads},
-                                             services.random, sink, &pixelBridge);
-        result.rowsTraced = pass.rowsTraced;
-        result.cancelled = result.cancelled || pass.cancelled;
+        try {
+            VPixelPassResult pass =
+                RunPixelPass(shader, plane, {values.width, values.height, threads}, services.random,
+                             sink, &pixelBridge);
+            result.rowsTraced = pass.rowsTraced;
+            result.cancelled = result.cancelled || pass.cancelled;
+        } catch (const VFileError& e) {
+            // The disk filled up (or failed) under the dump: no picture from half a dump.
+            dumpFailure = DumpErrorMessage(e);
+        }
     }
     result.traceSeconds = Seconds(traceStarted);
 
     // Phase 4: cleaning up.
     auto writeStarted = Clock::now();
     progress.Phase(renderphase::kCleaningUp, "", 3);
-    bool dumpComplete = true;
-    try {
-        dump->Close();
-    } catch (const std::exception& e) {
-        dumpComplete = false;
-        services.shell.MessageBox(e.what(), VMessageButtons::Ok, VMessageIcon::Exclamation);
+    if (dumpFailure.empty()) {
+        try {
+            dump->Close();
+        } catch (const VFileError& e) {
+            dumpFailure = DumpErrorMessage(e);
+        } catch (const std::exception& e) {
+            dumpFailure = e.what();
+        }
     }
     dump.reset();
+    if (!dumpFailure.empty())
+        services.shell.MessageBox(dumpFailure, VMessageButtons::Ok, VMessageIcon::Exclamation);
     progress.Step(2);
     resources.ReleaseRoots();
     progress.Step(3);
@@ -266,14 +308,13 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
 
     // Phase 5: the picture.
     progress.Phase(renderphase::kWritingImage, "", 1);
-    result.picturePath = options.picturePath.empty()
-                             ? app.GetKindDirectory(VFileKind::Image) +
-                                   PictureNameFromTitle(workspace.GetTitle()) + ".JPG"
-                             : options.picturePath;
-    if (dumpComplete)
+    if (dumpFailure.empty()) {
         result.pictureWritten =
-            WriteJpeg(result.picturePath, values.quality, result.dumpPath, services.shell);
-    if (!options.keepDump) RemoveFile(result.dumpPath);
+            WriteJpegFromDump(result.picturePath, values.quality, dumpFile->Descriptor(),
+                              result.dumpPath, services.shell);
+        if (options.keepDump) KeepDump(*dumpFile, result, options.dumpPath, services.shell);
+    }
+    dumpFile.reset();
     result.writeSeconds = Seconds(writeStarted);
 
     progress.p.phaseText = renderphase::kFinished;

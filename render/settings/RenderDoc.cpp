@@ -2,8 +2,10 @@
 #include "render/settings/RenderDoc.h"
 
 #include "model/ArchiveStream.h"
+#include "model/StreamError.h"
 
 #include <array>
+#include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(CRenderDoc, VSettingsDocument::classInfo, 0);
 
@@ -67,6 +69,8 @@ void CRenderDoc::Serialize(VArchiveStream& ar) {
     height = ar.ReadShort();
     depthLimit = ar.ReadShort();
     pixelRatio = ar.ReadDouble();
+    // No form view can store such a ratio: the file is damaged.
+    if (!std::isfinite(pixelRatio) || pixelRatio <= 0.0) throw VStreamError(VStreamCause::Generic);
     octreeLimit = ar.ReadShort();
     jpegQuality = ar.ReadWord();
     autoDisplayRender = ar.ReadByte();
