@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -206,7 +207,8 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
 
     progress.Step(3);
     resources.rootsLoaded = true;
-    const VTextureContext textureContext{app, services.shell, services.noise};
+    std::set<std::string> reportedDamage;
+    const VTextureContext textureContext{app, services.shell, services.noise, &reportedDamage};
     for (VDrawable* root : workspace.Roots())
         root->LoadRenderResources(textureContext);
 
