@@ -1,6 +1,7 @@
 // veltrax-render: renders a workspace's camera to a JPEG picture from the command line.
 #include "cli/CliShell.h"
 #include "cli/DocumentInfo.h"
+#include "cli/ObjCommands.h"
 #include "cli/ProgressBar.h"
 #include "cli/RenderOptions.h"
 #include "cli/WorkspaceFiles.h"
@@ -12,6 +13,7 @@
 #include "model/NewRootCounters.h"
 #include "model/WorkspaceDoc.h"
 #include "render/RenderJob.h"
+#include "render/RenderRegistration.h"
 #include "render/WorkspaceScene.h"
 
 #include <cstdio>
@@ -106,7 +108,7 @@ int RunRender(const VRenderOptions& options) {
                        : options.workspace + ": no camera named \"" + options.camera + "\"");
         return kExitNoCamera;
     }
-    if (!CollectLights(*workspace)) PrintError("warning: there are no lights in this workspace");
+    if (!HasLights(*workspace)) PrintError("warning: there are no lights in this workspace");
 
     // The one shared sequence: the noise tables take its first values, the stars the rest.
     VRandom random;
@@ -127,7 +129,7 @@ int RunRender(const VRenderOptions& options) {
         targets.push_back(
             std::filesystem::path(jobOptions.picturePath).replace_extension(".DMP").string());
     for (const std::string& target : targets) {
-        if (!IsDirectory(DirectoryOf(target))) {
+        if (!IsDirectory(DirectoryOfPath(target))) {
             PrintError("cannot write " + target + ": its directory does not exist");
             return kExitFailed;
         }
@@ -158,6 +160,7 @@ int RunRender(const VRenderOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterRenderLayer();
     VRenderOptions options;
     std::string error;
     if (!ParseRenderOptions(argc, argv, options, error)) {
@@ -170,6 +173,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (!options.info.empty()) return RunInfo(options);
+        if (!options.importObj.empty()) return RunImportObj(options);
+        if (!options.exportObj.empty()) return RunExportObj(options);
         return RunRender(options);
     } catch (const std::bad_alloc&) {
         PrintError("out of memory");

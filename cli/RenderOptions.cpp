@@ -22,12 +22,14 @@ bool HasPictureExtension(const std::string& path) {
     std::string ext = path.substr(dot);
     for (char& c : ext)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".jpg" || ext == ".jpeg";
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
 }
 
 std::string RenderUsage() {
     return "usage: veltrax-render WORKSPACE.WSP [options]\n"
            "       veltrax-render --info FILE [--json]\n"
+           "       veltrax-render --import-obj MODEL.obj --out INSTALLATION/WORKSPCE/NEW.WSP\n"
+           "       veltrax-render --export-obj WORKSPACE.WSP --out MODEL.obj\n"
            "Renders the first Camera view's camera of a workspace to a JPEG picture.\n"
            "  --camera NAME   render this camera instead\n"
            "  --out FILE.JPG  write the picture here (default: IMAGE/<workspace>.JPG)\n"
@@ -37,6 +39,10 @@ std::string RenderUsage() {
            "  --stats         print the render statistics at the end\n"
            "  --info FILE     print a summary of any document (workspace, form, settings)\n"
            "  --json          with --info or --stats: print JSON\n"
+           "  --import-obj    make a new workspace (forms, materials, camera, light) of an OBJ "
+           "model\n"
+           "  --export-obj    write a workspace's forms as an OBJ model with an MTL file beside "
+           "it\n"
            "  --help          show this text\n"
            "The camera is the first Camera view's workspace camera, else the first camera.\n"
            "Settings, forms and materials are found below the installation that holds the\n"
@@ -64,10 +70,6 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
         } else if (!std::strcmp(a, "--out")) {
             if (!(v = needValue(i, a))) return false;
             o.out = v;
-            if (!HasPictureExtension(o.out)) {
-                error = "--out needs a picture name ending in .jpg or .jpeg: " + o.out;
-                return false;
-            }
         } else if (!std::strcmp(a, "--threads")) {
             if (!(v = needValue(i, a))) return false;
             char* end = nullptr;
@@ -94,6 +96,12 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
         } else if (!std::strcmp(a, "--info")) {
             if (!(v = needValue(i, a))) return false;
             o.info = v;
+        } else if (!std::strcmp(a, "--import-obj")) {
+            if (!(v = needValue(i, a))) return false;
+            o.importObj = v;
+        } else if (!std::strcmp(a, "--export-obj")) {
+            if (!(v = needValue(i, a))) return false;
+            o.exportObj = v;
         } else if (a[0] == '-' && a[1]) {
             error = std::string("unknown option ") + a;
             return false;
@@ -104,8 +112,19 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
             return false;
         }
     }
-    if (!o.help && o.workspace.empty() && o.info.empty()) {
+    if ((!o.importObj.empty() || !o.exportObj.empty()) && o.out.empty()) {
+        error = "--import-obj and --export-obj need --out";
+        return false;
+    }
+    if (!o.help && o.workspace.empty() && o.info.empty() && o.importObj.empty() &&
+        o.exportObj.empty()) {
         error = "no workspace named";
+        return false;
+    }
+    // A render writes pictures only: never a dump, a document or a name without extension.
+    const bool rendering = o.info.empty() && o.importObj.empty() && o.exportObj.empty();
+    if (rendering && !o.out.empty() && !HasPictureExtension(o.out)) {
+        error = "--out needs a picture name ending in .jpg, .jpeg or .png: " + o.out;
         return false;
     }
     return true;

@@ -15,11 +15,14 @@ struct VRenderOptions {
     std::string info;      // --info FILE
     bool json = false;     // --json
     bool help = false;     // --help
+    std::string importObj; // --import-obj MODEL.obj (with --out NEW.WSP)
+    std::string exportObj; // --export-obj WORKSPACE.WSP (with --out MODEL.obj)
 };
 
 /// Parses argv; false with a one-line reason when the call is wrong.
 bool ParseRenderOptions(int argc, char** argv, VRenderOptions& options, std::string& error);
-/// True for a name ending in .jpg or .jpeg (any letter case): the pictures a render writes.
+/// True for a name ending in .jpg, .jpeg or .png (any letter case): the pictures a render
+/// writes.
 bool HasPictureExtension(const std::string& path);
 /// The usage text printed by --help and after a wrong call.
 std::string RenderUsage();

@@ -33,10 +33,16 @@ public:
     /// for a new file) and renames it over the target. Throws VFileError on failure, after
     /// which the temporary file is gone and the target untouched.
     void Commit();
+    /// Asks Commit to keep the file being replaced as `<target>.BAK` (one generation,
+    /// replacing an older backup); a target that is not a regular file has none.
+    void KeepBackup(bool flag) { keepBackup = flag; }
+    /// The name the previous version of `target` is kept under.
+    static std::string BackupPath(const std::string& target) { return target + ".BAK"; }
     /// Closes and removes the temporary file (the destructor does the same).
     void Abandon() noexcept;
 
 private:
     std::string path;
     std::unique_ptr<VTempFile> temp;
+    bool keepBackup = false;
 };

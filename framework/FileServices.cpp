@@ -106,8 +106,10 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxSize) {
     return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size) {
+void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
+                         bool keepBackup) {
     VAtomicFile file(path);
+    file.KeepBackup(keepBackup);
     if (!file.Write(data, size)) {
         VFileError error = VFileError::FromErrno(errno, path);
         file.Abandon();
@@ -132,13 +134,13 @@ std::optional<uint64_t> FreeBytesAt(const std::string& directory) {
     return uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
 }
 
-std::string DirectoryOf(const std::string& path) {
+std::string DirectoryOfPath(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string FileNameOf(const std::string& path) {
+std::string FileNameOfPath(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

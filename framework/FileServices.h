@@ -46,12 +46,15 @@ VOpenedFile OpenRegularFile(const std::string& path, uint64_t maxSize = kMaxDocu
 std::vector<uint8_t> ReadFileBytes(const std::string& path,
                                    uint64_t maxSize = kMaxDocumentFileSize);
 
-/// Writes a whole file atomically: the bytes go to a temporary file beside the target, which
-/// replaces the target only when everything was written. On any failure the previous file
-/// is untouched and VFileError is thrown.
-void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size);
-inline void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    WriteFileAtomically(path, bytes.data(), bytes.size());
+/// Writes a whole file atomically: the bytes go to a temporary file beside the
+/// target, which replaces the target only when everything was written. On any
+/// failure the previous file is untouched and VFileError is thrown. With `keepBackup`
+/// the previous file stays beside it as `<path>.BAK`.
+void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
+                         bool keepBackup = false);
+inline void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                                bool keepBackup = false) {
+    WriteFileAtomically(path, bytes.data(), bytes.size(), keepBackup);
 }
 
 /// Throws VFileError when a new file must not replace what path names: a directory
@@ -64,9 +67,9 @@ void CheckReplaceable(const std::string& path);
 std::optional<uint64_t> FreeBytesAt(const std::string& directory);
 
 /// The directory part of a path ("." when it has none).
-std::string DirectoryOf(const std::string& path);
+std::string DirectoryOfPath(const std::string& path);
 /// The name after the last slash.
-std::string FileNameOf(const std::string& path);
+std::string FileNameOfPath(const std::string& path);
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -32,16 +32,6 @@ public:
     void LoadRenderResources(const VTextureContext& context) override;
     void ReleaseRenderResources() override;
 
-    /// Draws the frame and the polygons, or the box while dragging, in plain
-    /// repaints and with Quick Draw.
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-    /// The marker of its frame.
-    void DrawHandle(const VViewTran& view, VSurface& surface, int mode) override;
-    /// Root level: Draw. Point level: the polygons marked as touching moved points.
-    void DrawLevel(int level, const VViewTran& view, VSurface& surface, int mode) override;
-    /// The markers of the level's elements (at the polygon level the points' first).
-    void DrawLevelHandles(int level, const VViewTran& view, VSurface& surface, int mode) override;
-
     /// Moves the frame and the box corners with it.
     void SetPosition(const CVector& p) override;
     int SetSelected(bool flag) override;
@@ -112,6 +102,9 @@ public:
     /// Reads the geometry from the form file (the master's for a clone). False,
     /// with the path it tried, when the file could not be opened or read.
     bool LoadFormFile(const VAppDirectory& app, std::string& triedPath);
+    /// Reads the geometry from a form file body held in memory (an autosave's copy of the
+    /// file the form, or for a clone its master, would read), as LoadFormFile would.
+    bool LoadFormBody(const std::vector<uint8_t>& bytes);
     /// True when the form's own form file could not be read when it was loaded:
     /// saving must then leave that file alone.
     bool FormFileUnreadable() const { return formFileUnreadable; }

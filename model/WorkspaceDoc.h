@@ -3,13 +3,14 @@
 #pragma once
 
 #include "framework/Document.h"
+#include "framework/PlacementSource.h"
 #include "model/Link.h"
 #include "model/NewRootCounters.h"
 #include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewRecord.h"
-#include "framework/PlacementSource.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class VAppDirectory;
 class VObject;
 class VPolygon;
 class VRoot;
-class VWorkspaceViewList;
+class VWorkspaceViews;
 
 /// The editing state the views of a workspace share; none of it is stored.
 struct VWorkspaceEditState {
@@ -74,12 +75,21 @@ public:
     VEnvironmentLink& Environment() { return environment; }
     VWorkspaceEditState& EditState() { return editState; }
     VPolygon* GetPendingPolygon() const { return pendingPolygon; }
-    void SetPendingPolygon(VPolygon* polygon) { pendingPolygon = polygon; }
+    /// The form whose layer holds the pending polygon.
+    VRoot* GetPendingOwner() const { return pendingOwner; }
+    /// The polygon being built with the right button and the form that holds it (or nulls).
+    void SetPendingPolygon(VPolygon* polygon, VRoot* owner) {
+        pendingPolygon = polygon;
+        pendingOwner = polygon ? owner : nullptr;
+    }
     bool IsClosing() const { return closing; }
     /// The live views of the workspace while it has windows (null otherwise):
     /// edits send their update hints to them (view/WorkspaceViewList.h).
-    VWorkspaceViewList* GetViewList() const { return viewList; }
-    void SetViewList(VWorkspaceViewList* list) { viewList = list; }
+    VWorkspaceViews* GetViewList() const { return viewList; }
+    void SetViewList(VWorkspaceViews* list) { viewList = list; }
+    /// Sends an update hint about an object (or null) to every view of the workspace;
+    /// nothing when it has no windows.
+    void UpdateAllViews(uint32_t hint, VDrawable* object);
     void SetClosing(bool flag) { closing = flag; }
     const VAppDirectory& App() const { return app; }
 
@@ -99,12 +109,19 @@ public:
     /// name, that file name in lower case up to its first dot. Not yet a root.
     std::unique_ptr<VObject> MakeNewForm();
 
-    // The placement bar's view of the workspace (view/WorkspacePlacement.cpp).
+    // The placement bar's view of the workspace (WorkspacePlacement.cpp).
     std::vector<Entry> PlacementEntries() const override;
     bool PlacementListEnabled() const override;
-    void PlacementSelectionChanged(
-        const std::vector<std::pair<const void*, bool>>& selection) override;
+    void
+    PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) override;
     std::optional<Values> PlacementValues() const override;
+
+    /// Autosave: the workspace file, then one form file body per step (forms whose file
+    /// could not be read are left out: their files stay the user's).
+    std::unique_ptr<VSnapshotJob> BeginSnapshot() override;
+    /// Recovery: the workspace file, with the form bodies of the snapshot in place of the
+    /// form files on disk (a form the snapshot lacks reads its file as usual).
+    void RestoreSnapshot(const std::vector<VSnapshotPart>& parts) override;
 
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.
@@ -131,10 +148,13 @@ private:
     VEnvironmentLink environment;
     VWorkspaceEditState editState;
     VPolygon* pendingPolygon = nullptr;
+    VRoot* pendingOwner = nullptr;
     bool closing = false;
-    VWorkspaceViewList* viewList = nullptr;
+    VWorkspaceViews* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;
+    /// While a snapshot is restored: form file bodies by form file name.
+    const std::vector<VSnapshotPart>* formBodies = nullptr;
     std::vector<std::string> loadMessages;
 };
 

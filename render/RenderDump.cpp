@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 VRenderDump::VRenderDump(const std::string& picturePath) {
-    std::string name = FileNameOf(picturePath);
+    std::string name = FileNameOfPath(picturePath);
     try {
-        file = std::make_unique<VTempFile>(DirectoryOf(picturePath), name, "dump");
+        file = std::make_unique<VTempFile>(DirectoryOfPath(picturePath), name, "dump");
     } catch (const VFileError&) {
         // The picture's directory is missing or not writable: the picture will say so when
         // it is written; the pixels still need a place.
@@ -65,7 +65,7 @@ std::optional<std::string> CheckRenderDiskSpace(const std::string& dumpPath,
     uint64_t pixels = uint64_t(width) * uint64_t(height);
     uint64_t dumpBytes = 4 + 3 * pixels;
     uint64_t pictureBytes = RenderDiskBytes(width, height) - dumpBytes;
-    std::string dumpDir = DirectoryOf(dumpPath), pictureDir = DirectoryOf(picturePath);
+    std::string dumpDir = DirectoryOfPath(dumpPath), pictureDir = DirectoryOfPath(picturePath);
     struct stat a {
     }, b{};
     bool sameDisk = ::stat(dumpDir.c_str(), &a) == 0 && ::stat(pictureDir.c_str(), &b) == 0 &&

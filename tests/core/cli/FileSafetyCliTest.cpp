@@ -51,7 +51,8 @@ TEST(FileSafetyCli, HostileOutputPathsAreRefusedOrLeftAlone) {
     };
     const Case cases[] = {
         {"--out " + Q(dir.File("Y.DMP")), 2},
-        {"--out " + Q(dir.File("Y.png")), 2},
+        {"--out " + Q(dir.File("Y.bmp")), 2},
+        {"--out " + Q(dir.File("Y.WSP")), 2},
         {"--out " + Q(dir.File("noextension")), 2},
         {"--out " + Q(dir.File("dir.jpg")), 1},
         {"--out " + Q(dir.File("fifo.jpg")), 1},

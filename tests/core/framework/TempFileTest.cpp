@@ -41,7 +41,7 @@ TEST(TempFile, IsPrivateNamedForWhatItIsAndGoesUnlessMoved) {
         first = a.GetPath();
         second = b.GetPath();
         EXPECT_NE(first, second);
-        EXPECT_EQ(FileNameOf(first).rfind(".ROOM.JPG.veltrax-dump-", 0), 0u) << first;
+        EXPECT_EQ(FileNameOfPath(first).rfind(".ROOM.JPG.veltrax-dump-", 0), 0u) << first;
         struct stat st {};
         ASSERT_EQ(::stat(first.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -55,7 +55,7 @@ TEST(TempFile, IsPrivateNamedForWhatItIsAndGoesUnlessMoved) {
 
     // A long name is shortened in the temporary name, which stays a valid file name.
     VTempFile longName(dir.path.string(), std::string(250, 'n') + ".JPG", "saving");
-    EXPECT_LT(FileNameOf(longName.GetPath()).size(), 120u);
+    EXPECT_LT(FileNameOfPath(longName.GetPath()).size(), 120u);
 }
 
 TEST(TempFile, MoveRefusesTargetsThatAreNoRegularFile) {
@@ -117,11 +117,11 @@ TEST(TempFile, CleanUpRemovesOnlyStaleFilesOfOurs) {
     EXPECT_EQ(std::count(left.begin(), left.end(), ".DEMO.JPG.veltrax-dump-zzzzzz"), 0);
     for (const std::string& kept :
          {std::string(".veltrax-write-123456"), std::string("ROOM.JPG.veltrax-saving-Ab3dE9"),
-          std::string(".NOTE.veltrax-saving-toolongsuffix"), FileNameOf(held),
-          FileNameOf(live.GetPath())})
+          std::string(".NOTE.veltrax-saving-toolongsuffix"), FileNameOfPath(held),
+          FileNameOfPath(live.GetPath())})
         EXPECT_EQ(std::count(left.begin(), left.end(), kept), 1) << kept;
     if (chowned) {
-        EXPECT_EQ(std::count(left.begin(), left.end(), FileNameOf(foreign)), 1);
+        EXPECT_EQ(std::count(left.begin(), left.end(), FileNameOfPath(foreign)), 1);
     }
     // With its holder gone, the held file is stale too.
     EXPECT_EQ(CleanStaleTempFiles(dir.path.string()), 1);
