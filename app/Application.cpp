@@ -11,6 +11,7 @@
 #include "framework/qt/QtShell.h"
 #include "model/AppDirectory.h"
 #include "render/qt/RenderHost.h"
+#include "framework/ByteSize.h"
 
 #include <QApplication>
 #include <QDir>
@@ -153,6 +154,11 @@ bool VApplication::Start() {
     mainFrame = std::make_unique<CMainFrame>(*this);
     renderHost =
         std::make_unique<VQtRenderHost>(mainFrame.get(), *shell, appDirectory, random, noise);
+    // The octree build's memory bound ([Settings] OctreeMemory=4G); a value that is no
+    // size keeps the default.
+    uint64_t octreeMemory = 0;
+    if (ParseByteSize(profile.GetString("Settings", "OctreeMemory", ""), octreeMemory))
+        renderHost->SetOctreeMemoryLimit(size_t(octreeMemory));
     if (qtShell) {
         qtShell->SetParentWindow([this]() -> QWidget* { return mainFrame.get(); });
         qtShell->SetStatusSink(

@@ -49,9 +49,10 @@ bool ProbeReadable(const std::string& path, int& exitCode, std::string& error) {
 
 std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDirectory& app,
                                            VNewRootCounters& counters, VShell& shell, int& exitCode,
-                                           std::string& error) {
+                                           std::string& error, int threads) {
     if (!ProbeReadable(path, exitCode, error)) return nullptr;
     auto doc = std::make_unique<CVeltraxDoc>(app, counters);
+    doc->SetLoadThreads(threads);
     VCliShell quiet;
     quiet.quiet = true;
     if (!doc->OnOpenDocument(path, quiet)) {
