@@ -13,8 +13,8 @@ VELTRAX_IMPLEMENT_SERIAL(CRenderDoc, VSettingsDocument::classInfo, 0);
 namespace {
 // Control ids of the form view (dialog template 112).
 constexpr std::array<VSettingsField, 8> kFields{{
-    {"Width", 127, VExchangeKind::Integer, 2, 30000},
-    {"Height", 111, VExchangeKind::Integer, 2, 30000},
+    {"Width", 127, VExchangeKind::Integer, kMinRenderSide, kMaxRenderSide},
+    {"Height", 111, VExchangeKind::Integer, kMinRenderSide, kMaxRenderSide},
     {"Depth Limit", 154, VExchangeKind::Integer, 1, 20},
     {"Pixel Ratio", 160, VExchangeKind::Number, 0.1, 10.0},
     {"Octree Limit", 151, VExchangeKind::Integer, 1, 20},
