@@ -1,6 +1,8 @@
 // Start-up, shut-down and the application's own commands.
 #include "app/Application.h"
 
+#include "render/MaterialPreview.h"
+
 #include "app/AboutDialog.h"
 #include "app/DocumentKinds.h"
 #include "app/MainFrame.h"
@@ -68,11 +70,16 @@ VRenderCommandHost* VApplication::RenderHost() const {
     return renderHost.get();
 }
 
+VMaterialPreviewHost* VApplication::PreviewHost() const {
+    return previewHost.get();
+}
+
 VApplication::~VApplication() {
     splash.reset();
-    renderHost.reset();
-    // Windows go before the documents they show.
+    // Windows go before the documents they show, and before the renderers they use.
     if (mainFrame) mainFrame->CloseAllWindows();
+    previewHost.reset();
+    renderHost.reset();
     mainFrame.reset();
 }
 
@@ -152,6 +159,8 @@ bool VApplication::Start() {
     mainFrame = std::make_unique<CMainFrame>(*this);
     renderHost =
         std::make_unique<VQtRenderHost>(mainFrame.get(), *shell, appDirectory, random, noise);
+    previewHost = std::make_unique<VRenderPreviewHost>(appDirectory, rootCounters, *shell,
+                                                       *renderHost, noise);
     if (qtShell) {
         qtShell->SetParentWindow([this]() -> QWidget* { return mainFrame.get(); });
         qtShell->SetStatusSink(

@@ -1,7 +1,9 @@
 // Bitmap texture loading, evaluation and stream record.
 #include "material/BitmapTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "framework/FileServices.h"
+#include "framework/RecordingShell.h"
 #include "framework/Shell.h"
 #include "material/SurfaceMapping.h"
 #include "material/TextureContext.h"
@@ -16,6 +18,10 @@
 #include <utility>
 
 VELTRAX_IMPLEMENT_SERIAL(VBitmapTexture, VTexture::classInfo, 0);
+
+bool VBitmapTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 
@@ -42,6 +48,18 @@ bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell) {
     }
     if (decoded) SetPicture(std::move(picture));
     return loaded;
+}
+
+bool VBitmapTexture::CanReadPicture(const VAppDirectory& app) const {
+    const std::string path = imageFile.GetFilePath(app);
+    if (path.empty() || !FileExists(path)) return false;
+    VRecordingShell quiet;
+    VImage picture;
+    try {
+        return LoadImageFile(picture, path, quiet) && !picture.IsEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void VBitmapTexture::SetPicture(VImage picture) {

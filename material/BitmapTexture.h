@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class VAppDirectory;
 class VShell;
 
 /// Wraps a picture from the texture directory around the layer by MapToUV, tiled Horizonal x
@@ -22,6 +23,8 @@ class VBitmapTexture : public VTexture {
 
     /// "Bitmap " followed by the file name as stored.
     std::string GetName() const override { return "Bitmap " + imageFile.GetFileName(); }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesColor() const override { return colorFlag != 0; }
     bool ModifiesFilter() const override { return filterFlag != 0; }
     bool ModifiesReflect() const override { return reflectFlag != 0; }
@@ -44,6 +47,9 @@ class VBitmapTexture : public VTexture {
     /// Takes a decoded picture directly (an empty one leaves the texture unloaded).
     void SetPicture(VImage picture);
     bool IsLoaded() const { return loaded; }
+    /// True when the picture the texture names exists and can be decoded (nothing is shown
+    /// and the texture itself is left as it is); its properties dialog says when it cannot.
+    bool CanReadPicture(const VAppDirectory& app) const;
 
     /// The texel (column, row) under the layer-local point q; false where the mapping leaves
     /// the unit square (or is unknown) or nothing is loaded.
