@@ -3,6 +3,7 @@
 
 #include "framework/Shell.h"
 #include "model/ArchiveStream.h"
+#include "model/Link.h"
 
 #include <algorithm>
 
@@ -162,4 +163,8 @@ void CMaterialDoc::PrepareTextures(const VTextureContext& context) {
 void CMaterialDoc::ReleaseTextures() {
     for (const auto& texture : textures)
         texture->Release();
+}
+
+CMaterialDoc* GetMaterial(const VMaterialLink& link) {
+    return dynamic_cast<CMaterialDoc*>(link.GetDocument());
 }

@@ -13,6 +13,8 @@ struct VTextureContext;
 #include <string>
 #include <vector>
 
+class VMaterialLink;
+
 class VLayer;
 
 /// The surface of a layer: colours on the 0..255 scale, hardness, index of refraction,
@@ -89,3 +91,6 @@ private:
 
 /// The message shown when a material file holds textures of unknown classes.
 std::string UnknownTexturesMessage(const std::string& path, size_t skipped);
+
+/// The material a layer's link has loaded, or null.
+CMaterialDoc* GetMaterial(const VMaterialLink& link);
