@@ -320,6 +320,12 @@ bool VObject::ReadBody(const std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+bool VObject::LoadFormBody(const std::vector<uint8_t>& bytes) {
+    bool ok = ReadBody(bytes);
+    if (!master) formFileUnreadable = !ok;
+    return ok;
+}
+
 bool VObject::LoadFormFile(const VAppDirectory& app, std::string& triedPath) {
     VObject* source = master ? master : this;
     triedPath = source->GetFilePath(app);

@@ -82,6 +82,7 @@ void CVeltraxDoc::DeleteContents() {
     environment.SetFileName(GetFileKindInfo(VFileKind::Environment).defaultFileName);
     editState = VWorkspaceEditState();
     pendingPolygon = nullptr;
+    pendingOwner = nullptr;
     closing = false;
 }
 
@@ -164,9 +165,17 @@ void CVeltraxDoc::ResolveViewCameras(VArchiveStream& ar) {
 void CVeltraxDoc::LoadFormFiles() {
     for (VDrawable* root : roots) {
         if (!root->IsKindOf(VObject::classInfo)) continue;
+        auto* form = static_cast<VObject*>(root);
+        if (formBodies) {
+            const VObject* source = form->GetMaster() ? form->GetMaster() : form;
+            if (const VSnapshotPart* body = FindSnapshotPart(*formBodies, source->GetFileName())) {
+                if (!form->LoadFormBody(body->bytes))
+                    Report(FormFileUnreadableMessage(source->GetFileName()));
+                continue;
+            }
+        }
         std::string path;
-        if (!static_cast<VObject*>(root)->LoadFormFile(app, path))
-            Report(FormFileUnreadableMessage(path));
+        if (!form->LoadFormFile(app, path)) Report(FormFileUnreadableMessage(path));
     }
 }
 
@@ -280,6 +289,51 @@ std::unique_ptr<VObject> CVeltraxDoc::MakeNewForm() {
     form->SetName(formName);
     form->SetExternalName(formName);
     return form;
+}
+
+namespace {
+/// The workspace record first, then a form file body per step.
+class WorkspaceSnapshot : public VSnapshotJob {
+public:
+    explicit WorkspaceSnapshot(CVeltraxDoc& workspace) : workspace(workspace) {
+        for (VDrawable* root : workspace.Roots())
+            if (root->IsKindOf(VObject::classInfo)) {
+                auto* form = static_cast<VObject*>(root);
+                if (!form->IsClone() && !form->FormFileUnreadable()) forms.push_back(form);
+            }
+    }
+    bool Step() override {
+        if (parts.empty()) {
+            parts.push_back({"document", workspace.SaveToBytes()});
+        } else if (next < forms.size()) {
+            VObject* form = forms[next++];
+            parts.push_back({form->GetFileName(), form->BodyBytes()});
+        }
+        return next == forms.size();
+    }
+
+private:
+    CVeltraxDoc& workspace;
+    std::vector<VObject*> forms;
+    size_t next = 0;
+};
+} // namespace
+
+std::unique_ptr<VSnapshotJob> CVeltraxDoc::BeginSnapshot() {
+    return std::make_unique<WorkspaceSnapshot>(*this);
+}
+
+void CVeltraxDoc::RestoreSnapshot(const std::vector<VSnapshotPart>& parts) {
+    const VSnapshotPart* document = FindSnapshotPart(parts, "document");
+    if (!document) throw VStreamError(VStreamCause::BadClass);
+    formBodies = &parts;
+    try {
+        LoadFromBytes(document->bytes);
+    } catch (...) {
+        formBodies = nullptr;
+        throw;
+    }
+    formBodies = nullptr;
 }
 
 void CVeltraxDoc::UpdateAllViews(uint32_t hint, VDrawable* object) {
