@@ -13,6 +13,7 @@
 #include "framework/qt/QtShell.h"
 #include "model/AppDirectory.h"
 #include "render/qt/RenderHost.h"
+#include "framework/ByteSize.h"
 
 #include <QApplication>
 #include <QDir>
@@ -162,6 +163,11 @@ bool VApplication::Start() {
         std::make_unique<VQtRenderHost>(mainFrame.get(), *shell, appDirectory, random, noise);
     previewHost = std::make_unique<VRenderPreviewHost>(appDirectory, rootCounters, *shell,
                                                        *renderHost, noise);
+    // The octree build's memory bound ([Settings] OctreeMemory=4G); a value that is no
+    // size keeps the default.
+    uint64_t octreeMemory = 0;
+    if (ParseByteSize(profile.GetString("Settings", "OctreeMemory", ""), octreeMemory))
+        renderHost->SetOctreeMemoryLimit(size_t(octreeMemory));
     if (qtShell) {
         qtShell->SetParentWindow([this]() -> QWidget* { return mainFrame.get(); });
         qtShell->SetStatusSink(

@@ -5,6 +5,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/RenderOptions.h"
 #include "cli/WorkspaceFiles.h"
+#include "framework/ByteSize.h"
 #include "material/Noise.h"
 #include "material/Random.h"
 #include "model/Camera.h"
@@ -66,6 +67,8 @@ void PrintStatistics(const VRenderJobResult& r, double loadSeconds, bool json) {
         g.Add("polygons", VInfo::Number(double(r.polygons)));
         g.Add("scene_bytes", VInfo::Number(double(r.sceneBytes)));
         g.Add("octree_bytes", VInfo::Number(double(r.octreeBytes)));
+        g.Add("octree_memory_limit", VInfo::Number(double(r.octreeMemoryLimit)));
+        g.Add("octree_memory_limit_reached", VInfo::Flag(r.octreeMemoryLimitReached));
         g.Add("load_seconds", VInfo::Number(loadSeconds));
         g.Add("prepare_seconds", VInfo::Number(r.prepareSeconds));
         g.Add("octree_seconds", VInfo::Number(r.octreeSeconds));
@@ -87,6 +90,8 @@ void PrintStatistics(const VRenderJobResult& r, double loadSeconds, bool json) {
         std::printf("Octree Size: %llu\n", (unsigned long long)s.octreeSize);
     else
         std::printf("Octree Size: Unknown\n");
+    std::printf("Octree Memory Limit: %s%s\n", FormatByteSize(r.octreeMemoryLimit).c_str(),
+                r.octreeMemoryLimitReached ? " (reached: the octree is cut short)" : "");
     std::printf("Polygons: %zu (%.0f bytes each for the tracer, %.0f for the octree)\n", r.polygons,
                 r.polygons ? double(r.sceneBytes) / double(r.polygons) : 0.0,
                 r.polygons ? double(r.octreeBytes) / double(r.polygons) : 0.0);
@@ -133,6 +138,7 @@ int RunRender(const VRenderOptions& options) {
     jobOptions.height = options.height;
     jobOptions.picturePath = options.out;
     jobOptions.keepDump = options.keepDump;
+    jobOptions.octreeMemoryLimit = size_t(options.octreeMemory);
     if (!options.out.empty())
         jobOptions.dumpPath = std::filesystem::path(options.out).replace_extension(".DMP").string();
     else
@@ -144,6 +150,11 @@ int RunRender(const VRenderOptions& options) {
     VRenderJobResult result = job.Run(&bar, jobOptions);
     bar.Finish();
     if (result.cancelled) PrintError("cancelled: the rest of the picture is white");
+    if (result.octreeMemoryLimitReached)
+        PrintError("warning: the octree build reached its memory limit of " +
+                   FormatByteSize(result.octreeMemoryLimit) +
+                   ", so the octree is shallower than its Octree Limit; raise it with "
+                   "--octree-memory SIZE");
     if (options.stats) PrintStatistics(result, loadSeconds, options.json);
     if (!result.pictureWritten) return kExitFailed;
     if (!options.stats || options.json)

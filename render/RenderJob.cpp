@@ -1,6 +1,7 @@
 // The render job's five phases, its statistics and the picture's name and path.
 #include "render/RenderJob.h"
 
+#include "framework/ByteSize.h"
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
 #include "framework/ParallelFor.h"
@@ -155,6 +156,11 @@ struct Resources {
 
 } // namespace
 
+std::string OctreeMemoryNotice(uint64_t limitBytes) {
+    return "Octree memory limit of " + FormatByteSize(limitBytes) +
+           " reached: raise OctreeMemory in VELTRAX.INI";
+}
+
 std::string PictureNameFromTitle(const std::string& title) {
     std::string name = title;
     size_t slash = name.find_last_of("/\\");
@@ -271,7 +277,15 @@ std::unique_ptr<VOctree> BuildOctree(JobState& job, const PreparedRender& prepar
         VOctree::Build(prepared.scene->Geometry(), octreeOptions, &octreeBridge));
     job.result.cancelled = octree->WasCancelled();
     job.result.octreeBytes = octree->MemoryBytes();
+    job.result.octreeMemoryLimit = octreeOptions.memoryLimit;
+    job.result.octreeMemoryLimitReached = octree->MemoryLimitReached();
     job.result.octreeSeconds = Seconds(octreeStarted);
+    if (octree->MemoryLimitReached()) {
+        // The statistics differ from an unbounded build's: the user learns why and how
+        // to raise the bound.
+        job.progress.p.notice = OctreeMemoryNotice(octreeOptions.memoryLimit);
+        job.progress.Full();
+    }
     return octree;
 }
 
