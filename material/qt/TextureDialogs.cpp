@@ -228,9 +228,9 @@ bool VQtTextureDialogs::Edit(VBitmapTexture& values) {
     dialog.EndGroup();
     const auto showName = [&] {
         name->setText(QString::fromStdString(values.imageFile.GetFileName()));
-        const bool readable = values.CanReadPicture(app);
-        status->setText(readable ? QString() : QString(kPictureUnreadable));
-        status->setVisible(!readable);
+        const std::string problem = values.PictureProblem(app);
+        status->setText(QString::fromStdString(problem));
+        status->setVisible(!problem.empty());
     };
     showName();
     dialog.AddMapping(values.mapping);

@@ -111,7 +111,3 @@ private:
     const VAppDirectory& app;
     QWidget* parent;
 };
-
-/// The message of the bitmap dialog when the picture cannot be read.
-inline constexpr const char* kPictureUnreadable =
-    "The picture could not be read: the texture renders without it.";
