@@ -1,6 +1,8 @@
 // Parsing of the veltrax-render command line.
 #include "cli/RenderOptions.h"
 
+#include "framework/ByteSize.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +27,10 @@ std::string RenderUsage() {
            "  --threads N     trace rows on N threads (default: all cores)\n"
            "  --size WxH      picture size, overriding the render settings\n"
            "  --keep-dump     keep the lossless .DMP dump beside the picture\n"
+           "  --octree-memory SIZE  memory the octree build may hold, e.g. 512M or 4G\n"
+           "                  (default 1G); past it nodes stay leaves and --stats says so\n"
+           "  --estimate      print the expected render time (last line: estimate: SECONDS s)\n"
+           "                  from a sample of rays, and render nothing\n"
            "  --stats         print the render statistics at the end\n"
            "  --info FILE     print a summary of any document (workspace, form, settings)\n"
            "  --json          with --info or --stats: print JSON\n"
@@ -74,6 +80,14 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
                 error = "--size needs WIDTHxHEIGHT, for example 640x480";
                 return false;
             }
+        } else if (!std::strcmp(a, "--octree-memory")) {
+            if (!(v = needValue(i, a))) return false;
+            if (!ParseByteSize(v, o.octreeMemory)) {
+                error = "--octree-memory needs a size such as 512M or 4G";
+                return false;
+            }
+        } else if (!std::strcmp(a, "--estimate")) {
+            o.estimate = true;
         } else if (!std::strcmp(a, "--keep-dump")) {
             o.keepDump = true;
         } else if (!std::strcmp(a, "--stats")) {

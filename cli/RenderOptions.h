@@ -1,6 +1,7 @@
 // The command line of veltrax-render.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct VRenderOptions {
@@ -11,6 +12,8 @@ struct VRenderOptions {
     int width = 0;         // --size WxH overrides the settings' size
     int height = 0;
     bool keepDump = false; // --keep-dump
+    uint64_t octreeMemory = 0; // --octree-memory SIZE (0: the build's default)
+    bool estimate = false;     // --estimate: forecast the render time, render nothing
     bool stats = false;    // --stats
     std::string info;      // --info FILE
     bool json = false;     // --json

@@ -3,6 +3,7 @@
 
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
+#include "framework/ParallelFor.h"
 #include "framework/Shell.h"
 #include "model/AppDirectory.h"
 #include "model/ArchiveStream.h"
@@ -163,20 +164,26 @@ void CVeltraxDoc::ResolveViewCameras(VArchiveStream& ar) {
 }
 
 void CVeltraxDoc::LoadFormFiles() {
-    for (VDrawable* root : roots) {
-        if (!root->IsKindOf(VObject::classInfo)) continue;
-        auto* form = static_cast<VObject*>(root);
+    // Each form reads its own file (or snapshot body) into its own objects, so they are
+    // read side by side; the messages follow in root order as one after another gives them.
+    std::vector<VObject*> forms;
+    for (VDrawable* root : roots)
+        if (root->IsKindOf(VObject::classInfo)) forms.push_back(static_cast<VObject*>(root));
+    std::vector<std::string> failed(forms.size()); // the name to report, when not read
+    ParallelFor(forms.size(), loadThreads, [&](size_t i) {
+        VObject* form = forms[i];
         if (formBodies) {
             const VObject* source = form->GetMaster() ? form->GetMaster() : form;
             if (const VSnapshotPart* body = FindSnapshotPart(*formBodies, source->GetFileName())) {
-                if (!form->LoadFormBody(body->bytes))
-                    Report(FormFileUnreadableMessage(source->GetFileName()));
-                continue;
+                if (!form->LoadFormBody(body->bytes)) failed[i] = source->GetFileName();
+                return;
             }
         }
         std::string path;
-        if (!form->LoadFormFile(app, path)) Report(FormFileUnreadableMessage(path));
-    }
+        if (!form->LoadFormFile(app, path)) failed[i] = path;
+    });
+    for (const std::string& name : failed)
+        if (!name.empty()) Report(FormFileUnreadableMessage(name));
 }
 
 bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {

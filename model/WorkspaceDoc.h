@@ -126,6 +126,8 @@ public:
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.
     std::vector<std::string> TakeLoadMessages();
+    /// Threads that read form files on opening (0: one per core, 1: one after another).
+    void SetLoadThreads(int threads) { loadThreads = threads; }
 
 private:
     /// Gives the views the cameras they read: workspace cameras stay the roots',
@@ -140,6 +142,7 @@ private:
 
     const VAppDirectory& app;
     VNewRootCounters& counters;
+    int loadThreads = 0;
     std::string name;
     std::string description;
     VObList roots;

@@ -28,7 +28,7 @@ struct VRenderJobOptions {
     std::string picturePath;      // empty: IMAGE/<workspace name>.JPG in the application directory
     std::string dumpPath;         // empty: DUREVI.DMP in the application directory
     bool keepDump = false;        // keep the dump file after the picture is written
-    size_t octreeMemoryLimit = 0; // bytes the octree may hold; 0: the build's default
+    size_t octreeMemoryLimit = 0; // bytes the octree build may hold; 0: the build's default
 };
 
 /// What a render did.
@@ -44,6 +44,8 @@ struct VRenderJobResult {
     size_t polygons = 0;
     size_t sceneBytes = 0; // the tracer's copy of the scene
     size_t octreeBytes = 0;
+    size_t octreeMemoryLimit = 0;          // the bound the octree build worked under
+    bool octreeMemoryLimitReached = false; // some nodes stayed leaves because of it
     double prepareSeconds = 0, octreeSeconds = 0, traceSeconds = 0, writeSeconds = 0;
 };
 

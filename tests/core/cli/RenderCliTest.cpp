@@ -80,6 +80,23 @@ TEST(RenderCli, TextStatisticsUseTheDialogsLabels) {
         EXPECT_NE(r.out.find(label), std::string::npos) << label;
 }
 
+TEST(RenderCli, OctreeMemoryLimitIsAnOptionAndItsCutIsReported) {
+    VTempDir dir;
+    const std::string base = Q(kDemo) + " --out " + Q(dir.File("d.jpg")) + " --size 20x16 --stats";
+    CliRun cut = RunRender(dir, base + " --octree-memory 64K");
+    ASSERT_EQ(cut.exitCode, 0) << cut.err;
+    EXPECT_NE(cut.out.find("Octree Memory Limit: 64K (reached"), std::string::npos) << cut.out;
+    EXPECT_NE(cut.err.find("--octree-memory"), std::string::npos) << cut.err;
+    CliRun full = RunRender(dir, base + " --octree-memory 4G");
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_NE(full.out.find("Octree Memory Limit: 4G\n"), std::string::npos) << full.out;
+    EXPECT_EQ(full.err.find("memory limit"), std::string::npos) << full.err;
+    for (const char* wrong : {"0", "4X", "lots"}) {
+        CliRun bad = RunRender(dir, base + " --octree-memory " + wrong);
+        EXPECT_EQ(bad.exitCode, 2) << wrong;
+    }
+}
+
 TEST(RenderCli, ThreadCountsGiveTheSameDump) {
     VTempDir dir;
     CliRun one = RunRender(dir, Q(kDemo) + " --out " + Q(dir.File("one.jpg")) +
