@@ -30,6 +30,7 @@ VRenderCommandHost* VApplication::RenderHost() const {
 }
 
 VApplication::~VApplication() {
+    autosaveTimer.reset();
     splash.reset();
     renderHost.reset();
     // Windows go before the documents they show.
@@ -89,6 +90,12 @@ bool VApplication::Start() {
     }
     // 3. The recent files and both arrangement stores.
     core.ReadProfile();
+    if (!options.shell || !options.recoveryBase.empty()) {
+        core.StartAutosave(options.recoveryBase);
+        autosaveTimer = std::make_unique<QTimer>();
+        QObject::connect(autosaveTimer.get(), &QTimer::timeout, [this] { core.AutosaveTick(); });
+        autosaveTimer->start(100);
+    }
     // 4. The five document kinds exist since construction, in their order.
     // 5. The main frame, maximised, with the splash on top of it.
     mainFrame = std::make_unique<CMainFrame>(*this);
@@ -126,10 +133,12 @@ bool VApplication::Start() {
 void VApplication::FinishStartUp() {
     splash.reset();
     started = true;
+    // What a session that ended without closing left behind comes back first.
+    const bool recovered = core.OfferRecovery() > 0;
     // 6. The file named on the command line, or the chooser.
     if (!options.openPath.empty())
         OpenDocumentFile(options.openPath);
-    else if (options.showChooser)
+    else if (options.showChooser && !recovered)
         QTimer::singleShot(0, mainFrame.get(), [this] { RunChooser(true); });
 }
 
