@@ -6,6 +6,8 @@
 #include "cli/RenderOptions.h"
 #include "cli/WorkspaceFiles.h"
 #include "framework/ByteSize.h"
+#include "framework/FileError.h"
+#include "framework/FileServices.h"
 #include "material/Noise.h"
 #include "material/Random.h"
 #include "model/Camera.h"
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -136,19 +139,54 @@ int RunRender(const VRenderOptions& options) {
     jobOptions.threads = options.threads;
     jobOptions.width = options.width;
     jobOptions.height = options.height;
-    jobOptions.picturePath = options.out;
+    jobOptions.picturePath = options.out.empty()
+                                 ? app.GetKindDirectory(VFileKind::Image) +
+                                       PictureNameFromTitle(workspace->GetTitle()) + ".JPG"
+                                 : options.out;
     jobOptions.keepDump = options.keepDump;
     jobOptions.octreeMemoryLimit = size_t(options.octreeMemory);
-    if (!options.out.empty())
-        jobOptions.dumpPath = std::filesystem::path(options.out).replace_extension(".DMP").string();
-    else
-        jobOptions.dumpPath = app.GetKindDirectory(VFileKind::Image) +
-                              PictureNameFromTitle(workspace->GetTitle()) + ".DMP";
+    // Refused before the render rather than after it: what the picture (or the kept dump)
+    // would replace, and a directory that is not there.
+    std::vector<std::string> targets = {jobOptions.picturePath};
+    if (options.keepDump)
+        targets.push_back(
+            std::filesystem::path(jobOptions.picturePath).replace_extension(".DMP").string());
+    if (options.estimate) targets.clear(); // a forecast writes nothing
+    for (const std::string& target : targets) {
+        if (!IsDirectory(DirectoryOfPath(target))) {
+            PrintError("cannot write " + target + ": its directory does not exist");
+            return kExitFailed;
+        }
+        try {
+            CheckReplaceable(target);
+        } catch (const VFileError& e) {
+            PrintError("cannot write " + target + ": " +
+                       VFileError::Describe(e.GetCause(), e.Errno()));
+            return kExitFailed;
+        }
+    }
 
+    jobOptions.estimateOnly = options.estimate;
     VProgressBar bar(isatty(STDERR_FILENO) != 0, stderr);
     VRenderJob job(*workspace, *camera, {app, shell, random, noise});
     VRenderJobResult result = job.Run(&bar, jobOptions);
     bar.Finish();
+    for (const std::string& warning : result.warnings)
+        PrintError("warning: " + warning);
+    if (options.estimate) {
+        // Everything so far was measured; the rows and the picture are the forecast's.
+        const double measured = std::chrono::duration<double>(
+                                    std::chrono::steady_clock::now() - openStarted)
+                                    .count();
+        std::printf("Forecast: %.3f s measured (load %.3f, prepare %.3f, octree %.3f, sample "
+                    "%.3f of %zu pixels), rows %.3f s, picture %.3f s\n",
+                    measured, loadSeconds, result.prepareSeconds, result.octreeSeconds,
+                    result.sampleSeconds, result.sampledPixels, result.forecastTraceSeconds,
+                    result.forecastWriteSeconds);
+        std::printf("estimate: %.3f s\n",
+                    measured + result.forecastTraceSeconds + result.forecastWriteSeconds);
+        return kExitOk;
+    }
     if (result.cancelled) PrintError("cancelled: the rest of the picture is white");
     if (result.octreeMemoryLimitReached)
         PrintError("warning: the octree build reached its memory limit of " +

@@ -24,5 +24,8 @@ struct VRenderOptions {
 
 /// Parses argv; false with a one-line reason when the call is wrong.
 bool ParseRenderOptions(int argc, char** argv, VRenderOptions& options, std::string& error);
+/// True for a name ending in .jpg, .jpeg or .png (any letter case): the pictures a render
+/// writes.
+bool HasPictureExtension(const std::string& path);
 /// The usage text printed by --help and after a wrong call.
 std::string RenderUsage();
