@@ -111,6 +111,7 @@ VDocTemplate* VApplication::TemplateOf(const VDocument* document) {
 void VApplication::ReadProfile() {
     profile.Load();
     recentFiles.Read(profile);
+    documents.SetKeepBackups(profile.GetInt("Settings", "BackupOnSave", 1) != 0);
     for (int k = 0; k < 2; ++k)
         stores[k].Read(profile, k);
 }

@@ -106,7 +106,7 @@ bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
     std::string message;
     try {
         std::vector<uint8_t> bytes = SaveToBytes();
-        WriteFileAtomically(path, bytes);
+        WriteFileAtomically(path, bytes, keepBackup);
         SetPathName(path);
         modified = false;
         return true;

@@ -34,6 +34,10 @@ public:
     bool IsModified() const { return modified; }
     /// Marks the document modified (or clean); the title follows.
     void SetModifiedFlag(bool flag = true) { modified = flag; }
+    /// Whether a save keeps the file it replaces as `<name>.BAK` (the application turns
+    /// it on from its settings; off for documents made elsewhere).
+    bool KeepsBackup() const { return keepBackup; }
+    void SetKeepBackup(bool flag) { keepBackup = flag; }
 
     /// Empties the document before it is reused or reloaded.
     virtual void DeleteContents() {}
@@ -55,6 +59,7 @@ private:
     std::string title;
     std::string pathName;
     bool modified = false;
+    bool keepBackup = false;
 };
 
 /// The text shown when opening (loading) or saving a file failed.

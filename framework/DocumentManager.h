@@ -24,6 +24,10 @@ public:
     void SetApplicationDirectory(std::string dir) { appDirectory = std::move(dir); }
     const std::string& ApplicationDirectory() const { return appDirectory; }
 
+    /// Whether the documents the manager makes and opens keep a backup when saved.
+    void SetKeepBackups(bool flag) { keepBackups = flag; }
+    bool KeepsBackups() const { return keepBackups; }
+
     /// Registers a document type; types keep the order in which they were added.
     VDocumentType& AddType(VDocumentType type);
     const std::vector<std::unique_ptr<VDocumentType>>& Types() const { return types; }
@@ -67,6 +71,7 @@ public:
     static std::string FullPath(const std::string& path);
 
 private:
+    bool keepBackups = true;
     struct Open {
         std::unique_ptr<VDocument> document;
         const VDocumentType* type;

@@ -57,9 +57,6 @@ public:
     int ArmLength() const { return armLength; }
     int AxisPenKind() const { return penKind; }
 
-    /// Draws the three arms with their labels.
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-
     /// WORD 1, the drawable part, then position, rotation, scale, localPosition,
     /// localRotation and localScale.
     void Serialize(VArchiveStream& ar) override;

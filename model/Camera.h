@@ -44,10 +44,6 @@ public:
     void MoveAt(int level, VDrawable* element, const CVector& p) override;
     void MoveAtDone(int level, VDrawable* element, const CVector& p) override;
 
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-    /// The markers of eye, up and look.
-    void DrawHandle(const VViewTran& view, VSurface& surface, int mode) override;
-
     /// Rebuilds the unit vectors u, v, w from the three points.
     void RecomputeBasis();
     /// (right, up, depth) coordinates of a world point relative to the eye.

@@ -2,7 +2,6 @@
 #include "model/Layer.h"
 
 #include "framework/Shell.h"
-#include "material/TextureContext.h"
 #include "model/ArchiveStream.h"
 #include "model/Polygon.h"
 
@@ -26,7 +25,9 @@ void VLayer::PrepareForRender() {
         polygon->PrepareForRender();
 }
 
-void VLayer::LoadRenderResources(const VTextureContext& context) { material.Load(context); }
+void VLayer::LoadRenderResources(const VTextureContext& context) {
+    material.Load(context);
+}
 
 void VLayer::ReleaseRenderResources() {
     material.Release();

@@ -44,8 +44,6 @@ public:
     /// Moves the position point.
     void MoveAt(int level, VDrawable* element, const CVector& p) override;
 
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-
     /// Red, green and blue, each 0 to 255.
     const CVector& GetColor() const { return color; }
     void SetColor(const CVector& c) { color = c; }

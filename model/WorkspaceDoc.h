@@ -3,13 +3,14 @@
 #pragma once
 
 #include "framework/Document.h"
+#include "framework/PlacementSource.h"
 #include "model/Link.h"
 #include "model/NewRootCounters.h"
 #include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewRecord.h"
-#include "framework/PlacementSource.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class VAppDirectory;
 class VObject;
 class VPolygon;
 class VRoot;
-class VWorkspaceViewList;
+class VWorkspaceViews;
 
 /// The editing state the views of a workspace share; none of it is stored.
 struct VWorkspaceEditState {
@@ -78,8 +79,11 @@ public:
     bool IsClosing() const { return closing; }
     /// The live views of the workspace while it has windows (null otherwise):
     /// edits send their update hints to them (view/WorkspaceViewList.h).
-    VWorkspaceViewList* GetViewList() const { return viewList; }
-    void SetViewList(VWorkspaceViewList* list) { viewList = list; }
+    VWorkspaceViews* GetViewList() const { return viewList; }
+    void SetViewList(VWorkspaceViews* list) { viewList = list; }
+    /// Sends an update hint about an object (or null) to every view of the workspace;
+    /// nothing when it has no windows.
+    void UpdateAllViews(uint32_t hint, VDrawable* object);
     void SetClosing(bool flag) { closing = flag; }
     const VAppDirectory& App() const { return app; }
 
@@ -99,11 +103,11 @@ public:
     /// name, that file name in lower case up to its first dot. Not yet a root.
     std::unique_ptr<VObject> MakeNewForm();
 
-    // The placement bar's view of the workspace (view/WorkspacePlacement.cpp).
+    // The placement bar's view of the workspace (WorkspacePlacement.cpp).
     std::vector<Entry> PlacementEntries() const override;
     bool PlacementListEnabled() const override;
-    void PlacementSelectionChanged(
-        const std::vector<std::pair<const void*, bool>>& selection) override;
+    void
+    PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) override;
     std::optional<Values> PlacementValues() const override;
 
     /// Messages of the last load that had no shell to go to (form files that
@@ -132,7 +136,7 @@ private:
     VWorkspaceEditState editState;
     VPolygon* pendingPolygon = nullptr;
     bool closing = false;
-    VWorkspaceViewList* viewList = nullptr;
+    VWorkspaceViews* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;
     std::vector<std::string> loadMessages;
