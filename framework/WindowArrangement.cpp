@@ -106,6 +106,18 @@ VRect RescaleRect(const VRect& rect, VSize oldClient, VSize newClient) {
             Truncate(rect.bottom * fy)};
 }
 
+VRect KeepInsideClient(const VRect& rect, VSize client, VSize minimum) {
+    int width = std::max(rect.Width(), minimum.width);
+    int height = std::max(rect.Height(), minimum.height);
+    if (client.width <= 0 || client.height <= 0)
+        return {rect.left, rect.top, rect.left + width, rect.top + height};
+    width = std::min(width, std::max(client.width, minimum.width));
+    height = std::min(height, std::max(client.height, minimum.height));
+    const int left = std::clamp(rect.left, 0, std::max(0, client.width - width));
+    const int top = std::clamp(rect.top, 0, std::max(0, client.height - height));
+    return {left, top, left + width, top + height};
+}
+
 void RescaleNormalWindows(VFrameWindows windows, VSize oldClient, VSize newClient) {
     if (oldClient == newClient) return;
     for (VFrameWindow* window : windows) {

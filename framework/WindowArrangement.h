@@ -36,6 +36,12 @@ void MinimizeAll(VFrameWindows windows);
 /// width, top and bottom by the change of height, truncated.
 VRect RescaleRect(const VRect& rect, VSize oldClient, VSize newClient);
 
+/// Where a recorded window opens in a client area: its size kept between the
+/// minimum and the client area's, then moved the least that puts the whole window
+/// inside the client area. An empty client area (not laid out yet) only bounds
+/// the size by the minimum.
+VRect KeepInsideClient(const VRect& rect, VSize client, VSize minimum);
+
 /// Moves and sizes every window that is neither minimised nor maximised in
 /// proportion to the change of the client area.
 void RescaleNormalWindows(VFrameWindows windows, VSize oldClient, VSize newClient);
