@@ -85,6 +85,9 @@ public:
     /// The Render command: renders the view's current camera when this is a camera view
     /// and the window can render (RenderCommand has the questions and the progress).
     void OnRender();
+    /// The Export Metafile command: the view as view.wmf (and view.npm with view.hed) in
+    /// the current directory.
+    void OnExportMetafile();
     /// The kind of the view (Top, Front, Right, Camera).
     VViewKind GetViewKind() const;
 

@@ -300,9 +300,10 @@ TEST_F(WorkspaceWindows, RecordsFromAFileAreShownWithinBounds) {
     for (VChildFrame* f : frames)
         EXPECT_TRUE(client.contains(f->geometry()))
             << f->geometry().x() << "," << f->geometry().y();
-    EXPECT_EQ(frames[0]->geometry(), client); // 30000 x 32000 from (200, 100)
-    EXPECT_GT(frames[1]->width(), 0);         // an empty rectangle leaves the window as it was made
-    EXPECT_GE(frames[2]->width(), 120);       // too small to grab: made bigger
+    EXPECT_EQ(frames[0]->geometry(),
+              QRect(QPoint(200, 100), client.bottomRight())); // 30000 x 32000
+    EXPECT_GT(frames[1]->width(), 0);   // an empty rectangle leaves the window as it was made
+    EXPECT_GE(frames[2]->width(), 120); // too small to grab: made bigger
     EXPECT_EQ(frames[5]->geometry(), QRect(15, 10, 300, 240));
 
     // Saving keeps the records without a window.

@@ -168,12 +168,13 @@ TEST(WindowArrangement, RecordedWindowsOpenInsideTheClientArea) {
     struct Case {
         VRect recorded, opens;
     } cases[] = {
-        {{10, 20, 310, 220}, {10, 20, 310, 220}},         // inside: kept
-        {{1, 441, 636, 880}, {1, 401, 636, 840}},         // the demo's bottom row: moved up
-        {{900, -50, 1400, 100}, {780, 0, 1280, 150}},     // past the right and top edges
-        {{200, 100, 30000, 32000}, {0, 0, 1280, 840}},    // larger than the client area
-        {{40, 50, 41, 51}, {40, 50, 160, 130}},           // too small to grab: made bigger
-        {{-9000, 9000, -8800, 9100}, {0, 740, 200, 840}}, // far outside
+        {{10, 20, 310, 220}, {10, 20, 310, 220}},          // inside: kept
+        {{1, 441, 636, 880}, {1, 441, 636, 840}},          // the demo's bottom row: made shorter
+        {{900, -50, 1400, 100}, {900, 0, 1280, 150}},      // past the right and top edges
+        {{200, 100, 30000, 32000}, {200, 100, 1280, 840}}, // larger than the client area
+        {{1250, 820, 1260, 830}, {1160, 760, 1280, 840}},  // in a corner: grown, then moved in
+        {{40, 50, 41, 51}, {40, 50, 160, 130}},            // too small to grab: made bigger
+        {{-9000, 9000, -8800, 9100}, {0, 760, 200, 840}},  // far outside
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeepInsideClient(c.recorded, client, minimum), c.opens)
