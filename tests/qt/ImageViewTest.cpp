@@ -7,6 +7,8 @@
 #include "render/image/JpegFile.h"
 #include "tests/TempDir.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
@@ -60,6 +62,27 @@ TEST_F(ImageView, TheFrameTakesThePictureSizePlusTenAndThirtyAtItsPlace) {
     view->OnInitialUpdate();
     EXPECT_EQ(frame->size(), QSize(170, 150));
     EXPECT_EQ(frame->pos(), QPoint(40, 30));
+    area.closeAllSubWindows();
+}
+
+TEST_F(ImageView, ARewrittenPictureFileShowsTheNewPicture) {
+    Open(160, 120);
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* view = new CImageView(doc, shell);
+    QMdiSubWindow* frame = area.addSubWindow(view);
+    area.show();
+    frame->show();
+    view->OnInitialUpdate();
+    // Another render of the same camera replaces the file; the window follows by itself.
+    WritePicture(dir, 120, 90);
+    QElapsedTimer waited;
+    waited.start();
+    while (view->Picture().width() != 120 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(view->Picture().size(), QSize(120, 90));
+    EXPECT_EQ(frame->size(), QSize(130, 120));
+    EXPECT_EQ(doc.Revision(), 2u);
     area.closeAllSubWindows();
 }
 
