@@ -7,6 +7,7 @@
 #include <string>
 
 class CVeltraxDoc;
+class VFileError;
 class VCamera;
 class VShell;
 struct VNewRootCounters;
@@ -26,10 +27,18 @@ enum VExitCode : int {
 /// program's own.
 VAppDirectory AppDirectoryFor(const std::string& path);
 
-/// Opens a workspace document; on failure gives the exit code and a one-line reason.
+/// Checks that path names a readable regular file without blocking on it (a FIFO or a
+/// device is refused at once); otherwise gives kExitMissingFile and the reason, such as
+/// "cannot open F.WSP: it is not a regular file".
+bool ProbeReadable(const std::string& path, int& exitCode, std::string& error);
+/// The one-line reason for a file that could not be opened.
+std::string CannotOpen(const std::string& path, const VFileError& e);
+
+/// Opens a workspace document, reading its form files on `threads` threads (0: one per
+/// core); on failure gives the exit code and a one-line reason.
 std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDirectory& app,
                                            VNewRootCounters& counters, VShell& shell, int& exitCode,
-                                           std::string& error);
+                                           std::string& error, int threads = 0);
 
 /// The camera to render: the one named, or the first Camera view's camera that is one of
 /// the workspace's cameras, or the first camera among the roots; null when there is none.

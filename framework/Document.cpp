@@ -6,6 +6,7 @@
 #include "framework/Shell.h"
 #include "model/ArchiveStream.h"
 #include "model/MemoryFile.h"
+#include "model/StreamError.h"
 
 #include <new>
 
@@ -71,7 +72,13 @@ std::string FileErrorMessage(const VFileError& error, bool loading) {
         return loading ? Fill("An unexpected error occured while reading %1.", name)
                        : Fill("An unexpected error occured while writing %1.", name);
     case VFileError::Cause::TooLarge:
-        break;
+        return loading ? Fill("Unable to read %1, the file is larger than " +
+                                  std::to_string(kMaxDocumentFileSize >> 20) + " MiB.",
+                              name)
+                       : Fill("An unexpected error occured while writing %1.", name);
+    case VFileError::Cause::NotRegular:
+        return loading ? Fill("Unable to read %1, it is not a regular file.", name)
+                       : Fill("Unable to write to %1, it is not a regular file.", name);
     }
     return loading ? "Failed to open document." : "Failed to save document.";
 }
@@ -119,4 +126,29 @@ bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
     }
     shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
     return false;
+}
+
+namespace {
+/// The whole document in one step.
+class WholeDocumentSnapshot : public VSnapshotJob {
+public:
+    explicit WholeDocumentSnapshot(VDocument& document) : document(document) {}
+    bool Step() override {
+        parts.push_back({"document", document.SaveToBytes()});
+        return true;
+    }
+
+private:
+    VDocument& document;
+};
+} // namespace
+
+std::unique_ptr<VSnapshotJob> VDocument::BeginSnapshot() {
+    return std::make_unique<WholeDocumentSnapshot>(*this);
+}
+
+void VDocument::RestoreSnapshot(const std::vector<VSnapshotPart>& parts) {
+    const VSnapshotPart* document = FindSnapshotPart(parts, "document");
+    if (!document) throw VStreamError(VStreamCause::BadClass);
+    LoadFromBytes(document->bytes);
 }

@@ -10,18 +10,28 @@
 VELTRAX_IMPLEMENT_SERIAL(VObList, CObject::classInfo, 0);
 
 int VObList::Select(VDrawable* item, bool flag) {
+    Node node = Find(item);
+    if (node != items.end()) return SelectAt(node, flag);
     int d = item->SetSelected(flag);
     selectedCount += d;
-    if (d != 0 && !fixedOrder) {
-        Node node = Find(item);
-        if (node != items.end()) {
-            if (d > 0)
-                items.splice(items.begin(), items, node);
-            else
-                items.splice(items.end(), items, node);
-        }
-    }
     return d;
+}
+
+int VObList::SelectAt(Node node, bool flag) {
+    int d = (*node)->SetSelected(flag);
+    Follow(node, d);
+    return d;
+}
+
+void VObList::Follow(Node node, int change) {
+    selectedCount += change;
+    if (change == 0 || fixedOrder) return;
+    items.splice(change > 0 ? items.begin() : items.end(), items, node);
+}
+
+void VObList::FollowSelection(VDrawable* item, int change) {
+    Node node = Find(item);
+    if (node != items.end()) Follow(node, change);
 }
 
 void VObList::KeepFirstSelected() {

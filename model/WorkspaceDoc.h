@@ -75,7 +75,13 @@ public:
     VEnvironmentLink& Environment() { return environment; }
     VWorkspaceEditState& EditState() { return editState; }
     VPolygon* GetPendingPolygon() const { return pendingPolygon; }
-    void SetPendingPolygon(VPolygon* polygon) { pendingPolygon = polygon; }
+    /// The form whose layer holds the pending polygon.
+    VRoot* GetPendingOwner() const { return pendingOwner; }
+    /// The polygon being built with the right button and the form that holds it (or nulls).
+    void SetPendingPolygon(VPolygon* polygon, VRoot* owner) {
+        pendingPolygon = polygon;
+        pendingOwner = polygon ? owner : nullptr;
+    }
     bool IsClosing() const { return closing; }
     /// The live views of the workspace while it has windows (null otherwise):
     /// edits send their update hints to them (view/WorkspaceViewList.h).
@@ -110,9 +116,18 @@ public:
     PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) override;
     std::optional<Values> PlacementValues() const override;
 
+    /// Autosave: the workspace file, then one form file body per step (forms whose file
+    /// could not be read are left out: their files stay the user's).
+    std::unique_ptr<VSnapshotJob> BeginSnapshot() override;
+    /// Recovery: the workspace file, with the form bodies of the snapshot in place of the
+    /// form files on disk (a form the snapshot lacks reads its file as usual).
+    void RestoreSnapshot(const std::vector<VSnapshotPart>& parts) override;
+
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.
     std::vector<std::string> TakeLoadMessages();
+    /// Threads that read form files on opening (0: one per core, 1: one after another).
+    void SetLoadThreads(int threads) { loadThreads = threads; }
 
 private:
     /// Gives the views the cameras they read: workspace cameras stay the roots',
@@ -127,6 +142,7 @@ private:
 
     const VAppDirectory& app;
     VNewRootCounters& counters;
+    int loadThreads = 0;
     std::string name;
     std::string description;
     VObList roots;
@@ -135,10 +151,13 @@ private:
     VEnvironmentLink environment;
     VWorkspaceEditState editState;
     VPolygon* pendingPolygon = nullptr;
+    VRoot* pendingOwner = nullptr;
     bool closing = false;
     VWorkspaceViews* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;
+    /// While a snapshot is restored: form file bodies by form file name.
+    const std::vector<VSnapshotPart>* formBodies = nullptr;
     std::vector<std::string> loadMessages;
 };
 

@@ -6,7 +6,7 @@
 set -e
 PACKAGES="g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libjpeg-turbo-progs
 googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
-libwmf-bin fonts-urw-base35 libpng-dev"
+libwmf-bin fonts-urw-base35 libpng-dev nlohmann-json3-dev"
 # --ci: also what the continuous-integration run uses on its machine.
 [ "$1" = --ci ] && PACKAGES="$PACKAGES mmdebstrap xdotool imagemagick git"
 missing=""

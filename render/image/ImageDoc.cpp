@@ -14,15 +14,21 @@ VELTRAX_IMPLEMENT_ABSTRACT(CImageDoc, VDocument::classInfo);
 void CImageDoc::DeleteContents() {
     image.Clear();
     reduced.reset();
+    damage.clear();
 }
 
-bool CImageDoc::ReadPicture(const std::string& path, VImage& into, VShell& messages,
-                            VShell& shell) {
+std::string CImageDoc::GetReadyText() const {
+    if (damage.empty()) return "Ready";
+    return "The picture is incomplete: " + damage + ".";
+}
+
+bool CImageDoc::ReadPicture(const std::string& path, VImage& into, std::string& damaged,
+                            VShell& messages, VShell& shell) {
     shell.SetStatusText("Opening Image...");
     bool ok;
     {
         VWaitCursor wait(shell);
-        ok = LoadImageFile(into, path, messages);
+        ok = LoadImageFile(into, path, messages, &damaged);
     }
     if (ok && shell.HasPaletteDisplay()) {
         shell.SetStatusText("Choosing Best Palette...");
@@ -36,7 +42,7 @@ bool CImageDoc::OnOpenDocument(const std::string& path, VShell& shell) {
     DeleteContents();
     // Taken before reading, so that a file rewritten during the read counts as rewritten.
     const VFileStamp before = FileStampOf(path);
-    const bool ok = ReadPicture(path, image, shell, shell);
+    const bool ok = ReadPicture(path, image, damage, shell, shell);
     if (ok) {
         SetPathName(path);
         SetModifiedFlag(false);
@@ -44,9 +50,10 @@ bool CImageDoc::OnOpenDocument(const std::string& path, VShell& shell) {
         ++revision;
     } else {
         image.Clear();
+        damage.clear();
         shell.MessageBox("Image Read Failed.", VMessageButtons::Ok, VMessageIcon::Exclamation);
     }
-    shell.SetStatusText("Ready");
+    shell.SetStatusText(GetReadyText());
     return ok;
 }
 
@@ -59,10 +66,12 @@ bool CImageDoc::ReloadIfRewritten(VShell& shell) {
     const VFileStamp before = FileStampOf(GetPathName());
     if (before == VFileStamp{}) return false; // gone for now: keep what is shown
     VImage fresh;
+    std::string damaged;
     VRecordingShell quiet;
-    const bool ok = ReadPicture(GetPathName(), fresh, quiet, shell);
-    shell.SetStatusText("Ready");
-    if (!ok) return false;
+    const bool ok = ReadPicture(GetPathName(), fresh, damaged, quiet, shell);
+    shell.SetStatusText(GetReadyText());
+    // An incomplete picture may be a file still being written: wait for the next change.
+    if (!ok || !damaged.empty()) return false;
     image = std::move(fresh);
     reduced.reset();
     stamp = before;

@@ -35,8 +35,13 @@ TEST(RenderJob, RunsTheFivePhasesWithTheirTextsAndSteps) {
     EXPECT_TRUE(result.pictureWritten);
     EXPECT_EQ(result.picturePath, rig.app.GetKindDirectory(VFileKind::Image) + "ROOM.JPG");
     EXPECT_TRUE(FileExists(result.picturePath));
+    // The dump was a private file beside the picture, and it is gone.
     EXPECT_FALSE(FileExists(result.dumpPath));
-    EXPECT_EQ(result.dumpPath, rig.app.GetRoot() + "DUREVI.DMP");
+    EXPECT_EQ(DirectoryOfPath(result.dumpPath) + "/", rig.app.GetKindDirectory(VFileKind::Image));
+    EXPECT_EQ(FileNameOfPath(result.dumpPath).rfind(".ROOM.JPG.veltrax-dump-", 0), 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DirectoryOfPath(result.dumpPath)),
+                            std::filesystem::directory_iterator()),
+              1);
     EXPECT_EQ(result.statistics.primaryRays, 16u * 12u);
 
     // The full refreshes, in order: (phase, step, steps, bottom line).
@@ -162,10 +167,20 @@ TEST(RenderJob, SizeOverrideAndDamagedSettingsValuesStayInRange) {
     rig.SaveSettings();
     VRenderJobOptions bounded;
     bounded.octreeMemoryLimit = 2 << 20; // at 20 levels the tree would fill any memory
-    VRenderJobResult result = rig.Render(nullptr, bounded);
+    RecordingObserver observer;
+    VRenderJobResult result = rig.Render(&observer, bounded);
     EXPECT_EQ(result.width, 2);
     EXPECT_EQ(result.height, 2);
     EXPECT_TRUE(result.pictureWritten);
+    // The cut is said: in the result and, from the end of the octree on, in the progress.
+    EXPECT_TRUE(result.octreeMemoryLimitReached);
+    EXPECT_EQ(result.octreeMemoryLimit, size_t(2 << 20));
+    ASSERT_FALSE(observer.refreshes.empty());
+    EXPECT_EQ(observer.refreshes.back().first.notice,
+              "Octree memory limit of 2M reached: raise OctreeMemory in VELTRAX.INI");
+    rig.settings.octreeLimit = 4;
+    rig.SaveSettings();
+    EXPECT_FALSE(rig.Render(nullptr, bounded).octreeMemoryLimitReached);
     bounded.width = 24;
     bounded.height = 10;
     result = rig.Render(nullptr, bounded);
@@ -257,5 +272,77 @@ TEST(RenderJob, SceneBoxHoldsATurnedCubeAndTheCameraEye) {
     VTraceCounters c;
     for (VVec3 d : {VVec3(1, 0, 0), VVec3(-1, 0, 0), VVec3(0, 1, 0), VVec3(0, -1, 0)})
         EXPECT_TRUE(TraceRay(tree, scene.Geometry(), hit, {{0, 0, 7}, d}, 1e14, c));
+}
+} // namespace
+
+namespace {
+// Forms are copied side by side: any thread count gives the same arrays, in root, layer and
+// polygon order, with a point a polygon uses outside its form's list numbered after the
+// form's own points and polygons of fewer than three points left out.
+TEST(RenderJob, SceneCopyIsTheSameOnAnyNumberOfThreads) {
+    RenderRig rig(4, 4);
+    VNewRootCounters counters;
+    CVeltraxDoc workspace(rig.app, counters);
+    VPoint* stray = new VPoint(CVector(3, 3, 3));
+    stray->worldPosition = {3, 3, 3};
+    for (int f = 0; f < 9; ++f) {
+        auto* form = new VObject();
+        form->Axis().SetPosition({f * 30.0, 0, 0});
+        form->RefreshDerived();
+        AddCylinder(*form,
+                    {.topRadius = 5, .bottomRadius = 8, .height = 9, .divisions = 5 + 3 * f});
+        if (f == 4) {
+            auto* layer = static_cast<VLayer*>(form->Layers().GetHead());
+            auto* odd = new VPolygon();
+            odd->AddPoint(static_cast<VPoint*>(form->Points().GetHead()));
+            odd->AddPoint(stray);
+            odd->AddPoint(static_cast<VPoint*>(form->Points().GetTail()));
+            layer->AddPolygon(odd);
+            auto* line = new VPolygon();
+            line->AddPoint(static_cast<VPoint*>(form->Points().GetHead()));
+            line->AddPoint(stray);
+            layer->AddPolygon(line);
+        }
+        workspace.AddRoot(form);
+    }
+    for (VDrawable* root : workspace.Roots())
+        root->PrepareForRender();
+    CEnvironment environment;
+    VWorkspaceScene one(workspace, environment, 3, 1);
+    VWorkspaceScene many(workspace, environment, 3, 4);
+    const VPreparedScene &a = one.Geometry(), &b = many.Geometry();
+    ASSERT_EQ(a.PolygonCount(), b.PolygonCount());
+    EXPECT_TRUE(
+        std::equal(a.positions.begin(), a.positions.end(), b.positions.begin(), b.positions.end()));
+    EXPECT_TRUE(std::equal(a.vertexNormals.begin(), a.vertexNormals.end(), b.vertexNormals.begin(),
+                           b.vertexNormals.end()));
+    EXPECT_TRUE(std::equal(a.cornerVertex.begin(), a.cornerVertex.end(), b.cornerVertex.begin(),
+                           b.cornerVertex.end()));
+    EXPECT_TRUE(
+        std::equal(a.cornerUV.begin(), a.cornerUV.end(), b.cornerUV.begin(), b.cornerUV.end()));
+    EXPECT_TRUE(
+        std::equal(a.boxPoints.begin(), a.boxPoints.end(), b.boxPoints.begin(), b.boxPoints.end()));
+    for (size_t i = 0; i < a.PolygonCount(); ++i) {
+        EXPECT_EQ(a.polygons[i].firstCorner, b.polygons[i].firstCorner) << i;
+        EXPECT_EQ(a.polygons[i].layer, b.polygons[i].layer) << i;
+        EXPECT_EQ(a.planes[i].d, b.planes[i].d) << i;
+    }
+    // The stray point comes right after form 4's own points; the line is left out.
+    size_t before = 0, polygons = 0;
+    auto root = workspace.Roots().begin();
+    for (int f = 0; f < 4; ++f, ++root) {
+        before += static_cast<VObject*>(*root)->Points().GetCount();
+        polygons += static_cast<VObject*>(*root)->PolygonCount();
+    }
+    auto* form4 = static_cast<VObject*>(*root);
+    const size_t strayVertex = before + form4->Points().GetCount();
+    EXPECT_EQ(a.positions[strayVertex], VVec3(3, 3, 3));
+    const VPreparedPolygon& odd = a.polygons[polygons + form4->PolygonCount() - 2];
+    EXPECT_EQ(a.cornerVertex[odd.firstCorner + 1], strayVertex);
+    size_t all = 0;
+    for (VDrawable* r : workspace.Roots())
+        all += static_cast<VObject*>(r)->PolygonCount();
+    EXPECT_EQ(a.PolygonCount(), all - 1);
+    delete stray;
 }
 } // namespace
