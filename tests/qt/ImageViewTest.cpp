@@ -43,6 +43,17 @@ protected:
         ASSERT_TRUE(doc.OnOpenDocument(WritePicture(dir, w, h), shell));
         shell.statusTexts.clear();
     }
+    /// A window of the document in an 800 x 600 client area, its frame at (40, 30).
+    QMdiSubWindow* ShowWindow(QMdiArea& area, CImageView*& view) {
+        area.resize(800, 600);
+        view = new CImageView(doc, shell);
+        QMdiSubWindow* frame = area.addSubWindow(view);
+        area.show();
+        frame->move(40, 30);
+        frame->show();
+        view->OnInitialUpdate();
+        return frame;
+    }
     VTempDir dir;
     VRecordingShell shell;
     CImageDoc doc;
@@ -53,13 +64,8 @@ protected:
 TEST_F(ImageView, TheFrameTakesThePictureSizePlusTenAndThirtyAtItsPlace) {
     Open(160, 120);
     QMdiArea area;
-    area.resize(800, 600);
-    auto* view = new CImageView(doc, shell);
-    QMdiSubWindow* frame = area.addSubWindow(view);
-    area.show();
-    frame->move(40, 30);
-    frame->show();
-    view->OnInitialUpdate();
+    CImageView* view = nullptr;
+    QMdiSubWindow* frame = ShowWindow(area, view);
     EXPECT_EQ(frame->size(), QSize(170, 150));
     EXPECT_EQ(frame->pos(), QPoint(40, 30));
     area.closeAllSubWindows();
@@ -68,12 +74,8 @@ TEST_F(ImageView, TheFrameTakesThePictureSizePlusTenAndThirtyAtItsPlace) {
 TEST_F(ImageView, ARewrittenPictureFileShowsTheNewPicture) {
     Open(160, 120);
     QMdiArea area;
-    area.resize(800, 600);
-    auto* view = new CImageView(doc, shell);
-    QMdiSubWindow* frame = area.addSubWindow(view);
-    area.show();
-    frame->show();
-    view->OnInitialUpdate();
+    CImageView* view = nullptr;
+    QMdiSubWindow* frame = ShowWindow(area, view);
     // Another render of the same camera replaces the file; the window follows by itself.
     WritePicture(dir, 120, 90);
     QElapsedTimer waited;
