@@ -342,15 +342,19 @@ TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
     doc.color = {250, 0, 0};
     doc.textures.push_back(std::make_unique<VColorRangeTexture>());
     Open(true);
-    auto waitForThumbnail = [this](int count) {
+    // Waits until the thumbnail shows the colour (renders of older states may come first).
+    auto waitForThumbnail = [this](QColor colour) {
         QElapsedTimer clock;
         clock.start();
-        while (view->ThumbnailsShown() < count && clock.elapsed() < 10000)
+        auto showing = [&] {
+            const QImage image = view->Thumbnail()->pixmap().toImage();
+            return !image.isNull() && image.pixelColor(20, 20) == colour;
+        };
+        while (!showing() && clock.elapsed() < 10000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return view->ThumbnailsShown() >= count;
+        return showing();
     };
-    ASSERT_TRUE(waitForThumbnail(1));
-    EXPECT_EQ(view->Thumbnail()->pixmap().toImage().pixelColor(20, 20), QColor(250, 0, 0));
+    EXPECT_TRUE(waitForThumbnail(QColor(250, 0, 0)));
 
     view->TextureList()->setCurrentRow(0);
     view->Drop();
@@ -362,7 +366,6 @@ TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
     EXPECT_TRUE(ListTexts().empty());
 
     // A colour change renders the thumbnail again.
-    const int shown = view->ThumbnailsShown();
     OnModal<CSelectColorDialog>([](CSelectColorDialog& d) {
         d.Edit(0)->setText("0");
         d.Edit(1)->setText("0");
@@ -370,8 +373,7 @@ TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
         Press(d, "OK");
     });
     view->ColorButton(CMaterialView::kColor)->click();
-    ASSERT_TRUE(waitForThumbnail(shown + 1));
-    EXPECT_EQ(view->Thumbnail()->pixmap().toImage().pixelColor(20, 20), QColor(0, 0, 240));
+    EXPECT_TRUE(waitForThumbnail(QColor(0, 0, 240)));
 
     // Preview hands the window's material and the chosen background to the renderer.
     view->OnCommand(VCommandId::PreviewBackgroundWhite);
