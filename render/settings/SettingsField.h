@@ -52,20 +52,26 @@ inline const VSettingsField& FindField(std::span<const VSettingsField> fields, i
 
 /// Table helpers: the accessors of a number, text or colour member of a document class.
 template <class Doc, auto Member> VSettingsValue GetNumber(const VSettingsDocument& d) {
-    return {.number = double(static_cast<const Doc&>(d).*Member)};
+    VSettingsValue v;
+    v.number = double(static_cast<const Doc&>(d).*Member);
+    return v;
 }
 template <class Doc, auto Member> void SetNumber(VSettingsDocument& d, const VSettingsValue& v) {
     auto& member = static_cast<Doc&>(d).*Member;
     member = static_cast<std::remove_reference_t<decltype(member)>>(v.number);
 }
 template <class Doc, auto Member> VSettingsValue GetText(const VSettingsDocument& d) {
-    return {.text = static_cast<const Doc&>(d).*Member};
+    VSettingsValue v;
+    v.text = static_cast<const Doc&>(d).*Member;
+    return v;
 }
 template <class Doc, auto Member> void SetText(VSettingsDocument& d, const VSettingsValue& v) {
     static_cast<Doc&>(d).*Member = v.text;
 }
 template <class Doc, auto Member> VSettingsValue GetColour(const VSettingsDocument& d) {
-    return {.colour = static_cast<const Doc&>(d).*Member};
+    VSettingsValue v;
+    v.colour = static_cast<const Doc&>(d).*Member;
+    return v;
 }
 template <class Doc, auto Member> void SetColour(VSettingsDocument& d, const VSettingsValue& v) {
     static_cast<Doc&>(d).*Member = v.colour;
