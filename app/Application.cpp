@@ -113,6 +113,7 @@ void VApplication::ReadProfile() {
     recentFiles.Read(profile);
     documents.SetUndoBudget(
         UndoBudgetFromMegabytes(profile.GetInt(kUndoSection, kUndoMemoryKey, 0)));
+    documents.SetKeepBackups(profile.GetInt("Settings", "BackupOnSave", 1) != 0);
     for (int k = 0; k < 2; ++k)
         stores[k].Read(profile, k);
 }

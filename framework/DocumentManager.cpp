@@ -51,6 +51,7 @@ VDocument* VDocumentManager::NewDocument(const VDocumentType& type, VShell&) {
     std::unique_ptr<VDocument> document = type.createDocument();
     if (!document || !document->OnNewDocument()) return nullptr;
     document->History().SetBudget(undoBudget);
+    document->SetKeepBackup(keepBackups);
     auto it =
         std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.get() == &type; });
     int& count = untitledCounts[it - types.begin()];
@@ -71,6 +72,7 @@ VDocument* VDocumentManager::OpenDocumentFile(const std::string& path, VShell& s
     if (!type || !type->IsAvailable()) return nullptr;
     std::unique_ptr<VDocument> document = type->createDocument();
     if (!document) return nullptr;
+    document->SetKeepBackup(keepBackups);
     VWaitCursor wait(shell);
     if (!document->OnOpenDocument(full, shell)) return nullptr;
     document->History().SetBudget(undoBudget);

@@ -28,6 +28,10 @@ public:
     void SetUndoBudget(size_t bytes) { undoBudget = bytes; }
     size_t GetUndoBudget() const { return undoBudget; }
 
+    /// Whether the documents the manager makes and opens keep a backup when saved.
+    void SetKeepBackups(bool flag) { keepBackups = flag; }
+    bool KeepsBackups() const { return keepBackups; }
+
     /// Registers a document type; types keep the order in which they were added.
     VDocumentType& AddType(VDocumentType type);
     const std::vector<std::unique_ptr<VDocumentType>>& Types() const { return types; }
@@ -71,6 +75,7 @@ public:
     static std::string FullPath(const std::string& path);
 
 private:
+    bool keepBackups = true;
     struct Open {
         std::unique_ptr<VDocument> document;
         const VDocumentType* type;
