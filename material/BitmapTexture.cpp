@@ -22,10 +22,11 @@ using namespace texmath;
 VBitmapTexture::VBitmapTexture() : imageFile(VFileKind::Texture, "PLAIN.JPG") {}
 
 void VBitmapTexture::Prepare(const VTextureContext& context) {
-    LoadPicture(imageFile.GetFilePath(context.app), context.shell);
+    LoadPicture(imageFile.GetFilePath(context.app), context.shell, context.reportedDamage);
 }
 
-bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell) {
+bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell,
+                                 std::set<std::string>* reportedDamage) {
     Release();
     if (!FileExists(fullPath)) {
         shell.MessageBox("Unable to load bitmap " + fullPath + " for texture.", VMessageButtons::Ok,
@@ -34,14 +35,24 @@ bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell) {
     }
     VImage picture;
     bool decoded = false;
+    std::string damage;
     try {
-        decoded = LoadImageFile(picture, fullPath, shell);
+        decoded = LoadImageFile(picture, fullPath, shell, &damage);
     } catch (const std::exception&) {
         // The reader has told the user; the texture simply has no effect.
         decoded = false;
     }
     if (decoded) SetPicture(std::move(picture));
+    // A damaged picture is used as far as it decoded, and said once per render.
+    if (decoded && !damage.empty() && (!reportedDamage || reportedDamage->insert(fullPath).second))
+        shell.MessageBox(DamagedBitmapMessage(fullPath, damage), VMessageButtons::Ok,
+                         VMessageIcon::Exclamation);
     return loaded;
+}
+
+std::string DamagedBitmapMessage(const std::string& path, const std::string& damage) {
+    return "Bitmap " + path + " for texture is damaged (" + damage +
+           "); the texture uses what could be read.";
 }
 
 void VBitmapTexture::SetPicture(VImage picture) {

@@ -7,9 +7,13 @@
 #include "render/image/Image.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class VShell;
+
+/// The warning for a bitmap texture whose picture is damaged but usable.
+std::string DamagedBitmapMessage(const std::string& path, const std::string& damage);
 
 /// Wraps a picture from the texture directory around the layer by MapToUV, tiled Horizonal x
 /// Vertical times. Its texels can become the colour, filter or reflect colour, and its red
@@ -39,8 +43,11 @@ class VBitmapTexture : public VTexture {
 
     /// Reads the picture at fullPath. A missing file shows "Unable to load bitmap <path> for
     /// texture."; a file that cannot be decoded (the reader tells the user why) leaves the
-    /// texture without effect. True when the picture is in memory.
-    bool LoadPicture(const std::string& fullPath, VShell& shell);
+    /// texture without effect. A picture whose data ends early or is corrupt is used as far
+    /// as it decoded, with DamagedBitmapMessage shown once for each file in reportedDamage
+    /// (every time when it is null). True when the picture is in memory.
+    bool LoadPicture(const std::string& fullPath, VShell& shell,
+                     std::set<std::string>* reportedDamage = nullptr);
     /// Takes a decoded picture directly (an empty one leaves the texture unloaded).
     void SetPicture(VImage picture);
     bool IsLoaded() const { return loaded; }

@@ -13,6 +13,12 @@ VELTRAX_IMPLEMENT_ABSTRACT(CImageDoc, VDocument::classInfo);
 void CImageDoc::DeleteContents() {
     image.Clear();
     reduced.reset();
+    damage.clear();
+}
+
+std::string CImageDoc::GetReadyText() const {
+    if (damage.empty()) return "Ready";
+    return "The picture is incomplete: " + damage + ".";
 }
 
 bool CImageDoc::OnOpenDocument(const std::string& path, VShell& shell) {
@@ -21,7 +27,7 @@ bool CImageDoc::OnOpenDocument(const std::string& path, VShell& shell) {
     bool ok;
     {
         VWaitCursor wait(shell);
-        ok = LoadImageFile(image, path, shell);
+        ok = LoadImageFile(image, path, shell, &damage);
     }
     if (ok && shell.HasPaletteDisplay()) {
         shell.SetStatusText("Choosing Best Palette...");
@@ -33,9 +39,10 @@ bool CImageDoc::OnOpenDocument(const std::string& path, VShell& shell) {
         SetModifiedFlag(false);
     } else {
         image.Clear();
+        damage.clear();
         shell.MessageBox("Image Read Failed.", VMessageButtons::Ok, VMessageIcon::Exclamation);
     }
-    shell.SetStatusText("Ready");
+    shell.SetStatusText(GetReadyText());
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include "render/image/Image.h"
 
 #include <memory>
+#include <string>
 
 /// A read-only document holding one picture, empty (0 x 0) until a file is opened. Opening
 /// reduces the picture to the 236-colour palette when the screen works with a palette;
@@ -26,10 +27,17 @@ public:
     /// Loads the picture with LoadImageFile between the status texts "Opening Image..." and
     /// "Ready", reducing it ("Choosing Best Palette...") on a palette display. A picture that
     /// cannot be read adds "Image Read Failed." to the reader's own message and the open
-    /// fails, leaving the document empty.
+    /// fails, leaving the document empty. A picture whose data ends early or is corrupt opens
+    /// with what could be decoded, and its status text says it is incomplete.
     bool OnOpenDocument(const std::string& path, VShell& shell) override;
     /// Does nothing and reports success: an image document never writes its file.
     bool OnSaveDocument(const std::string& path, VShell& shell) override;
+
+    /// The status text once the picture is open or drawn: "Ready", or for a damaged picture
+    /// "The picture is incomplete: <libjpeg's reason>."
+    std::string GetReadyText() const;
+    /// libjpeg's reason when the picture is incomplete; empty for a whole picture.
+    const std::string& GetDamage() const { return damage; }
 
     /// The frame size for the picture (image width + 10, image height + 30).
     FrameSize GetFrameSize() const;
@@ -42,4 +50,5 @@ public:
 private:
     VImage image;
     std::unique_ptr<VImage> reduced;
+    std::string damage;
 };

@@ -1,5 +1,6 @@
 // Workspace windows: a new workspace's quad view, windows restored from and recorded to the
 // file, the pixels of drawn views (inverted twice leaves them), scrolling and the view dialogs.
+#include "WorkspaceAppFixture.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "framework/RecordingShell.h"
@@ -28,25 +29,8 @@
 
 namespace {
 
-class WorkspaceWindows : public testing::Test {
+class WorkspaceWindows : public VWorkspaceAppFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VAppDirectory(dir.path.string()).CreateKindDirectories());
-        VApplicationOptions options;
-        options.profilePath = dir.File("VELTRAX.INI");
-        options.appDirectory = dir.path.string();
-        options.showSplash = false;
-        options.showChooser = false;
-        options.shell = &shell;
-        app = std::make_unique<VApplication>(options);
-        ASSERT_TRUE(app->Start());
-        frame = app->MainFrame();
-        frame->showNormal();
-        frame->setGeometry(0, 0, 1100, 860);
-        QApplication::processEvents();
-    }
-    void TearDown() override { app.reset(); }
-
     CVeltraxDoc* NewWorkspace() {
         auto* doc =
             dynamic_cast<CVeltraxDoc*>(app->NewDocument(*app->TemplateFor(VMenuKind::Workspace)));
@@ -76,11 +60,6 @@ protected:
         doc.AddRoot(raw);
         return raw;
     }
-
-    VTempDir dir;
-    VRecordingShell shell;
-    std::unique_ptr<VApplication> app;
-    CMainFrame* frame = nullptr;
 };
 
 VRect NormalRect(VChildFrame* f) {

@@ -54,7 +54,7 @@ void CImageView::BuildPicture() {
         VWaitCursor wait(shell);
         picture = ToDisplayImage(showReduced ? doc.GetReducedImage(shell) : doc.GetImage());
     }
-    shell.SetStatusText("Ready");
+    shell.SetStatusText(doc.GetReadyText());
 }
 
 void CImageView::ShowReduced(bool reduced) {

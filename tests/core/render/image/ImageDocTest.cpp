@@ -28,6 +28,20 @@ protected:
 
 } // namespace
 
+TEST_F(ImageDocs, AnIncompletePictureOpensAndSaysSoInTheStatus) {
+    std::vector<uint8_t> whole = ReadBytes(Path("ROOM.JPG"));
+    WriteBytes(Path("CUT.JPG"), {whole.begin(), whole.begin() + long(whole.size() * 2 / 3)});
+    CImageDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(Path("CUT.JPG"), shell));
+    EXPECT_EQ(doc.GetImage().GetWidth(), 160);
+    EXPECT_EQ(doc.GetDamage(), "Premature end of JPEG file");
+    EXPECT_EQ(doc.GetReadyText(), "The picture is incomplete: Premature end of JPEG file.");
+    EXPECT_EQ(shell.statusTexts.back(), doc.GetReadyText());
+    EXPECT_TRUE(shell.messages.empty());
+    ASSERT_TRUE(doc.OnOpenDocument(Path("ROOM.JPG"), shell));
+    EXPECT_EQ(doc.GetReadyText(), "Ready");
+}
+
 TEST_F(ImageDocs, OpeningOnATrueColourScreenKeepsTheExactColours) {
     CImageDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(Path("ROOM.JPG"), shell));
