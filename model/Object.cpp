@@ -11,13 +11,19 @@
 #include "model/Polygon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <new>
 #include <unordered_set>
 
 VELTRAX_IMPLEMENT_SERIAL(VObject, VRoot::classInfo, 0);
 
-VObject::VObject() {
+namespace {
+/// Serials of forms: counted from 1 for the run, never reused.
+std::atomic<uint32_t> nextSerial{1};
+} // namespace
+
+VObject::VObject() : serial(nextSerial.fetch_add(1)) {
     axes.AddTail(&axis);
 }
 

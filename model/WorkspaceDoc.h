@@ -106,6 +106,10 @@ public:
         const std::vector<std::pair<const void*, bool>>& selection) override;
     std::optional<Values> PlacementValues() const override;
 
+    /// Sets every form's clone count to the number of forms that name it as master
+    /// (a form naming itself stops being a clone): the counts a file holds are not trusted.
+    void RecountClones();
+
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.
     std::vector<std::string> TakeLoadMessages();
@@ -137,6 +141,10 @@ private:
     VShell* loadShell = nullptr;
     std::vector<std::string> loadMessages;
 };
+
+/// The key under which two forms' files count as one file: the resolved path with
+/// letters folded to lower case (names from the original platform ignore case).
+std::string FormFileKey(const VObject& form, const VAppDirectory& app);
 
 /// The message shown when a form file cannot be read while a workspace opens.
 std::string FormFileUnreadableMessage(const std::string& path);
