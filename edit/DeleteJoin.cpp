@@ -100,14 +100,15 @@ bool JoinCommand(VEditContext& ctx) {
     bool merged = false;
     for (VDrawable* d : ctx.doc.Roots()) {
         if (!d->IsSelected()) continue;
-        VRoot* root = static_cast<VRoot*>(d);
-        size_t before = root->IsKindOf(VObject::classInfo)
-                            ? static_cast<VObject*>(root)->Points().GetCount()
-                            : 0;
-        root->Join();
-        if (root->IsKindOf(VObject::classInfo) &&
-            static_cast<VObject*>(root)->Points().GetCount() != before)
-            merged = true;
+        if (!d->IsKindOf(VObject::classInfo)) {
+            static_cast<VRoot*>(d)->Join();
+            continue;
+        }
+        std::vector<VDrawable*> removed;
+        static_cast<VObject*>(d)->JoinPoints(removed);
+        for (VDrawable* point : removed)
+            delete point;
+        merged = merged || !removed.empty();
     }
     ctx.shell.SetStatusText("Points joined.");
     if (merged) ctx.doc.SetModifiedFlag();

@@ -59,13 +59,6 @@ void VObList::MoveToHead(VDrawable* item) {
     if (node != items.end()) items.splice(items.begin(), items, node);
 }
 
-void VObList::Assign(const std::vector<VDrawable*>& order) {
-    items.assign(order.begin(), order.end());
-    selectedCount = 0;
-    for (const VDrawable* item : items)
-        if (item->IsSelected()) ++selectedCount;
-}
-
 void VObList::RemoveAll() {
     items.clear();
     selectedCount = 0;

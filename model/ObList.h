@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <vector>
 
 class VArchiveStream;
 class VDrawable;
@@ -37,9 +36,6 @@ public:
     bool Remove(VDrawable* item);
     /// Moves an item to the head unless fixedOrder is set; the selection is unchanged.
     void MoveToHead(VDrawable* item);
-    /// Replaces the order of the members by `order` (the same members) and recounts
-    /// the selected ones: bulk reordering without a search per member.
-    void Assign(const std::vector<VDrawable*>& order);
     /// Empties the list without deleting the members.
     void RemoveAll();
     /// Deletes every member and empties the list (for owning lists).

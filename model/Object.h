@@ -113,6 +113,8 @@ public:
     /// Merges every point lying within 1e-05 of a kept point on each axis into the last
     /// such point before it, and destroys the merged points.
     void Join() override;
+    /// Join, handing the merged points (taken out of the form) to the caller.
+    void JoinPoints(std::vector<VDrawable*>& removed);
     /// Moves the selected points (with the polygons that use them), layers or
     /// polygons of the first layer into the list.
     void DetachSelected(int level, VObList& list) override;

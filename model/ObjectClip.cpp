@@ -122,27 +122,19 @@ void VObject::SerializeSelectedPoints(VArchiveStream& ar) {
 }
 
 void VObject::SelectPointsOf(const std::vector<VPolygon*>& polygons) {
-    // The same order as deselecting every point and then selecting the polygons'
-    // points one by one through the list: the last newly selected point leads, the
-    // unselected ones keep their order, those that were selected follow them.
-    std::unordered_set<const VDrawable*> wanted;
-    std::vector<VDrawable*> selectedOrder; // in the order they become selected
+    // Through the point list, so the order and the counts follow as for any selection:
+    // the selected points (at the head) are deselected one by one, then the polygons'
+    // points selected, the last newly selected one leading.
+    while (points.GetSelectedCount() > 0 && points.GetHead()->IsSelected())
+        points.Select(points.GetHead(), false);
+    std::vector<VDrawable*> stray; // selected points that did not stand first
+    for (VDrawable* point : points)
+        if (point->IsSelected()) stray.push_back(point);
+    for (VDrawable* point : stray)
+        points.Select(point, false);
     for (const VPolygon* polygon : polygons)
         for (VDrawable* vertex : polygon->Points())
-            if (wanted.insert(vertex).second) selectedOrder.push_back(vertex);
-    std::vector<VDrawable*> order(selectedOrder.rbegin(), selectedOrder.rend());
-    std::vector<VDrawable*> wereSelected;
-    for (VDrawable* point : points) {
-        if (wanted.count(point)) continue;
-        if (point->IsSelected())
-            wereSelected.push_back(point);
-        else
-            order.push_back(point);
-    }
-    order.insert(order.end(), wereSelected.begin(), wereSelected.end());
-    for (VDrawable* point : points)
-        point->SetSelected(wanted.count(point) != 0);
-    points.Assign(order);
+            if (!vertex->IsSelected()) points.Select(vertex, true);
 }
 
 bool VObject::SerializeClip(int level, VArchiveStream& ar, int& kind) {
@@ -313,6 +305,13 @@ void VObject::DetachSelected(int level, VObList& list) {
 }
 
 void VObject::Join() {
+    std::vector<VDrawable*> removed;
+    JoinPoints(removed);
+    for (VDrawable* point : removed)
+        delete point;
+}
+
+void VObject::JoinPoints(std::vector<VDrawable*>& removed) {
     // A point is kept when no kept point before it lies within the tolerance; any
     // other point joins the last kept point before it that does. The grid finds
     // those candidates among the neighbouring cells instead of among all pairs.
@@ -346,20 +345,32 @@ void VObject::Join() {
         ++index;
     }
     if (joinedTo.empty()) return;
+    // Polygons that use a joined point get their vertex list again, through the
+    // list's own operations, with the kept points in its place.
+    std::vector<VDrawable*> ring;
     for (VDrawable* layer : layers)
         for (VDrawable* polygon : static_cast<VLayer*>(layer)->Polygons()) {
             VObList& vertices = static_cast<VPolygon*>(polygon)->Points();
-            for (auto it = vertices.begin(); it != vertices.end(); ++it)
-                if (auto found = joinedTo.find(*it); found != joinedTo.end()) *it = found->second;
+            bool affected = false;
+            ring.clear();
+            for (VDrawable* vertex : vertices) {
+                auto found = joinedTo.find(vertex);
+                affected = affected || found != joinedTo.end();
+                ring.push_back(found != joinedTo.end() ? found->second : vertex);
+            }
+            if (!affected) continue;
+            for (auto it = vertices.begin(); it != vertices.end();)
+                it = vertices.RemoveMember(it);
+            for (VDrawable* vertex : ring)
+                vertices.AddTail(vertex);
         }
     for (auto it = points.begin(); it != points.end();) {
         if (!joinedTo.count(*it)) {
             ++it;
             continue;
         }
-        VDrawable* joined = *it;
+        removed.push_back(*it);
         it = points.RemoveMember(it);
-        delete joined;
     }
     box.SetValid(false);
 }
