@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/CommandTarget.h"
+#include "framework/UndoHistory.h"
 #include "model/CObject.h"
 
 #include <cstdint>
@@ -35,6 +36,19 @@ public:
     /// Marks the document modified (or clean); the title follows.
     void SetModifiedFlag(bool flag = true) { modified = flag; }
 
+    /// The document's undo history. Every change of the content is pushed
+    /// onto it as one step (through RecordStep); opening, saving and new
+    /// documents set its saved-state marker.
+    VUndoHistory& History() { return history; }
+    const VUndoHistory& History() const { return history; }
+    /// Pushes a step whose change has just been done and marks the document modified.
+    void RecordStep(std::unique_ptr<VUndoStep> step);
+    /// Undoes the newest step; the modified flag then tells whether the
+    /// document differs from its saved state. False when there was nothing to undo.
+    virtual bool Undo();
+    /// Redoes the step undone last, with the same modified rule.
+    virtual bool Redo();
+
     /// Empties the document before it is reused or reloaded.
     virtual void DeleteContents() {}
     /// Prepares a new, empty document.
@@ -55,6 +69,7 @@ private:
     std::string title;
     std::string pathName;
     bool modified = false;
+    VUndoHistory history;
 };
 
 /// The text shown when opening (loading) or saving a file failed.

@@ -57,6 +57,10 @@ public:
     int ArmLength() const { return armLength; }
     int AxisPenKind() const { return penKind; }
 
+    /// The six placement vectors (the matrices follow from them).
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+
     /// Draws the three arms with their labels.
     void Draw(const VViewTran& view, VSurface& surface, int mode) override;
 

@@ -48,6 +48,11 @@ public:
     /// The markers of eye, up and look.
     void DrawHandle(const VViewTran& view, VSurface& surface, int mode) override;
 
+    /// Name, the three points, lens distance and frame width (the basis follows).
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+    void AttachJournal(VChangeJournal* journal) override { points.SetJournal(journal); }
+
     /// Rebuilds the unit vectors u, v, w from the three points.
     void RecomputeBasis();
     /// (right, up, depth) coordinates of a world point relative to the eye.

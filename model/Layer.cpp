@@ -5,6 +5,7 @@
 #include "material/TextureContext.h"
 #include "model/ArchiveStream.h"
 #include "model/Polygon.h"
+#include "model/ValueRecord.h"
 
 #include <string>
 
@@ -14,7 +15,24 @@ VELTRAX_IMPLEMENT_SERIAL(VLayer, VDrawable::classInfo, 0);
 VLayer::VLayer() : VAxis(CVector(50, 50, 50), 1, 2) {}
 
 VLayer::~VLayer() {
+    polygons.SetJournal(nullptr);
     polygons.DeleteAll();
+}
+
+void VLayer::SaveValues(VValueWriter& out) const {
+    VAxis::SaveValues(out);
+    out.PutString(name);
+    out.PutString(material.GetFileName());
+}
+
+void VLayer::RestoreValues(VValueReader& in) {
+    VAxis::RestoreValues(in);
+    name = in.GetString();
+    material.SetFileName(in.GetString());
+}
+
+void VLayer::AttachJournal(VChangeJournal* journal) {
+    polygons.AttachJournal(journal);
 }
 
 void VLayer::ShowContents(VShell& shell) {
@@ -26,7 +44,9 @@ void VLayer::PrepareForRender() {
         polygon->PrepareForRender();
 }
 
-void VLayer::LoadRenderResources(const VTextureContext& context) { material.Load(context); }
+void VLayer::LoadRenderResources(const VTextureContext& context) {
+    material.Load(context);
+}
 
 void VLayer::ReleaseRenderResources() {
     material.Release();

@@ -46,6 +46,11 @@ public:
 
     void Draw(const VViewTran& view, VSurface& surface, int mode) override;
 
+    /// Name, colour and position.
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+    void AttachJournal(VChangeJournal* journal) override { points.SetJournal(journal); }
+
     /// Red, green and blue, each 0 to 255.
     const CVector& GetColor() const { return color; }
     void SetColor(const CVector& c) { color = c; }

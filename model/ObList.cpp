@@ -2,6 +2,7 @@
 #include "model/ObList.h"
 
 #include "model/ArchiveStream.h"
+#include "model/ChangeJournal.h"
 #include "model/Drawable.h"
 
 #include <algorithm>
@@ -9,19 +10,47 @@
 
 VELTRAX_IMPLEMENT_SERIAL(VObList, CObject::classInfo, 0);
 
+VChangeJournal* VObList::Recording() const {
+    return journal && journal->IsRecording() ? journal : nullptr;
+}
+
 int VObList::Select(VDrawable* item, bool flag) {
     int d = item->SetSelected(flag);
     selectedCount += d;
-    if (d != 0 && !fixedOrder) {
+    if (d == 0) return d;
+    bool moved = false;
+    size_t from = 0;
+    if (!fixedOrder) {
         Node node = Find(item);
         if (node != items.end()) {
+            moved = true;
+            if (Recording()) from = size_t(std::distance(items.begin(), node));
             if (d > 0)
                 items.splice(items.begin(), items, node);
             else
                 items.splice(items.end(), items, node);
         }
     }
+    if (VChangeJournal* j = Recording()) j->Selected(*this, item, d > 0, moved, from);
     return d;
+}
+
+void VObList::AddHead(VDrawable* item) {
+    items.push_front(item);
+    if (journal) item->AttachJournal(journal);
+    if (VChangeJournal* j = Recording()) j->Added(*this, item, true);
+}
+
+void VObList::AddTail(VDrawable* item) {
+    items.push_back(item);
+    if (journal) item->AttachJournal(journal);
+    if (VChangeJournal* j = Recording()) j->Added(*this, item, false);
+}
+
+void VObList::AttachJournal(VChangeJournal* newJournal) {
+    journal = newJournal;
+    for (VDrawable* item : items)
+        item->AttachJournal(newJournal);
 }
 
 void VObList::KeepFirstSelected() {
@@ -42,7 +71,10 @@ void VObList::KeepFirstSelected() {
 }
 
 VObList::Node VObList::RemoveMember(Node node) {
-    if ((*node)->IsSelected()) --selectedCount;
+    bool wasSelected = (*node)->IsSelected();
+    if (wasSelected) --selectedCount;
+    if (VChangeJournal* j = Recording())
+        j->Removed(*this, *node, size_t(std::distance(items.begin(), node)), wasSelected);
     return items.erase(node);
 }
 
@@ -56,15 +88,27 @@ bool VObList::Remove(VDrawable* item) {
 void VObList::MoveToHead(VDrawable* item) {
     if (fixedOrder) return;
     Node node = Find(item);
-    if (node != items.end()) items.splice(items.begin(), items, node);
+    if (node == items.end()) return;
+    if (VChangeJournal* j = Recording())
+        j->MovedToHead(*this, item, size_t(std::distance(items.begin(), node)));
+    items.splice(items.begin(), items, node);
 }
 
 void VObList::RemoveAll() {
+    if (Recording()) {
+        // Recorded as removals from the head, which replay in constant time.
+        while (!items.empty())
+            RemoveMember(items.begin());
+    }
     items.clear();
     selectedCount = 0;
 }
 
 void VObList::DeleteAll() {
+    if (owning && Recording()) {
+        RemoveAll(); // the journal keeps the members
+        return;
+    }
     for (VDrawable* item : items)
         delete item;
     RemoveAll();
@@ -97,7 +141,7 @@ void VObList::SerializeMembers(VArchiveStream& ar, const VClassInfo& memberClass
         } else if (!item) {
             continue; // a null reference names no member
         }
-        items.push_back(item);
+        AddTail(item);
     }
 }
 
