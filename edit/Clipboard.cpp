@@ -145,6 +145,7 @@ void PasteRoots(VEditContext& ctx, VArchiveStream& ar, bool sameInstance, int& a
                 Refuse(ctx, kMasterGoneMessage);
                 return;
             }
+            ctx.doc.Journal().Touch(master);
             master->AddClone();
             form->SetMaster(master);
             doc.AddRoot(root.release());
@@ -298,6 +299,7 @@ bool CopyCommand(VEditContext& ctx, VClipboard& clipboard) {
 }
 
 bool CutCommand(VEditContext& ctx, VClipboard& clipboard) {
+    VWorkspaceEdit edit = ctx.doc.BeginEdit("Cut");
     if (!CopyCommand(ctx, clipboard)) return false; // nothing is deleted that was not copied
     DeleteCommand(ctx);
     return true;
@@ -311,6 +313,7 @@ bool PasteCommand(VEditContext& ctx, VClipboard& clipboard) {
     }
     ctx.EnterSelectMode();
     CVeltraxDoc& doc = ctx.doc;
+    VWorkspaceEdit edit = doc.BeginEdit("Paste");
     const int level = doc.EditState().level;
     int roots = 0;
     bool added = false;

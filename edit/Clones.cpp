@@ -23,12 +23,14 @@ void RefreshClonesOf(VEditContext& ctx, VObject* master, bool draw) {
     for (VObject* clone : ClonesOf(ctx.doc, master)) {
         ctx.shell.SetStatusText("Updating Clones");
         if (draw) ctx.views.Update(edithint::kErase, clone);
+        ctx.doc.Journal().Touch(clone);
         clone->RefreshFromMaster();
         if (draw) ctx.views.Update(edithint::kDraw, clone);
     }
 }
 
 bool UpdateClones(VEditContext& ctx) {
+    VWorkspaceEdit edit = ctx.doc.BeginEdit("Update Clones");
     std::vector<VObject*> masters;
     for (VDrawable* root : ctx.doc.Roots())
         if (root->IsKindOf(VObject::classInfo) && static_cast<VObject*>(root)->IsMaster())
@@ -61,9 +63,13 @@ std::vector<VObject*> MasterCandidates(CVeltraxDoc& doc, const VObject& form) {
     return OtherFilingForms(doc, form);
 }
 
-bool SetFormMaster(VObject& form, VObject* newMaster) {
+bool SetFormMaster(CVeltraxDoc& doc, VObject& form, VObject* newMaster) {
     VObject* old = form.GetMaster();
     if (newMaster == old || newMaster == &form) return false;
+    VChangeJournal& journal = doc.Journal();
+    journal.Touch(&form);
+    journal.Touch(old);
+    journal.Touch(newMaster);
     if (old) old->RemoveClone();
     form.SetMaster(newMaster);
     if (newMaster) {
@@ -74,6 +80,8 @@ bool SetFormMaster(VObject& form, VObject* newMaster) {
 }
 
 bool CheckDeleteForm(VEditContext& ctx, VObject& form, VMasterAnswers& asked) {
+    ctx.doc.Journal().Touch(&form);
+    ctx.doc.Journal().Touch(form.GetMaster());
     if (form.IsClone()) {
         form.GetMaster()->RemoveClone();
         form.SetMaster(nullptr);
@@ -94,13 +102,14 @@ bool CheckDeleteForm(VEditContext& ctx, VObject& form, VMasterAnswers& asked) {
         ctx.views.Update(edithint::kErase, clone);
         ctx.views.Update(edithint::kEraseHandle, clone);
         ctx.doc.Roots().Remove(clone);
-        delete clone;
+        ctx.doc.DestroyElement(clone);
     }
     form.ClearClones();
     return true;
 }
 
 void MakePastedFileUnique(VEditContext& ctx, VObject& form) {
+    ctx.doc.Journal().Touch(&form);
     std::unordered_set<std::string> keys;
     for (VObject* other : OtherFilingForms(ctx.doc, form))
         keys.insert(FormFileKey(*other, ctx.doc.App()));

@@ -28,7 +28,7 @@ std::vector<VObject*> MasterCandidates(CVeltraxDoc& doc, const VObject& form);
 
 /// Makes `newMaster` (or null) the master of `form`, keeping the clone counts; a new
 /// master refreshes the form at once. Returns whether the master changed.
-bool SetFormMaster(VObject& form, VObject* newMaster);
+bool SetFormMaster(CVeltraxDoc& doc, VObject& form, VObject* newMaster);
 
 /// The check before a form is deleted: a clone leaves its master; a master asks
 /// "Form is a master of clones. ..." (once per command: `asked` remembers the masters

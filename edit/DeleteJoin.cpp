@@ -42,7 +42,7 @@ bool DeleteOneRoot(VEditContext& ctx, VMasterAnswers& answers) {
         ForgetPendingPolygon(ctx.doc, root);
         roots.Remove(root);
         ctx.doc.RenderLights().Remove(root);
-        delete root;
+        ctx.doc.DestroyElement(root);
         return true;
     }
     return false;
@@ -69,6 +69,7 @@ bool CanJoin(CVeltraxDoc& doc) {
 
 bool DeleteCommand(VEditContext& ctx) {
     ctx.EnterSelectMode();
+    VWorkspaceEdit edit = ctx.doc.BeginEdit("Delete");
     const int level = ctx.doc.EditState().level;
     bool deleted = false;
     if (level == 0) {
@@ -86,7 +87,7 @@ bool DeleteCommand(VEditContext& ctx) {
             }
             for (VDrawable* element : detached) {
                 ForgetPendingPolygon(ctx.doc, element);
-                delete element;
+                ctx.doc.DestroyElement(element);
                 deleted = true;
             }
         }
@@ -97,6 +98,7 @@ bool DeleteCommand(VEditContext& ctx) {
 }
 
 bool JoinCommand(VEditContext& ctx) {
+    VWorkspaceEdit edit = ctx.doc.BeginEdit("Join");
     bool merged = false;
     for (VDrawable* d : ctx.doc.Roots()) {
         if (!d->IsSelected()) continue;
@@ -107,7 +109,7 @@ bool JoinCommand(VEditContext& ctx) {
         std::vector<VDrawable*> removed;
         static_cast<VObject*>(d)->JoinPoints(removed);
         for (VDrawable* point : removed)
-            delete point;
+            ctx.doc.DestroyElement(point);
         merged = merged || !removed.empty();
     }
     ctx.shell.SetStatusText("Points joined.");

@@ -250,6 +250,7 @@ bool ExtrudeCommand(VEditContext& ctx) {
         return false;
     }
     {
+        VWorkspaceEdit edit = ctx.doc.BeginEdit("Extrude");
         VWaitCursor wait(ctx.shell);
         Extrude(form, data.rotation, data.scale, data.translation, data.divisions);
     }
@@ -273,6 +274,7 @@ bool LatheCommand(VEditContext& ctx) {
         return false;
     }
     {
+        VWorkspaceEdit edit = ctx.doc.BeginEdit("Lathe");
         VWaitCursor wait(ctx.shell);
         Lathe(form, data.divisions, data.sealedCenter);
     }

@@ -46,6 +46,7 @@ bool AddPrimitive(VEditContext& ctx) {
         return false;
     }
     VPrimitiveKind kind = ctx.dialogs.ChoosePrimitive();
+    VWorkspaceEdit edit = ctx.doc.BeginEdit("Add Primitive");
     VLayer* layer = nullptr;
     switch (kind) {
     case VPrimitiveKind::None:

@@ -86,6 +86,7 @@ bool EditForm(VEditContext& ctx, VObject& form) {
         };
         const bool quickDraw = form.GetQuickDraw();
         if (ctx.dialogs.Run(data)) {
+            ctx.doc.Journal().Touch(&form);
             form.SetFileName(data.fileName);
             form.SetExternalDescription(data.externalDescription);
             form.SetName(data.name);
@@ -95,7 +96,7 @@ bool EditForm(VEditContext& ctx, VObject& form) {
                 master = candidates[size_t(data.masterIndex)];
             if (data.cloneControlsEnabled) {
                 VObject* old = form.GetMaster();
-                if (SetFormMaster(form, master) && master && master != old) changed = true;
+                if (SetFormMaster(ctx.doc, form, master) && master && master != old) changed = true;
             }
             if (data.quickDraw != quickDraw) {
                 form.SetQuickDraw(data.quickDraw);
@@ -110,12 +111,15 @@ bool EditForm(VEditContext& ctx, VObject& form) {
 
 void EditCamera(VEditContext& ctx, VCamera& camera) {
     VCameraPropertiesData data{camera.GetName()};
-    if (ctx.dialogs.Run(data)) camera.SetName(data.name);
+    if (!ctx.dialogs.Run(data)) return;
+    ctx.doc.Journal().Touch(&camera);
+    camera.SetName(data.name);
 }
 
 void EditLight(VEditContext& ctx, VLight& light) {
     VLightPropertiesData data{light.GetName(), light.GetColor()};
     if (!ctx.dialogs.Run(data)) return;
+    ctx.doc.Journal().Touch(&light);
     light.SetName(data.name);
     light.SetColor(data.color);
 }
@@ -133,6 +137,7 @@ void EditLayer(VEditContext& ctx, VLayer& layer) {
         OpenFile(ctx, VFileKind::Material, d.materialFileName);
     };
     if (!ctx.dialogs.Run(data)) return;
+    ctx.doc.Journal().Touch(&layer);
     layer.Material().SetFrom(VFileRef(VFileKind::Material, data.materialFileName));
     layer.SetName(data.name);
 }
@@ -161,6 +166,7 @@ void EditWorkspace(VEditContext& ctx) {
         OpenFile(ctx, VFileKind::Environment, d.environmentFileName);
     };
     if (!ctx.dialogs.Run(data)) return;
+    doc.Journal().Touch(static_cast<VValueHolder*>(&doc));
     doc.RenderSettings().SetFrom(VFileRef(VFileKind::Render, data.renderFileName));
     doc.Environment().SetFrom(VFileRef(VFileKind::Environment, data.environmentFileName));
     doc.SetName(data.name);
@@ -229,6 +235,7 @@ bool BrowseFormFile(VEditContext& ctx, VObject& form, VFormPropertiesData& data)
         }
         if (message.empty()) {
             ForgetPendingPolygonOf(ctx.doc, form);
+            ctx.doc.Journal().Touch(&form);
             form.SetFileName(*name);
             form.ReadBody(bytes);
         }
@@ -246,6 +253,7 @@ bool BrowseFormFile(VEditContext& ctx, VObject& form, VFormPropertiesData& data)
 
 bool PropertiesCommand(VEditContext& ctx) {
     CVeltraxDoc& doc = ctx.doc;
+    VWorkspaceEdit edit = doc.BeginEdit("Properties");
     const int level = doc.EditState().level;
     bool changed = false;
     bool any = false;

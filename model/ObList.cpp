@@ -78,6 +78,29 @@ VObList::Node VObList::RemoveMember(Node node) {
     return items.erase(node);
 }
 
+size_t VObList::RemoveWhere(const std::function<bool(const VDrawable*)>& remove,
+                            std::vector<VDrawable*>& removed) {
+    // The place of each removed member is the number of members kept before it, so
+    // the journal gets the same positions as removing them one by one.
+    VChangeJournal* j = Recording();
+    size_t kept = 0, count = 0;
+    for (auto it = items.begin(); it != items.end();) {
+        VDrawable* item = *it;
+        if (!remove(item)) {
+            ++it;
+            ++kept;
+            continue;
+        }
+        const bool wasSelected = item->IsSelected();
+        if (wasSelected) --selectedCount;
+        if (j) j->Removed(*this, item, kept, wasSelected);
+        removed.push_back(item);
+        it = items.erase(it);
+        ++count;
+    }
+    return count;
+}
+
 bool VObList::Remove(VDrawable* item) {
     Node node = Find(item);
     if (node == items.end()) return false;

@@ -250,23 +250,26 @@ void VObject::DetachSelected(int level, VObList& list) {
             }
         if (chosen.empty()) return;
         std::vector<std::vector<VDrawable*>> taken(chosen.size());
+        std::vector<VDrawable*> removed;
         for (VDrawable* d : layers) {
-            VObList& polygons = static_cast<VLayer*>(d)->Polygons();
-            for (auto it = polygons.begin(); it != polygons.end();) {
+            removed.clear();
+            static_cast<VLayer*>(d)->Polygons().RemoveWhere(
+                [&](const VDrawable* polygon) {
+                    for (const VDrawable* vertex : static_cast<const VPolygon*>(polygon)->Points())
+                        if (ordinal.count(vertex)) return true;
+                    return false;
+                },
+                removed);
+            for (VDrawable* polygon : removed) {
                 size_t first = chosen.size();
-                for (const VDrawable* vertex : static_cast<VPolygon*>(*it)->Points())
+                for (const VDrawable* vertex : static_cast<VPolygon*>(polygon)->Points())
                     if (auto found = ordinal.find(vertex); found != ordinal.end())
                         first = std::min(first, found->second);
-                if (first == chosen.size()) {
-                    ++it;
-                    continue;
-                }
-                taken[first].push_back(*it);
-                it = polygons.RemoveMember(it);
+                taken[first].push_back(polygon);
             }
         }
-        for (auto it = points.begin(); it != points.end();)
-            it = (*it)->IsSelected() ? points.RemoveMember(it) : std::next(it);
+        removed.clear();
+        points.RemoveWhere([](const VDrawable* point) { return point->IsSelected(); }, removed);
         for (size_t k = 0; k < chosen.size(); ++k) {
             for (VDrawable* polygon : taken[k])
                 list.AddTail(polygon);
@@ -276,27 +279,17 @@ void VObject::DetachSelected(int level, VObList& list) {
         return;
     }
     case 2:
-        for (auto it = layers.begin(); it != layers.end();) {
-            if (!(*it)->IsSelected()) {
-                ++it;
-                continue;
-            }
-            list.AddTail(*it);
-            it = layers.RemoveMember(it);
-        }
-        return;
     case 3: {
-        VLayer* layer = CurrentLayer();
-        if (!layer) return;
-        VObList& polygons = layer->Polygons();
-        for (auto it = polygons.begin(); it != polygons.end();) {
-            if (!(*it)->IsSelected()) {
-                ++it;
-                continue;
-            }
-            list.AddTail(*it);
-            it = polygons.RemoveMember(it);
+        VObList* from = &layers;
+        if (level == 3) {
+            VLayer* layer = CurrentLayer();
+            if (!layer) return;
+            from = &layer->Polygons();
         }
+        std::vector<VDrawable*> removed;
+        from->RemoveWhere([](const VDrawable* d) { return d->IsSelected(); }, removed);
+        for (VDrawable* d : removed)
+            list.AddTail(d);
         return;
     }
     default:
@@ -364,13 +357,7 @@ void VObject::JoinPoints(std::vector<VDrawable*>& removed) {
             for (VDrawable* vertex : ring)
                 vertices.AddTail(vertex);
         }
-    for (auto it = points.begin(); it != points.end();) {
-        if (!joinedTo.count(*it)) {
-            ++it;
-            continue;
-        }
-        removed.push_back(*it);
-        it = points.RemoveMember(it);
-    }
+    points.RemoveWhere([&](const VDrawable* point) { return joinedTo.count(point) != 0; },
+                       removed);
     box.SetValid(false);
 }

@@ -79,7 +79,9 @@ TEST(Delete, AMasterIsAskedAboutOncePerCommand) {
         EXPECT_EQ(w.shell.messages.size(), 1u);
         EXPECT_EQ(w.views.forgotten, std::vector<VCamera*>{camera});
         EXPECT_EQ(w.doc->Roots().GetCount(), answer == VMessageAnswer::Yes ? 0u : 3u);
-        if (answer == VMessageAnswer::No) EXPECT_EQ(master->GetCloneCount(), 2);
+        if (answer == VMessageAnswer::No) {
+            EXPECT_EQ(master->GetCloneCount(), 2);
+        }
     }
 }
 

@@ -90,7 +90,18 @@ public:
         app.CreateKindDirectories();
         doc = std::make_unique<CVeltraxDoc>(app, counters);
     }
-    VEditContext Context() { return VEditContext{*doc, shell, dialogs, views, {}}; }
+    /// The context to run commands in. What the test built so far becomes the
+    /// workspace's starting state: no undo step, not modified.
+    VEditContext Context() {
+        Settle();
+        return VEditContext{*doc, shell, dialogs, views, {}};
+    }
+    /// Makes the current state the starting state (as after opening a file).
+    void Settle() {
+        doc->BeginEdit("set-up").Commit();
+        doc->History().Clear();
+        doc->SetModifiedFlag(false);
+    }
 
     /// A new form root with a file name of its own, optionally selected.
     VObject* AddForm(const std::string& name, bool selected = false) {
