@@ -100,6 +100,7 @@ public:
     void Settle() {
         doc->BeginEdit("set-up").Commit();
         doc->History().Clear();
+        doc->History().MarkSaved();
         doc->SetModifiedFlag(false);
     }
 
