@@ -96,3 +96,22 @@ public:
     virtual bool Run(VLayerPropertiesData& data) = 0;
     virtual bool Run(VWorkspacePropertiesData& data) = 0;
 };
+
+/// Dialogs for a window that cannot show any: every one is cancelled.
+class VNoEditDialogs : public VEditDialogs {
+public:
+    VPrimitiveKind ChoosePrimitive() override { return VPrimitiveKind::None; }
+    bool Run(VSphereDefinition&) override { return false; }
+    bool Run(VCylinderDefinition&) override { return false; }
+    bool Run(VConeDefinition&) override { return false; }
+    bool Run(VDiskDefinition&) override { return false; }
+    bool Run(VPlaneDefinition&) override { return false; }
+    bool Run(VBoxDefinition&) override { return false; }
+    bool Run(VExtrudeData&) override { return false; }
+    bool Run(VLatheData&) override { return false; }
+    bool Run(VFormPropertiesData&) override { return false; }
+    bool Run(VCameraPropertiesData&) override { return false; }
+    bool Run(VLightPropertiesData&) override { return false; }
+    bool Run(VLayerPropertiesData&) override { return false; }
+    bool Run(VWorkspacePropertiesData&) override { return false; }
+};

@@ -4,6 +4,7 @@
 
 #include "framework/CommandTarget.h"
 #include "framework/FrameWindow.h"
+#include "view/EditViews.h"
 #include "view/ViewHost.h"
 
 #include <cstdint>
@@ -98,4 +99,5 @@ private:
     VShell& shell;
     bool gridSnap = false;
     int16_t thumbTracking = 0;
+    VWorkspaceEditViews editViews{doc};
 };

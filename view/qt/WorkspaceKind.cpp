@@ -3,6 +3,8 @@
 
 #include "app/Application.h"
 #include "app/MainFrame.h"
+#include "edit/Clipboard.h"
+#include "edit/qt/SystemClipboardQt.h"
 #include "framework/Shell.h"
 #include "framework/WindowArrangement.h"
 #include "framework/qt/ChildFrame.h"
@@ -21,7 +23,9 @@ namespace {
 /// What the workspace kind keeps for the run of the application: the view
 /// list of every workspace that has windows.
 struct VWorkspaceKindState {
-    explicit VWorkspaceKindState(VApplication& app) : app(app) {}
+    explicit VWorkspaceKindState(VApplication& app) : app(app) {
+        clipboard.SetSystemClipboard(&desktop);
+    }
 
     /// The view list of a workspace, made with its first window.
     std::shared_ptr<VWorkspaceViewList> ViewsOf(CVeltraxDoc& doc) {
@@ -47,6 +51,10 @@ struct VWorkspaceKindState {
 
     VApplication& app;
     std::map<const CVeltraxDoc*, std::weak_ptr<VWorkspaceViewList>> lists;
+    /// The clipboard of every workspace, mirrored on the desktop clipboard; its file
+    /// goes when the application ends.
+    VQtSystemClipboard desktop;
+    VClipboard clipboard;
 };
 
 VWorkspaceViewWidget* WidgetOf(VChildFrame* frame) {
@@ -68,6 +76,7 @@ void PlugInWorkspaceKind(VApplication& app) {
         VWindowHost* windows = state->app.MainFrame();
         auto* widget = new VWorkspaceViewWidget(list, record, state->app.Shell(), *windows, parent);
         widget->SetRenderHost(state->app.RenderHost());
+        widget->SetClipboard(&state->clipboard);
         return widget;
     };
 

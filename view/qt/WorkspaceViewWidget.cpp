@@ -2,6 +2,7 @@
 // dialogs and new windows of a workspace view.
 #include "view/qt/WorkspaceViewWidget.h"
 
+#include "edit/qt/EditDialogsQt.h"
 #include "framework/qt/ChildFrame.h"
 #include "framework/qt/DocTemplate.h"
 #include "model/ViewRecord.h"
@@ -297,6 +298,11 @@ void VWorkspaceViewWidget::SetFramePlacement(const VWindowPlacement& placement) 
 }
 
 // ---- dialogs and new windows
+
+VEditDialogs* VWorkspaceViewWidget::GetEditDialogs() {
+    if (!editDialogs) editDialogs = std::make_unique<VQtEditDialogs>(shell, this);
+    return editDialogs.get();
+}
 
 bool VWorkspaceViewWidget::RunViewTypeDialog(VViewTypeDialogData& data) {
     VViewTypeDialog dialog(shell, this, data);

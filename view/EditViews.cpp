@@ -1,0 +1,24 @@
+// VWorkspaceEditViews: what the editing commands ask of the live views of one workspace.
+#include "view/EditViews.h"
+
+#include "model/ViewRecord.h"
+#include "model/WorkspaceDoc.h"
+#include "view/WorkspaceView.h"
+#include "view/WorkspaceViewList.h"
+
+void VWorkspaceEditViews::Update(uint32_t hint, VDrawable* object) {
+    UpdateAllViews(doc, hint, object);
+}
+
+void VWorkspaceEditViews::InvalidateAll() {
+    if (VWorkspaceViewList* list = doc.GetViewList()) list->InvalidateAll();
+}
+
+void VWorkspaceEditViews::ForgetCamera(VCamera* camera) {
+    // Every record, also those of views without a window, must let go of the camera.
+    for (auto& record : doc.Views())
+        if (record->viewTran.GetCamera() == camera) record->viewTran.SetCamera(nullptr);
+    if (VWorkspaceViewList* list = doc.GetViewList())
+        for (CVeltraxView* view : list->Views())
+            if (view->Tran().IsCameraView()) view->Host().Invalidate();
+}
