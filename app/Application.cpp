@@ -111,6 +111,9 @@ VDocTemplate* VApplication::TemplateOf(const VDocument* document) {
 void VApplication::ReadProfile() {
     profile.Load();
     recentFiles.Read(profile);
+    documents.SetUndoBudget(
+        UndoBudgetFromMegabytes(profile.GetInt(kUndoSection, kUndoMemoryKey, 0)));
+    documents.SetKeepBackups(profile.GetInt("Settings", "BackupOnSave", 1) != 0);
     for (int k = 0; k < 2; ++k)
         stores[k].Read(profile, k);
 }
@@ -120,6 +123,8 @@ void VApplication::WriteProfile() {
     VProfile current(profile.Path());
     current.Load();
     recentFiles.Write(current);
+    if (current.GetInt(kUndoSection, kUndoMemoryKey, 0) <= 0)
+        current.WriteInt(kUndoSection, kUndoMemoryKey, kDefaultUndoMegabytes);
     for (int k = 0; k < 2; ++k)
         stores[k].Write(current, k);
     current.Save();

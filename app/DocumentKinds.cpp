@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/MDIChildWnd.h"
+#include "app/MainFrame.h"
 #include "material/MaterialDoc.h"
 #include "model/WorkspaceDoc.h"
 #include "render/image/ImageDoc.h"
@@ -13,6 +14,22 @@
 #include "render/settings/qt/RenderView.h"
 #include "view/qt/WorkspaceKind.h"
 
+namespace {
+
+/// The application as the workspace kind sees it.
+class VAppWorkspaceHost : public VWorkspaceKindHost {
+public:
+    explicit VAppWorkspaceHost(VApplication& app) : app(app) {}
+    VShell& Shell() override { return app.Shell(); }
+    VWindowHost* Windows() override { return app.MainFrame(); }
+    VRenderCommandHost* RenderHost() override { return app.RenderHost(); }
+
+private:
+    VApplication& app;
+};
+
+} // namespace
+
 void PlugInDocumentKinds(VApplication& app) {
     // Workspaces (.wsp): their windows are VMDIChildWnd frames titled with the view
     // kind; the workspace view plugs in as createView (with openWindows for the four
@@ -22,8 +39,8 @@ void PlugInDocumentKinds(VApplication& app) {
             return std::make_unique<CVeltraxDoc>(app.AppDirectory(), app.RootCounters());
         };
         workspace->createFrame = [](VViewWindow* view) { return new VMDIChildWnd(view); };
+        PlugInWorkspaceKind(*workspace, std::make_shared<VAppWorkspaceHost>(app));
     }
-    PlugInWorkspaceKind(app);
     // Render settings (.rdr): the document and its form view.
     if (VDocTemplate* render = app.TemplateFor(VMenuKind::Render)) {
         render->type->createDocument = [] { return std::make_unique<CRenderDoc>(); };

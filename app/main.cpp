@@ -1,9 +1,11 @@
 // Veltrax 3D: the desktop application's entry point.
 #include "app/Application.h"
+#include "render/RenderRegistration.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    RegisterRenderLayer();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Veltrax 3D");
     QApplication::setOrganizationName("Veltrax");

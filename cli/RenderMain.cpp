@@ -1,6 +1,7 @@
 // veltrax-render: renders a workspace's camera to a JPEG picture from the command line.
 #include "cli/CliShell.h"
 #include "cli/DocumentInfo.h"
+#include "cli/ObjCommands.h"
 #include "cli/ProgressBar.h"
 #include "cli/RenderOptions.h"
 #include "cli/WorkspaceFiles.h"
@@ -10,6 +11,7 @@
 #include "model/NewRootCounters.h"
 #include "model/WorkspaceDoc.h"
 #include "render/RenderJob.h"
+#include "render/RenderRegistration.h"
 #include "render/WorkspaceScene.h"
 
 #include <cstdio>
@@ -103,7 +105,7 @@ int RunRender(const VRenderOptions& options) {
                        : options.workspace + ": no camera named \"" + options.camera + "\"");
         return kExitNoCamera;
     }
-    if (!CollectLights(*workspace)) PrintError("warning: there are no lights in this workspace");
+    if (!HasLights(*workspace)) PrintError("warning: there are no lights in this workspace");
 
     // The one shared sequence: the noise tables take its first values, the stars the rest.
     VRandom random;
@@ -136,6 +138,7 @@ int RunRender(const VRenderOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterRenderLayer();
     VRenderOptions options;
     std::string error;
     if (!ParseRenderOptions(argc, argv, options, error)) {
@@ -148,6 +151,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (!options.info.empty()) return RunInfo(options);
+        if (!options.importObj.empty()) return RunImportObj(options);
+        if (!options.exportObj.empty()) return RunExportObj(options);
         return RunRender(options);
     } catch (const std::bad_alloc&) {
         PrintError("out of memory");

@@ -17,6 +17,8 @@ bool ParsePositive(const char* text, int& value) {
 std::string RenderUsage() {
     return "usage: veltrax-render WORKSPACE.WSP [options]\n"
            "       veltrax-render --info FILE [--json]\n"
+           "       veltrax-render --import-obj MODEL.obj --out INSTALLATION/WORKSPCE/NEW.WSP\n"
+           "       veltrax-render --export-obj WORKSPACE.WSP --out MODEL.obj\n"
            "Renders the first Camera view's camera of a workspace to a JPEG picture.\n"
            "  --camera NAME   render this camera instead\n"
            "  --out FILE.JPG  write the picture here (default: IMAGE/<workspace>.JPG)\n"
@@ -26,6 +28,8 @@ std::string RenderUsage() {
            "  --stats         print the render statistics at the end\n"
            "  --info FILE     print a summary of any document (workspace, form, settings)\n"
            "  --json          with --info or --stats: print JSON\n"
+           "  --import-obj    make a new workspace (forms, materials, camera, light) of an OBJ model\n"
+           "  --export-obj    write a workspace's forms as an OBJ model with an MTL file beside it\n"
            "  --help          show this text\n"
            "The camera is the first Camera view's workspace camera, else the first camera.\n"
            "Settings, forms and materials are found below the installation that holds the\n"
@@ -79,6 +83,12 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
         } else if (!std::strcmp(a, "--info")) {
             if (!(v = needValue(i, a))) return false;
             o.info = v;
+        } else if (!std::strcmp(a, "--import-obj")) {
+            if (!(v = needValue(i, a))) return false;
+            o.importObj = v;
+        } else if (!std::strcmp(a, "--export-obj")) {
+            if (!(v = needValue(i, a))) return false;
+            o.exportObj = v;
         } else if (a[0] == '-' && a[1]) {
             error = std::string("unknown option ") + a;
             return false;
@@ -89,7 +99,12 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
             return false;
         }
     }
-    if (!o.help && o.workspace.empty() && o.info.empty()) {
+    if ((!o.importObj.empty() || !o.exportObj.empty()) && o.out.empty()) {
+        error = "--import-obj and --export-obj need --out";
+        return false;
+    }
+    if (!o.help && o.workspace.empty() && o.info.empty() && o.importObj.empty() &&
+        o.exportObj.empty()) {
         error = "no workspace named";
         return false;
     }

@@ -15,6 +15,8 @@ struct VRenderOptions {
     std::string info;      // --info FILE
     bool json = false;     // --json
     bool help = false;     // --help
+    std::string importObj; // --import-obj MODEL.obj (with --out NEW.WSP)
+    std::string exportObj; // --export-obj WORKSPACE.WSP (with --out MODEL.obj)
 };
 
 /// Parses argv; false with a one-line reason when the call is wrong.

@@ -10,6 +10,29 @@
 #include <unistd.h>
 
 namespace {
+/// Keeps the file at `path` as its backup: a second link to it under a temporary name
+/// renamed over the backup, so the backup is always a whole previous version. Where links
+/// are not possible the bytes are copied through a temporary file the same way.
+void MakeBackup(const std::string& path, const std::string& directory) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const std::string backup = VAtomicFile::BackupPath(path);
+    std::string linkPath = directory + "/.veltrax-backup-XXXXXX";
+    int fd = ::mkstemp(linkPath.data());
+    if (fd < 0) throw VFileError::FromErrno(errno, backup);
+    ::close(fd);
+    ::unlink(linkPath.c_str());
+    if (::link(path.c_str(), linkPath.c_str()) == 0) {
+        if (::rename(linkPath.c_str(), backup.c_str()) != 0) {
+            int error = errno;
+            ::unlink(linkPath.c_str());
+            throw VFileError::FromErrno(error, backup);
+        }
+        return;
+    }
+    WriteFileAtomically(backup, ReadFileBytes(path, uint64_t(-1)));
+}
+
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -63,6 +86,14 @@ void VAtomicFile::Commit() {
     int closing = ::close(fd);
     fd = -1;
     if (closing != 0) abandon(errno);
+    if (keepBackup) {
+        try {
+            MakeBackup(path, DirectoryOf(path));
+        } catch (const VFileError&) {
+            Abandon();
+            throw;
+        }
+    }
     if (::rename(tempPath.c_str(), path.c_str()) != 0) abandon(errno);
     tempPath.clear();
 }

@@ -27,6 +27,11 @@ public:
     /// for a new file) and renames it over the target. Throws VFileError on failure, after
     /// which the temporary file is gone and the target untouched.
     void Commit();
+    /// Asks Commit to keep the file being replaced as `<target>.BAK` (one generation,
+    /// replacing an older backup); a target that is not a regular file has none.
+    void KeepBackup(bool flag) { keepBackup = flag; }
+    /// The name the previous version of `target` is kept under.
+    static std::string BackupPath(const std::string& target) { return target + ".BAK"; }
     /// Closes and removes the temporary file (the destructor does the same).
     void Abandon() noexcept;
 
@@ -34,4 +39,5 @@ private:
     std::string path;
     std::string tempPath;
     int fd = -1;
+    bool keepBackup = false;
 };

@@ -130,7 +130,7 @@ bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
     std::string message;
     try {
         std::vector<uint8_t> bytes = SaveToBytes();
-        WriteFileAtomically(path, bytes);
+        WriteFileAtomically(path, bytes, keepBackup);
         SetPathName(path);
         history.MarkSaved();
         modified = false;

@@ -35,6 +35,10 @@ public:
     bool IsModified() const { return modified; }
     /// Marks the document modified (or clean); the title follows.
     void SetModifiedFlag(bool flag = true) { modified = flag; }
+    /// Whether a save keeps the file it replaces as `<name>.BAK` (the application turns
+    /// it on from its settings; off for documents made elsewhere).
+    bool KeepsBackup() const { return keepBackup; }
+    void SetKeepBackup(bool flag) { keepBackup = flag; }
 
     /// The document's undo history. Every change of the content is pushed
     /// onto it as one step (through RecordStep); opening, saving and new
@@ -70,6 +74,7 @@ private:
     std::string pathName;
     bool modified = false;
     VUndoHistory history;
+    bool keepBackup = false;
 };
 
 /// The text shown when opening (loading) or saving a file failed.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/DocumentType.h"
+#include "framework/UndoHistory.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +24,13 @@ public:
     /// The directory whose kind directories (WORKSPCE, RENDER, ...) the file dialogs start in.
     void SetApplicationDirectory(std::string dir) { appDirectory = std::move(dir); }
     const std::string& ApplicationDirectory() const { return appDirectory; }
+    /// The memory budget of the undo history every new or opened document gets.
+    void SetUndoBudget(size_t bytes) { undoBudget = bytes; }
+    size_t GetUndoBudget() const { return undoBudget; }
+
+    /// Whether the documents the manager makes and opens keep a backup when saved.
+    void SetKeepBackups(bool flag) { keepBackups = flag; }
+    bool KeepsBackups() const { return keepBackups; }
 
     /// Registers a document type; types keep the order in which they were added.
     VDocumentType& AddType(VDocumentType type);
@@ -67,6 +75,7 @@ public:
     static std::string FullPath(const std::string& path);
 
 private:
+    bool keepBackups = true;
     struct Open {
         std::unique_ptr<VDocument> document;
         const VDocumentType* type;
@@ -75,6 +84,7 @@ private:
 
     VRecentFileList& recentFiles;
     std::string appDirectory;
+    size_t undoBudget = VUndoHistory::kDefaultBudget;
     std::vector<std::unique_ptr<VDocumentType>> types;
     std::vector<int> untitledCounts;
     std::vector<Open> documents;

@@ -31,7 +31,12 @@ std::string VDocumentType::GetDocString(Field field) const {
 }
 
 bool VDocumentType::MatchesExtension(std::string_view path) const {
-    std::string ext = GetDocString(Field::FilterExt);
+    for (const std::string& other : otherExtensions)
+        if (EndsWithIgnoringCase(path, other)) return true;
+    return EndsWithIgnoringCase(path, GetDocString(Field::FilterExt));
+}
+
+bool VDocumentType::EndsWithIgnoringCase(std::string_view path, std::string_view ext) {
     if (ext.empty() || path.size() <= ext.size()) return false;
     std::string_view tail = path.substr(path.size() - ext.size());
     return std::equal(tail.begin(), tail.end(), ext.begin(), ext.end(), [](char a, char b) {
@@ -50,6 +55,7 @@ std::vector<VDocumentType> StandardDocumentTypes() {
         "WSP",
         " Workspaces (*.wsp) | *.wsp ||",
         true,
+        {},
         {}};
     types[1] = {
         113,
@@ -59,6 +65,7 @@ std::vector<VDocumentType> StandardDocumentTypes() {
         "RDR",
         " Render Settings (*.rdr) | *.rdr ||",
         true,
+        {},
         {}};
     types[2] = {4,
                 "\nENV\nEnvironment\nEnvironment Files "
@@ -68,6 +75,7 @@ std::vector<VDocumentType> StandardDocumentTypes() {
                 "ENV",
                 " Environment Settings (*.env) | *.env ||",
                 true,
+                {},
                 {}};
     types[3] = {
         5,
@@ -77,14 +85,16 @@ std::vector<VDocumentType> StandardDocumentTypes() {
         "MAT",
         " Materials (*.mat) | *.mat ||",
         true,
+        {},
         {}};
     types[4] = {110,
                 "\nJPG\nImage\nImage Files (*.jpg)\n.jpg\nImageFileType\nImage File Type",
                 VMenuKind::Image,
                 "IMAGE",
                 "JPG",
-                " Images (*.jpg) | *.jpg ||",
+                " Images (*.jpg) | *.jpg | PNG Images (*.png) | *.png ||",
                 false,
-                {}};
+                {},
+                {".png"}};
     return types;
 }

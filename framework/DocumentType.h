@@ -48,13 +48,18 @@ struct VDocumentType {
     bool canCreate = true;
     /// Makes an empty document of the kind; empty while the kind has no document class.
     std::function<std::unique_ptr<VDocument>()> createDocument;
+    /// Further extensions the kind opens (images: ".png").
+    std::vector<std::string> otherExtensions;
 
     /// One field of the document-type string (empty when it has fewer fields).
     std::string GetDocString(Field field) const;
-    /// True when the path ends in the type's extension (letter case ignored).
+    /// True when the path ends in the type's extension or one of the others (letter case ignored).
     bool MatchesExtension(std::string_view path) const;
     /// True when documents of the kind can be made at all.
     bool IsAvailable() const { return static_cast<bool>(createDocument); }
+
+private:
+    static bool EndsWithIgnoringCase(std::string_view path, std::string_view ext);
 };
 
 /// The five document types in the order the application registers them

@@ -62,8 +62,10 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path, uint64_t maxSize) {
     return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size) {
+void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
+                         bool keepBackup) {
     VAtomicFile file(path);
+    file.KeepBackup(keepBackup);
     if (!file.Write(data, size)) {
         VFileError error = VFileError::FromErrno(errno, path);
         file.Abandon();

@@ -14,10 +14,13 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path,
 
 /// Writes a whole file atomically: the bytes go to a temporary file beside the
 /// target, which replaces the target only when everything was written. On any
-/// failure the previous file is untouched and VFileError is thrown.
-void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size);
-inline void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    WriteFileAtomically(path, bytes.data(), bytes.size());
+/// failure the previous file is untouched and VFileError is thrown. With `keepBackup`
+/// the previous file stays beside it as `<path>.BAK`.
+void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
+                         bool keepBackup = false);
+inline void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                                bool keepBackup = false) {
+    WriteFileAtomically(path, bytes.data(), bytes.size(), keepBackup);
 }
 
 bool FileExists(const std::string& path);

@@ -43,6 +43,9 @@ struct VTextAlign {
     friend bool operator==(const VTextAlign&, const VTextAlign&) = default;
 };
 
+/// The light grey of button faces and form views (the stock light grey brush).
+inline constexpr VColor kLightGray{192, 192, 192};
+
 /// The stock objects of the drawing system.
 namespace stock {
 inline constexpr VPen kBlackPen{VPen::Style::Solid, 1, {0, 0, 0}};

@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+/// Where VELTRAX.INI keeps the undo memory budget, in megabytes: [Edit] UndoMemoryMB.
+inline constexpr const char* kUndoSection = "Edit";
+inline constexpr const char* kUndoMemoryKey = "UndoMemoryMB";
+inline constexpr int kDefaultUndoMegabytes = 256;
+
 /// One undoable change of a document. A step is made after its change was
 /// done, so the document is in the step's "after" state when it is pushed.
 class VUndoStep {
@@ -33,8 +38,7 @@ public:
 /// tells whether the document is in the state it had when it was saved.
 class VUndoHistory {
 public:
-    /// Default memory budget: 256 MB.
-    static constexpr size_t kDefaultBudget = size_t(256) << 20;
+    static constexpr size_t kDefaultBudget = size_t(kDefaultUndoMegabytes) << 20;
 
     VUndoHistory() = default;
     ~VUndoHistory();
@@ -97,6 +101,6 @@ private:
 /// The Edit menu text of Undo or Redo with the step's label ("&Undo Move"), or
 /// the plain text ("&Undo") when there is nothing to undo or redo.
 std::string UndoMenuText(std::string_view plain, const std::string& label);
-/// The memory budget read from the profile value "UndoMemoryMB" (section
-/// "Edit"): megabytes, at least 1; the default when missing or not positive.
+/// The memory budget for a profile value in megabytes; the default
+/// (kDefaultUndoMegabytes) when it is missing or not positive.
 size_t UndoBudgetFromMegabytes(int megabytes);

@@ -13,8 +13,6 @@ struct VButtonDrawState {
     bool focused = false;
 };
 
-/// The light grey of button faces and form views (the stock light grey brush).
-inline constexpr VColor kLightGray{192, 192, 192};
 /// The colour of the focus rectangle inside a colour button.
 inline constexpr VColor kColorButtonFocus{96, 96, 96};
 

@@ -2,6 +2,7 @@
 #include "material/MaterialDoc.h"
 
 #include "model/ArchiveStream.h"
+#include "model/Link.h"
 
 #include <algorithm>
 
@@ -128,4 +129,8 @@ void CMaterialDoc::PrepareTextures(const VTextureContext& context) {
 void CMaterialDoc::ReleaseTextures() {
     for (const auto& texture : textures)
         texture->Release();
+}
+
+CMaterialDoc* GetMaterial(const VMaterialLink& link) {
+    return dynamic_cast<CMaterialDoc*>(link.GetDocument());
 }

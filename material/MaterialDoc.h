@@ -13,6 +13,8 @@ struct VTextureContext;
 #include <string>
 #include <vector>
 
+class VMaterialLink;
+
 class VLayer;
 
 /// The surface of a layer: colours on the 0..255 scale, hardness, index of refraction,
@@ -73,3 +75,6 @@ class CMaterialDoc : public VDocument {
 private:
     std::function<void()> viewTransfer;
 };
+
+/// The material a layer's link has loaded, or null.
+CMaterialDoc* GetMaterial(const VMaterialLink& link);

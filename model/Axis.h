@@ -61,9 +61,6 @@ public:
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;
 
-    /// Draws the three arms with their labels.
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-
     /// WORD 1, the drawable part, then position, rotation, scale, localPosition,
     /// localRotation and localScale.
     void Serialize(VArchiveStream& ar) override;

@@ -44,15 +44,7 @@ public:
     bool IsValid() const { return valid != 0; }
     void SetValid(bool flag) { valid = flag ? 1 : 0; }
 
-    /// Draws the twelve edges, leaving out edges that coincide on the screen.
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-
 private:
     std::array<VPoint, kCornerCount> corners;
-    struct Edge {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        bool visible = true;
-    };
-    std::array<Edge, kEdgeCount> edges;
     int16_t valid = 0;
 };

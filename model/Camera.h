@@ -44,10 +44,6 @@ public:
     void MoveAt(int level, VDrawable* element, const CVector& p) override;
     void MoveAtDone(int level, VDrawable* element, const CVector& p) override;
 
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-    /// The markers of eye, up and look.
-    void DrawHandle(const VViewTran& view, VSurface& surface, int mode) override;
-
     /// Name, the three points, lens distance and frame width (the basis follows).
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;

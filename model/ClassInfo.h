@@ -24,13 +24,10 @@ inline constexpr uint16_t kCreateOnlySchema = 0xFFFF;
 /// Looks a class up by its exact, case-sensitive name; null when unknown.
 const VClassInfo* FindRegisteredClass(std::string_view name);
 
-/// Adds a class to the registry (done once per class by VELTRAX_IMPLEMENT_SERIAL).
+/// Adds a class to the registry; registering a class again changes nothing. Each layer
+/// registers its serialisable classes in its registration call (ModelRegistration.h and
+/// those of the layers above), which every program calls before it reads a stream.
 void RegisterClass(const VClassInfo& info);
-
-/// Registers a class when the program starts.
-struct VClassRegistrar {
-    explicit VClassRegistrar(const VClassInfo& info) { RegisterClass(info); }
-};
 
 /// In a class body: declares the class's description and its run-time query.
 #define VELTRAX_DECLARE_CLASS(Class)                                                               \
@@ -40,11 +37,11 @@ public:                                                                         
         return classInfo;                                                                          \
     }
 
-/// In a .cpp: defines a serialisable class and registers it under its own name.
+/// In a .cpp: defines a serialisable class, known in streams by its own name once registered.
 #define VELTRAX_IMPLEMENT_SERIAL(Class, BaseInfo, schemaValue)                                     \
-    const VClassInfo Class::classInfo{#Class, schemaValue, &(BaseInfo),                            \
-                                      []() -> CObject* { return new Class; }};                     \
-    static const VClassRegistrar registrarOf##Class(Class::classInfo)
+    const VClassInfo Class::classInfo {                                                            \
+#Class, schemaValue, &(BaseInfo), []() -> CObject* { return new Class; }                   \
+    }
 
 /// In a .cpp: defines a class that is known by name but cannot be recreated.
 #define VELTRAX_IMPLEMENT_ABSTRACT(Class, BaseInfo)                                                \

@@ -32,20 +32,6 @@ int VDrawable::ResolveHandleMode(int mode) {
     return mode;
 }
 
-void VDrawable::Draw(const VViewTran&, VSurface&, int) {}
-
-void VDrawable::DrawHandle(const VViewTran& view, VSurface& surface, int mode) {
-    mode = ResolveHandleMode(mode);
-    if (view.IsCameraView()) return;
-    VPixel p = view.WorldToScreenPoint(GetPosition());
-    VPen previous = view.SelectDrawPen(surface, mode, IsSelected() ? kPenRed : kPenBlack);
-    if (mode == kDrawRubber || mode == kDrawRubberBox || mode == kDrawOutline)
-        surface.Rectangle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
-    else
-        surface.FillRect(p.x - 2, p.y - 2, p.x + 3, p.y + 3, surface.CurrentBrush());
-    surface.SelectPen(previous);
-}
-
 int VDrawable::SetSelected(bool flag) {
     if (flag == IsSelected()) return 0;
     selected = flag ? 1 : 0;
@@ -88,15 +74,4 @@ void VRoot::EditPropertiesAt(int, VDrawable* element, VShell& shell) {
 
 void VRoot::ShowContentsAt(int, VDrawable* element, VShell& shell) {
     if (element) element->ShowContents(shell);
-}
-
-void VRoot::DrawLevel(int, const VViewTran& view, VSurface& surface, int mode) {
-    Draw(view, surface, mode);
-}
-
-void VRoot::DrawLevelHandles(int level, const VViewTran& view, VSurface& surface, int mode) {
-    VObList* list = GetLevelList(level);
-    if (!list) return;
-    for (VDrawable* element : *list)
-        element->DrawHandle(view, surface, mode);
 }

@@ -40,10 +40,6 @@ public:
     virtual std::string GetName() const { return ""; }
     /// Computes the render-time data (normals, planes, bounds).
     virtual void PrepareForRender() {}
-    /// Draws the item itself in a draw mode (see DrawMode.h).
-    virtual void Draw(const VViewTran& view, VSurface& surface, int mode);
-    /// Draws the item's selection marker: by default a 5-pixel square at GetPosition().
-    virtual void DrawHandle(const VViewTran& view, VSurface& surface, int mode);
     /// Loads what rendering needs from files (materials, whose textures get ready with
     /// the render's services).
     virtual void LoadRenderResources(const VTextureContext&) {}
@@ -178,10 +174,6 @@ public:
     virtual void DetachSelected(int, VObList&) {}
     virtual void ClearPolygonMarks(int) {}
     virtual void MarkPolygonsWithPoint(int, VPoint*) {}
-    /// Redraws what the level changed; by default the whole root.
-    virtual void DrawLevel(int level, const VViewTran& view, VSurface& surface, int mode);
-    /// Draws the markers of every element of the level's list.
-    virtual void DrawLevelHandles(int level, const VViewTran& view, VSurface& surface, int mode);
     /// Checks a polygon just built at the level; false when it was refused.
     virtual bool CheckPlanar(int, VPolygon*, VShell&) { return true; }
     virtual bool IsMaster() const { return false; }

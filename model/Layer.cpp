@@ -2,7 +2,6 @@
 #include "model/Layer.h"
 
 #include "framework/Shell.h"
-#include "material/TextureContext.h"
 #include "model/ArchiveStream.h"
 #include "model/Polygon.h"
 #include "model/ValueRecord.h"

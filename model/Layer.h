@@ -36,15 +36,6 @@ public:
     /// Frees the material.
     void ReleaseRenderResources() override;
 
-    /// Draws every polygon.
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-    /// Draws the layer's frame, then its marker at its origin.
-    void DrawHandle(const VViewTran& view, VSurface& surface, int mode) override;
-    /// Draws every polygon as part of the form's drawing.
-    void DrawPolygons(const VViewTran& view, VSurface& surface, int mode);
-    /// Draws the layer's frame.
-    void DrawAxis(const VViewTran& view, VSurface& surface, int mode);
-
     /// Appends a polygon, which the layer then owns.
     void AddPolygon(VPolygon* polygon);
     VObList& Polygons() { return polygons; }

@@ -44,8 +44,6 @@ public:
     /// Moves the position point.
     void MoveAt(int level, VDrawable* element, const CVector& p) override;
 
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-
     /// Name, colour and position.
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;

@@ -1,17 +1,13 @@
 // Loading linked settings documents on demand, with defaults when a file cannot be used.
 #include "model/Link.h"
 
-#include "material/TextureContext.h"
-
 #include "framework/Document.h"
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
 #include "framework/Shell.h"
-#include "material/MaterialDoc.h"
 #include "model/ArchiveStream.h"
-#include "render/settings/Environment.h"
-#include "render/settings/RenderDoc.h"
 
+#include <map>
 #include <new>
 
 VELTRAX_IMPLEMENT_SERIAL(VLink, CObject::classInfo, 0);
@@ -82,67 +78,50 @@ void VLink::SetFrom(const VFileRef& other) {
     if (VFileRef* ref = FileRef()) ref->SetFileName(other.GetFileName());
 }
 
-VRenderLink::VRenderLink() : VFileRef(VFileKind::Render) {}
+namespace {
+std::map<VFileKind, VLinkDocumentKind>& LinkDocumentKinds() {
+    static std::map<VFileKind, VLinkDocumentKind> kinds;
+    return kinds;
+}
+} // namespace
 
-std::string VRenderLink::GetFilePath(const VAppDirectory& app) const {
+void RegisterLinkDocumentKind(VFileKind kind, const VLinkDocumentKind& documentKind) {
+    LinkDocumentKinds()[kind] = documentKind;
+}
+
+const VLinkDocumentKind* FindLinkDocumentKind(VFileKind kind) {
+    auto& kinds = LinkDocumentKinds();
+    auto it = kinds.find(kind);
+    return it == kinds.end() ? nullptr : &it->second;
+}
+
+VFileLink::VFileLink(VFileKind kind) : VFileRef(kind) {}
+
+std::string VFileLink::GetFilePath(const VAppDirectory& app) const {
     return VFileRef::GetFilePath(app);
 }
 
-void VRenderLink::Serialize(VArchiveStream& ar) {
+void VFileLink::Serialize(VArchiveStream& ar) {
     SerializeName(ar);
 }
 
-CRenderDoc* VRenderLink::GetRenderDoc() const {
-    return static_cast<CRenderDoc*>(document.get());
+std::unique_ptr<VDocument> VFileLink::MakeDocument() const {
+    const VLinkDocumentKind* kind = FindLinkDocumentKind(GetKind());
+    return kind && kind->make ? kind->make() : VLink::MakeDocument();
 }
 
-std::unique_ptr<VDocument> VRenderLink::MakeDocument() const {
-    return std::make_unique<CRenderDoc>();
+VLinkLoadResult VFileLink::Load(const VTextureContext& context) {
+    const VLinkDocumentKind* kind = FindLinkDocumentKind(GetKind());
+    return kind && kind->loadForRender ? kind->loadForRender(*this, context)
+                                       : VLinkLoadResult::Loaded;
 }
 
-VEnvironmentLink::VEnvironmentLink() : VFileRef(VFileKind::Environment) {}
-
-std::string VEnvironmentLink::GetFilePath(const VAppDirectory& app) const {
-    return VFileRef::GetFilePath(app);
-}
-
-void VEnvironmentLink::Serialize(VArchiveStream& ar) {
-    SerializeName(ar);
-}
-
-CEnvironment* VEnvironmentLink::GetEnvironment() const {
-    return static_cast<CEnvironment*>(document.get());
-}
-
-std::unique_ptr<VDocument> VEnvironmentLink::MakeDocument() const {
-    return std::make_unique<CEnvironment>();
-}
-
-VMaterialLink::VMaterialLink() : VFileRef(VFileKind::Material) {}
-
-std::string VMaterialLink::GetFilePath(const VAppDirectory& app) const {
-    return VFileRef::GetFilePath(app);
-}
-
-void VMaterialLink::Serialize(VArchiveStream& ar) {
-    SerializeName(ar);
-}
-
-CMaterialDoc* VMaterialLink::GetMaterial() const {
-    return static_cast<CMaterialDoc*>(document.get());
-}
-
-std::unique_ptr<VDocument> VMaterialLink::MakeDocument() const {
-    return std::make_unique<CMaterialDoc>();
-}
-
-VLinkLoadResult VMaterialLink::Load(const VTextureContext& context) {
-    VLinkLoadResult result = VLink::Load(context.app, context.shell);
-    if (CMaterialDoc* material = GetMaterial()) material->PrepareTextures(context);
-    return result;
-}
-
-void VMaterialLink::Release() {
-    if (CMaterialDoc* material = GetMaterial()) material->ReleaseTextures();
+void VFileLink::Release() {
+    const VLinkDocumentKind* kind = FindLinkDocumentKind(GetKind());
+    if (document && kind && kind->release) kind->release(*document);
     VLink::Release();
 }
+
+VRenderLink::VRenderLink() : VFileLink(VFileKind::Render) {}
+VEnvironmentLink::VEnvironmentLink() : VFileLink(VFileKind::Environment) {}
+VMaterialLink::VMaterialLink() : VFileLink(VFileKind::Material) {}

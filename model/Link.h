@@ -10,9 +10,6 @@
 class VAppDirectory;
 class VDocument;
 class VShell;
-class CRenderDoc;
-class CEnvironment;
-class CMaterialDoc;
 struct VTextureContext;
 
 /// How a link's Load went.
@@ -61,60 +58,62 @@ protected:
     std::unique_ptr<VDocument> document;
 };
 
-/// The workspace's link to its render settings (default "RENDER.RDR").
-class VRenderLink : public VLink, public VFileRef {
-    VELTRAX_DECLARE_CLASS(VRenderLink)
+class VFileLink;
 
-    VRenderLink();
+/// What the layer that owns a kind of linked document registers for it: how its default
+/// document is made and, for documents that get ready for a render (materials), how a
+/// link loads it with the render's texture context and what goes before the document does.
+struct VLinkDocumentKind {
+    std::unique_ptr<VDocument> (*make)() = nullptr;
+    VLinkLoadResult (*loadForRender)(VFileLink& link, const VTextureContext& context) = nullptr;
+    void (*release)(VDocument& document) = nullptr;
+};
+
+/// Registers how linked documents of a kind are made (the settings and material layers
+/// call it in their registration calls); registering a kind again replaces it.
+void RegisterLinkDocumentKind(VFileKind kind, const VLinkDocumentKind& documentKind);
+/// The registered entry of a kind, or null.
+const VLinkDocumentKind* FindLinkDocumentKind(VFileKind kind);
+
+/// A link to a file of one kind, named by its file reference: the record is the file name
+/// only, and the document is made by what the kind's layer registered (a plain document
+/// when nothing is registered).
+class VFileLink : public VLink, public VFileRef {
+public:
+    explicit VFileLink(VFileKind kind);
     std::string GetFilePath(const VAppDirectory& app) const override;
     /// Writes or reads the file name only.
     void Serialize(VArchiveStream& ar) override;
-    /// The loaded render settings, or null.
-    CRenderDoc* GetRenderDoc() const;
+    /// Loads the document for a render the way its kind registered (a material loads and
+    /// prepares every texture, head to tail); a kind without a way loads nothing.
+    VLinkLoadResult Load(const VTextureContext& context);
+    using VLink::Load;
+    /// Lets the kind release what it prepared, then frees the document.
+    void Release() override;
 
 protected:
     VFileRef* FileRef() override { return this; }
     const VFileRef* FileRef() const override { return this; }
     std::unique_ptr<VDocument> MakeDocument() const override;
+};
+
+/// The workspace's link to its render settings (default "RENDER.RDR").
+class VRenderLink : public VFileLink {
+    VELTRAX_DECLARE_CLASS(VRenderLink)
+    VRenderLink();
 };
 
 /// The workspace's link to its environment (default "ENVIRONM.ENV").
-class VEnvironmentLink : public VLink, public VFileRef {
+class VEnvironmentLink : public VFileLink {
     VELTRAX_DECLARE_CLASS(VEnvironmentLink)
-
     VEnvironmentLink();
-    std::string GetFilePath(const VAppDirectory& app) const override;
-    /// Writes or reads the file name only.
-    void Serialize(VArchiveStream& ar) override;
-    /// The loaded environment, or null.
-    CEnvironment* GetEnvironment() const;
-
-protected:
-    VFileRef* FileRef() override { return this; }
-    const VFileRef* FileRef() const override { return this; }
-    std::unique_ptr<VDocument> MakeDocument() const override;
 };
 
-/// A layer's link to its material (default "MATERIAL.MAT"). Loading prepares every
-/// texture of the material, releasing releases them before the document goes.
-class VMaterialLink : public VLink, public VFileRef {
+/// A layer's link to its material (default "MATERIAL.MAT"). Loading for a render prepares
+/// every texture of the material, releasing releases them before the document goes.
+class VMaterialLink : public VFileLink {
     VELTRAX_DECLARE_CLASS(VMaterialLink)
-
     VMaterialLink();
-    std::string GetFilePath(const VAppDirectory& app) const override;
-    /// Loads the material (or its defaults) and prepares every texture, head to tail.
-    VLinkLoadResult Load(const VTextureContext& context);
-    using VLink::Load;
-    /// Writes or reads the file name only.
-    void Serialize(VArchiveStream& ar) override;
-    void Release() override;
-    /// The loaded material, or null.
-    CMaterialDoc* GetMaterial() const;
-
-protected:
-    VFileRef* FileRef() override { return this; }
-    const VFileRef* FileRef() const override { return this; }
-    std::unique_ptr<VDocument> MakeDocument() const override;
 };
 
 /// The message shown when a linked file cannot be read.

@@ -36,16 +36,6 @@ public:
     void LoadRenderResources(const VTextureContext& context) override;
     void ReleaseRenderResources() override;
 
-    /// Draws the frame and the polygons, or the box while dragging, in plain
-    /// repaints and with Quick Draw.
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-    /// The marker of its frame.
-    void DrawHandle(const VViewTran& view, VSurface& surface, int mode) override;
-    /// Root level: Draw. Point level: the polygons marked as touching moved points.
-    void DrawLevel(int level, const VViewTran& view, VSurface& surface, int mode) override;
-    /// The markers of the level's elements (at the polygon level the points' first).
-    void DrawLevelHandles(int level, const VViewTran& view, VSurface& surface, int mode) override;
-
     /// Moves the frame and the box corners with it.
     void SetPosition(const CVector& p) override;
     int SetSelected(bool flag) override;

@@ -33,10 +33,6 @@ public:
     /// adds the normal to every point's scratch vector (the vertex normal sum).
     void PrepareForRender() override;
 
-    void Draw(const VViewTran& view, VSurface& surface, int mode) override;
-    /// Unless erasing, the grey markers of its points; then its own at its centre.
-    void DrawHandle(const VViewTran& view, VSurface& surface, int mode) override;
-
     /// Appends a point to the ring.
     void AddPoint(VPoint* point);
     VObList& Points() { return points; }

@@ -8,6 +8,7 @@
 #include "model/ArchiveStream.h"
 #include "model/Camera.h"
 #include "model/Object.h"
+#include "model/WorkspaceViews.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -260,8 +261,8 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
         }
         std::vector<uint8_t> workspaceBytes = SaveToBytes();
         for (const FormFile& f : formFiles)
-            WriteFileAtomically(f.path, f.form->BodyBytes());
-        WriteFileAtomically(path, workspaceBytes);
+            WriteFileAtomically(f.path, f.form->BodyBytes(), KeepsBackup());
+        WriteFileAtomically(path, workspaceBytes, KeepsBackup());
         SetPathName(path);
         SetModifiedFlag(false);
         History().MarkSaved();
@@ -336,4 +337,8 @@ std::unique_ptr<VObject> CVeltraxDoc::MakeNewForm() {
     form->SetName(formName);
     form->SetExternalName(formName);
     return form;
+}
+
+void CVeltraxDoc::UpdateAllViews(uint32_t hint, VDrawable* object) {
+    if (viewList) viewList->SendUpdate(hint, object);
 }

@@ -12,6 +12,7 @@
 #include "model/ViewRecord.h"
 #include "model/WorkspaceEdit.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ class VAppDirectory;
 class VObject;
 class VPolygon;
 class VRoot;
-class VWorkspaceViewList;
+class VWorkspaceViews;
 
 /// The editing state the views of a workspace share; none of it is stored.
 struct VWorkspaceEditState {
@@ -120,8 +121,11 @@ public:
     bool IsClosing() const { return closing; }
     /// The live views of the workspace while it has windows (null otherwise):
     /// edits send their update hints to them (view/WorkspaceViewList.h).
-    VWorkspaceViewList* GetViewList() const { return viewList; }
-    void SetViewList(VWorkspaceViewList* list) { viewList = list; }
+    VWorkspaceViews* GetViewList() const { return viewList; }
+    void SetViewList(VWorkspaceViews* list) { viewList = list; }
+    /// Sends an update hint about an object (or null) to every view of the workspace;
+    /// nothing when it has no windows.
+    void UpdateAllViews(uint32_t hint, VDrawable* object);
     void SetClosing(bool flag) { closing = flag; }
     const VAppDirectory& App() const { return app; }
 
@@ -141,7 +145,7 @@ public:
     /// name, that file name in lower case up to its first dot. Not yet a root.
     std::unique_ptr<VObject> MakeNewForm();
 
-    // The placement bar's view of the workspace (view/WorkspacePlacement.cpp).
+    // The placement bar's view of the workspace (WorkspacePlacement.cpp).
     std::vector<Entry> PlacementEntries() const override;
     bool PlacementListEnabled() const override;
     void
@@ -194,7 +198,7 @@ private:
     // The pending polygon when the journal's current record began.
     VPolygon* pendingAtCut = nullptr;
     VRoot* pendingOwnerAtCut = nullptr;
-    VWorkspaceViewList* viewList = nullptr;
+    VWorkspaceViews* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;
     std::vector<std::string> loadMessages;

@@ -16,9 +16,8 @@ bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera
     if (shell.MessageBox(kRenderQuestion, VMessageButtons::OkCancel, VMessageIcon::Question) !=
         VMessageAnswer::Ok)
         return false;
-    if (!CollectLights(workspace) &&
-        shell.MessageBox(kNoLightsQuestion, VMessageButtons::OkCancel, VMessageIcon::Exclamation) !=
-            VMessageAnswer::Ok)
+    if (!HasLights(workspace) && shell.MessageBox(kNoLightsQuestion, VMessageButtons::OkCancel,
+                                                  VMessageIcon::Exclamation) != VMessageAnswer::Ok)
         return false;
 
     shell.SetStatusText("Rendering...");

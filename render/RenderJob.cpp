@@ -14,6 +14,7 @@
 #include "render/WorkspaceScene.h"
 #include "render/image/DumpFile.h"
 #include "render/image/JpegFile.h"
+#include "render/image/PngFile.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
@@ -159,127 +160,192 @@ std::string PictureNameFromTitle(const std::string& title) {
     return name;
 }
 
-VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOptions& options) {
-    VRenderJobResult result;
-    Progress progress(observer);
-    Resources resources{workspace};
-    const VAppDirectory& app = services.app;
-    auto started = Clock::now();
+namespace {
 
-    // Phase 1: initialization.
-    progress.Phase(renderphase::kInitialization, "", 6);
-    workspace.RenderSettings().Load(app, services.shell);
-    resources.linksLoaded = true;
-    const CRenderDoc* renderDoc = workspace.RenderSettings().GetRenderDoc();
+/// What a run keeps from start to end: who renders what, the progress it reports, what it
+/// loaded and what it found.
+struct JobState {
+    JobState(CVeltraxDoc& workspace, const VCamera& camera, const VRenderServices& services,
+             const VRenderJobOptions& options, VRenderObserver* observer)
+        : workspace(workspace), camera(camera), services(services), options(options),
+          progress(observer) {}
+    CVeltraxDoc& workspace;
+    const VCamera& camera;
+    const VRenderServices& services;
+    const VRenderJobOptions& options;
+    Progress progress;
+    Resources resources{workspace};
+    VRenderJobResult result;
+};
+
+/// What the initialization hands on: the values, the image plane, the tracer's scene and
+/// the open dump.
+struct PreparedRender {
+    explicit PreparedRender(const RenderValues& values) : values(values) {}
+    RenderValues values;
+    VImagePlane plane;
+    std::unique_ptr<VWorkspaceScene> scene;
+    std::optional<VDumpWriter> dump;
+};
+
+/// Phase 1: settings, environment, materials, image plane, scene preparation and the dump
+/// file. Null when the dump cannot be made: then there is nothing to trace into.
+std::unique_ptr<PreparedRender> Initialize(JobState& job) {
+    VRenderJobResult& result = job.result;
+    const VAppDirectory& app = job.services.app;
+    CVeltraxDoc& workspace = job.workspace;
+    auto started = Clock::now();
+    job.progress.Phase(renderphase::kInitialization, "", 6);
+    workspace.RenderSettings().Load(app, job.services.shell);
+    job.resources.linksLoaded = true;
+    const CRenderDoc* renderDoc = GetRenderDoc(workspace.RenderSettings());
     CRenderDoc defaultSettings;
-    RenderValues values(renderDoc ? *renderDoc : defaultSettings);
-    if (options.width > 0 && options.height > 0) {
-        values.width = std::clamp(options.width, 2, 30000);
-        values.height = std::clamp(options.height, 2, 30000);
+    auto prepared =
+        std::make_unique<PreparedRender>(RenderValues(renderDoc ? *renderDoc : defaultSettings));
+    RenderValues& values = prepared->values;
+    if (job.options.width > 0 && job.options.height > 0) {
+        values.width = std::clamp(job.options.width, 2, 30000);
+        values.height = std::clamp(job.options.height, 2, 30000);
     }
     result.width = values.width;
     result.height = values.height;
     result.openPicture = values.autoDisplay;
 
-    progress.Step(2);
-    workspace.Environment().Load(app, services.shell);
-    const CEnvironment* environmentDoc = workspace.Environment().GetEnvironment();
+    job.progress.Step(2);
+    workspace.Environment().Load(app, job.services.shell);
+    const CEnvironment* environmentDoc = GetEnvironment(workspace.Environment());
     CEnvironment defaultEnvironment;
     const CEnvironment& environment = environmentDoc ? *environmentDoc : defaultEnvironment;
 
-    progress.Step(3);
-    resources.rootsLoaded = true;
-    const VTextureContext textureContext{app, services.shell, services.noise};
+    job.progress.Step(3);
+    job.resources.rootsLoaded = true;
+    const VTextureContext textureContext{app, job.services.shell, job.services.noise};
     for (VDrawable* root : workspace.Roots())
         root->LoadRenderResources(textureContext);
 
-    progress.Step(4);
-    VImagePlane plane = VImagePlane::FromCamera(
+    job.progress.Step(4);
+    const VCamera& camera = job.camera;
+    prepared->plane = VImagePlane::FromCamera(
         ToVec3(camera.GetPosition()), ToVec3(camera.U()), ToVec3(camera.V()), ToVec3(camera.W()),
         camera.LensDistance(), camera.FrameWidth(), values.width, values.height, values.pixelRatio);
 
-    progress.Step(5);
+    job.progress.Step(5);
     for (VDrawable* root : workspace.Roots())
         root->PrepareForRender();
-    CollectLights(workspace); // the command gathered them already; the same list again
-    auto scene = std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit);
-    result.polygons = scene->Geometry().PolygonCount();
-    result.sceneBytes = scene->MemoryBytes();
+    CollectLights(workspace);
+    prepared->scene = std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit);
+    result.polygons = prepared->scene->Geometry().PolygonCount();
+    result.sceneBytes = prepared->scene->MemoryBytes();
 
-    progress.Step(6);
-    result.dumpPath = options.dumpPath.empty() ? app.GetRoot() + "DUREVI.DMP" : options.dumpPath;
-    std::optional<VDumpWriter> dump;
+    job.progress.Step(6);
+    result.dumpPath =
+        job.options.dumpPath.empty() ? app.GetRoot() + "DUREVI.DMP" : job.options.dumpPath;
     try {
-        dump.emplace(result.dumpPath, uint16_t(values.width), uint16_t(values.height));
+        prepared->dump.emplace(result.dumpPath, uint16_t(values.width), uint16_t(values.height));
     } catch (const VFileError& e) {
         // Without a dump there is nothing to trace into: report it and release.
-        services.shell.MessageBox(e.what(), VMessageButtons::Ok, VMessageIcon::Exclamation);
-        return result;
+        job.services.shell.MessageBox(e.what(), VMessageButtons::Ok, VMessageIcon::Exclamation);
+        return nullptr;
     }
     result.prepareSeconds = Seconds(started);
+    return prepared;
+}
 
-    // Phase 2: the octree.
+/// Phase 2: the octree over the prepared scene (shortened by a cancel).
+std::unique_ptr<VOctree> BuildOctree(JobState& job, const PreparedRender& prepared) {
     auto octreeStarted = Clock::now();
-    progress.Phase(renderphase::kComputingOctree, renderphase::kEscapeCancelsOctree, 1);
-    OctreeBridge octreeBridge(progress);
-    VOctree::BuildOptions octreeOptions{.depthLimit = values.octreeLimit};
-    if (options.octreeMemoryLimit) octreeOptions.memoryLimit = options.octreeMemoryLimit;
-    auto octree =
-        std::make_unique<VOctree>(VOctree::Build(scene->Geometry(), octreeOptions, &octreeBridge));
-    result.cancelled = octree->WasCancelled();
-    result.octreeBytes = octree->MemoryBytes();
-    result.octreeSeconds = Seconds(octreeStarted);
+    job.progress.Phase(renderphase::kComputingOctree, renderphase::kEscapeCancelsOctree, 1);
+    OctreeBridge octreeBridge(job.progress);
+    VOctree::BuildOptions octreeOptions{.depthLimit = prepared.values.octreeLimit};
+    if (job.options.octreeMemoryLimit) octreeOptions.memoryLimit = job.options.octreeMemoryLimit;
+    auto octree = std::make_unique<VOctree>(
+        VOctree::Build(prepared.scene->Geometry(), octreeOptions, &octreeBridge));
+    job.result.cancelled = octree->WasCancelled();
+    job.result.octreeBytes = octree->MemoryBytes();
+    job.result.octreeSeconds = Seconds(octreeStarted);
+    return octree;
+}
 
-    // Phase 3: the pixel rows.
+/// Phase 3: the pixel rows into the dump (a cancel leaves the remaining rows white).
+void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
     auto traceStarted = Clock::now();
-    progress.Phase(renderphase::kRendering, renderphase::kEscapeCancelsRendering,
-                   uint32_t(values.height));
+    const RenderValues& values = prepared.values;
+    job.progress.Phase(renderphase::kRendering, renderphase::kEscapeCancelsRendering,
+                       uint32_t(values.height));
     {
-        VShader shader(scene->Geometry(), *octree, scene->Shading());
-        int threads = options.threads > 0 ? options.threads
-                                          : int(std::max(1u, std::thread::hardware_concurrency()));
-        DumpSink sink(*dump);
-        PixelBridge pixelBridge(progress);
-        VPixelPassResult pass = RunPixelPass(shader, plane, {values.width, values.height, threads},
-                                             services.random, sink, &pixelBridge);
-        result.rowsTraced = pass.rowsTraced;
-        result.cancelled = result.cancelled || pass.cancelled;
+        VShader shader(prepared.scene->Geometry(), octree, prepared.scene->Shading());
+        int threads = job.options.threads > 0
+                          ? job.options.threads
+                          : int(std::max(1u, std::thread::hardware_concurrency()));
+        DumpSink sink(*prepared.dump);
+        PixelBridge pixelBridge(job.progress);
+        VPixelPassResult pass =
+            RunPixelPass(shader, prepared.plane, {values.width, values.height, threads},
+                         job.services.random, sink, &pixelBridge);
+        job.result.rowsTraced = pass.rowsTraced;
+        job.result.cancelled = job.result.cancelled || pass.cancelled;
     }
-    result.traceSeconds = Seconds(traceStarted);
+    job.result.traceSeconds = Seconds(traceStarted);
+}
 
-    // Phase 4: cleaning up.
-    auto writeStarted = Clock::now();
-    progress.Phase(renderphase::kCleaningUp, "", 3);
+/// Phase 4: closes the dump and releases the materials, the octree and the scene. False
+/// when the dump could not be completed (then no picture is written from it).
+bool CleanUp(JobState& job, PreparedRender& prepared, std::unique_ptr<VOctree> octree) {
+    job.progress.Phase(renderphase::kCleaningUp, "", 3);
     bool dumpComplete = true;
     try {
-        dump->Close();
+        prepared.dump->Close();
     } catch (const std::exception& e) {
         dumpComplete = false;
-        services.shell.MessageBox(e.what(), VMessageButtons::Ok, VMessageIcon::Exclamation);
+        job.services.shell.MessageBox(e.what(), VMessageButtons::Ok, VMessageIcon::Exclamation);
     }
-    dump.reset();
-    progress.Step(2);
-    resources.ReleaseRoots();
-    progress.Step(3);
+    prepared.dump.reset();
+    job.progress.Step(2);
+    job.resources.ReleaseRoots();
+    job.progress.Step(3);
     octree.reset();
-    scene.reset();
+    prepared.scene.reset();
+    return dumpComplete;
+}
 
-    // Phase 5: the picture.
-    progress.Phase(renderphase::kWritingImage, "", 1);
-    result.picturePath = options.picturePath.empty()
-                             ? app.GetKindDirectory(VFileKind::Image) +
-                                   PictureNameFromTitle(workspace.GetTitle()) + ".JPG"
-                             : options.picturePath;
+/// Phase 5: the picture from the complete dump; the dump goes unless it is to be kept.
+void WritePicture(JobState& job, const RenderValues& values, bool dumpComplete) {
+    VRenderJobResult& result = job.result;
+    job.progress.Phase(renderphase::kWritingImage, "", 1);
+    result.picturePath = job.options.picturePath.empty()
+                             ? job.services.app.GetKindDirectory(VFileKind::Image) +
+                                   PictureNameFromTitle(job.workspace.GetTitle()) + ".JPG"
+                             : job.options.picturePath;
     if (dumpComplete)
         result.pictureWritten =
-            WriteJpeg(result.picturePath, values.quality, result.dumpPath, services.shell);
-    if (!options.keepDump) RemoveFile(result.dumpPath);
-    result.writeSeconds = Seconds(writeStarted);
+            IsPngPath(result.picturePath)
+                ? WritePng(result.picturePath, result.dumpPath, job.services.shell)
+                : WriteJpeg(result.picturePath, values.quality, result.dumpPath,
+                            job.services.shell);
+    if (!job.options.keepDump) RemoveFile(result.dumpPath);
+}
 
-    progress.p.phaseText = renderphase::kFinished;
-    progress.p.bottomLine = renderphase::kCloseWindow;
-    progress.Full();
-    resources.ReleaseLinks();
-    result.statistics = progress.p.statistics;
-    return result;
+/// The end of a run: the finished texts, the links released and the final counters.
+void Finish(JobState& job) {
+    job.progress.p.phaseText = renderphase::kFinished;
+    job.progress.p.bottomLine = renderphase::kCloseWindow;
+    job.progress.Full();
+    job.resources.ReleaseLinks();
+    job.result.statistics = job.progress.p.statistics;
+}
+
+} // namespace
+
+VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOptions& options) {
+    JobState job(workspace, camera, services, options, observer);
+    std::unique_ptr<PreparedRender> prepared = Initialize(job);
+    if (!prepared) return job.result;
+    std::unique_ptr<VOctree> octree = BuildOctree(job, *prepared);
+    TraceRows(job, *prepared, *octree);
+    auto writeStarted = Clock::now();
+    const bool dumpComplete = CleanUp(job, *prepared, std::move(octree));
+    WritePicture(job, prepared->values, dumpComplete);
+    job.result.writeSeconds = Seconds(writeStarted);
+    Finish(job);
+    return job.result;
 }

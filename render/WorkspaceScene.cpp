@@ -11,6 +11,7 @@
 #include "model/WorkspaceDoc.h"
 #include "render/settings/Environment.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -86,12 +87,22 @@ private:
     size_t mask = 0, used = 0;
 };
 
+namespace {
+bool IsLight(const VDrawable* root) {
+    return root->IsKindOf(VLight::classInfo);
+}
+} // namespace
+
 bool CollectLights(CVeltraxDoc& workspace) {
     VObList& lights = workspace.RenderLights();
     lights.RemoveAll();
     for (VDrawable* root : workspace.Roots())
-        if (root->IsKindOf(VLight::classInfo)) lights.AddTail(root);
+        if (IsLight(root)) lights.AddTail(root);
     return !lights.IsEmpty();
+}
+
+bool HasLights(const CVeltraxDoc& workspace) {
+    return std::any_of(workspace.Roots().begin(), workspace.Roots().end(), IsLight);
 }
 
 VShadingSettings ShadingSettingsOf(const CEnvironment& e, int depthLimit) {
@@ -189,7 +200,7 @@ void VWorkspaceScene::AddForm(VObject& form) {
 
 uint32_t VWorkspaceScene::AddLayer(VLayer& layer) {
     VShadingMaterial m; // the defaults of a material whose file could not be loaded
-    if (const CMaterialDoc* material = layer.Material().GetMaterial()) {
+    if (const CMaterialDoc* material = GetMaterial(layer.Material())) {
         m.color = ToVec3(material->color);
         m.specular = ToVec3(material->specular);
         m.reflect = ToVec3(material->reflect);

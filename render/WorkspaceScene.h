@@ -16,10 +16,12 @@ class VLayer;
 
 /// The tracer's plain copy of a scene-model vector.
 
-
 /// Gathers the workspace's lights into its render-light list (references, in root-list
-/// order); true when there is at least one.
+/// order); true when there is at least one. The render job does it once per render.
 bool CollectLights(CVeltraxDoc& workspace);
+/// True when the workspace has a light to render with (what the render command and the
+/// command line warn about before a render); gathers nothing.
+bool HasLights(const CVeltraxDoc& workspace);
 
 /// Copies what a render reads from a workspace whose roots have run PrepareForRender
 /// (plane data and vertex normals) and LoadRenderResources (materials): the polygons of

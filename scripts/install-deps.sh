@@ -4,7 +4,7 @@
 set -e
 PACKAGES="g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libjpeg-turbo-progs
 googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
-libwmf-bin"
+libwmf-bin libpng-dev"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

@@ -2,6 +2,7 @@
 // directories and the files generated from the core library.
 #include "framework/FileError.h"
 #include "model/AppDirectory.h"
+#include "render/RenderRegistration.h"
 #include "render/settings/DefaultSettingsFiles.h"
 #include "tools/DemoScenes.h"
 
@@ -9,6 +10,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+    RegisterRenderLayer();
     if (argc != 2) {
         std::fprintf(stderr, "usage: veltrax-mktree OUTPUT_DIR\n");
         return 2;

@@ -4,6 +4,7 @@
 #include "model/DrawMode.h"
 #include "model/Drawable.h"
 #include "model/ObList.h"
+#include "view/ElementPainter.h"
 
 bool IsDrawingHint(uint32_t hint) {
     return hint >= kHintDraw && hint <= kHintHighlight;
@@ -11,16 +12,21 @@ bool IsDrawingHint(uint32_t hint) {
 
 bool DrawUpdateHint(const VViewTran& view, VSurface& surface, VObList& roots, int level,
                     uint32_t hint, VDrawable* object) {
+    return DrawUpdateHint(view, surface, roots, level, hint, object, ElementPainter());
+}
+
+bool DrawUpdateHint(const VViewTran& view, VSurface& surface, VObList& roots, int level,
+                    uint32_t hint, VDrawable* object, const VElementPainter& painter) {
     if (!IsDrawingHint(hint)) return false;
     // The object of a level hint must be a root; every other hint takes any drawable.
     auto drawLevel = [&](int mode) {
         if (object && object->IsKindOf(VRoot::classInfo))
-            static_cast<VRoot*>(object)->DrawLevel(level, view, surface, mode);
+            painter.DrawLevel(*static_cast<VRoot*>(object), level, view, surface, mode);
     };
     auto levelHandles = [&](int mode) {
         for (VDrawable* d : roots)
             if (level == 0 || d->IsSelected())
-                static_cast<VRoot*>(d)->DrawLevelHandles(level, view, surface, mode);
+                painter.DrawLevelHandles(*static_cast<VRoot*>(d), level, view, surface, mode);
     };
     switch (hint) {
     case kHintDraw:
@@ -29,17 +35,17 @@ bool DrawUpdateHint(const VViewTran& view, VSurface& surface, VObList& roots, in
     case kHintHighlight: {
         static constexpr int modes[] = {0, kDrawNormal, kDrawRubberBox, kDrawErase};
         const int mode = hint == kHintHighlight ? kDrawHighlight : modes[hint];
-        if (object) object->Draw(view, surface, mode);
+        if (object) painter.Draw(*object, view, surface, mode);
         break;
     }
     case kHintDrawHandle:
-        if (object) object->DrawHandle(view, surface, kDrawNormal);
+        if (object) painter.DrawHandle(*object, view, surface, kDrawNormal);
         break;
     case kHintEraseHandle:
-        if (object) object->DrawHandle(view, surface, kDrawErase);
+        if (object) painter.DrawHandle(*object, view, surface, kDrawErase);
         break;
     case kHintRubberHandle:
-        if (object) object->DrawHandle(view, surface, kDrawRubber);
+        if (object) painter.DrawHandle(*object, view, surface, kDrawRubber);
         break;
     case kHintEraseLevelHandles:
         levelHandles(kDrawErase);

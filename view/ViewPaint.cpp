@@ -7,6 +7,7 @@
 #include "model/Drawable.h"
 #include "model/ObList.h"
 #include "model/ViewTran.h"
+#include "view/ElementPainter.h"
 #include "view/Grid.h"
 
 void PrepareSurface(VSurface& surface) {
@@ -53,6 +54,11 @@ void DrawViewLabels(const VViewTran& view, VSurface& surface) {
 
 void PaintView(const VPaintRequest& request, VSurface& surface,
                const VSurfaceFactory& freshSurface) {
+    PaintView(request, surface, freshSurface, ElementPainter());
+}
+
+void PaintView(const VPaintRequest& request, VSurface& surface, const VSurfaceFactory& freshSurface,
+               const VElementPainter& painter) {
     const VViewTran& view = request.view;
     DrawGrid(view, request.gridSize, surface);
     surface.SetTextAlign({VTextAlign::Horizontal::Left, VTextAlign::Vertical::Baseline});
@@ -62,7 +68,7 @@ void PaintView(const VPaintRequest& request, VSurface& surface,
 
     const int mode = request.thumbTracking ? kDrawPlain : kDrawRepeat;
     for (VDrawable* root : request.roots)
-        root->Draw(view, surface, mode);
+        painter.Draw(*root, view, surface, mode);
     if (request.thumbTracking || !freshSurface) return;
 
     std::unique_ptr<VSurface> markers = freshSurface();
@@ -71,6 +77,7 @@ void PaintView(const VPaintRequest& request, VSurface& surface,
     for (VDrawable* d : request.roots) {
         // Roots lists hold roots only (the workspace reads them as such).
         if (request.level != 0 && !d->IsSelected()) continue;
-        static_cast<VRoot*>(d)->DrawLevelHandles(request.level, view, *markers, kDrawRepeat);
+        painter.DrawLevelHandles(*static_cast<VRoot*>(d), request.level, view, *markers,
+                                 kDrawRepeat);
     }
 }

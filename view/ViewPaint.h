@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class VElementPainter;
 class VObList;
 class VSurface;
 class VViewTran;
@@ -39,5 +40,8 @@ void DrawViewLabels(const VViewTran& view, VSurface& surface);
 /// in the mode each one remembers). Unless thumb-tracking, the markers of the
 /// selected roots (of every root at the Root level) follow on a second, fresh
 /// surface. A Camera view without a camera of the workspace stops after its label.
+/// The painter draws the roots and markers (by default the views' element painter).
 void PaintView(const VPaintRequest& request, VSurface& surface,
                const VSurfaceFactory& freshSurface);
+void PaintView(const VPaintRequest& request, VSurface& surface, const VSurfaceFactory& freshSurface,
+               const VElementPainter& painter);

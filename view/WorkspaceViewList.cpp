@@ -51,7 +51,7 @@ void VWorkspaceViewList::RecordPlacements() {
 }
 
 void UpdateAllViews(CVeltraxDoc& doc, uint32_t hint, VDrawable* object) {
-    if (VWorkspaceViewList* list = doc.GetViewList()) list->UpdateAllViews(nullptr, hint, object);
+    doc.UpdateAllViews(hint, object);
 }
 
 bool CenterOnSelection(CVeltraxDoc& doc, const std::vector<CVeltraxView*>& views, bool zoom) {

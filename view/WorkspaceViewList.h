@@ -1,6 +1,8 @@
 // The live views of one workspace, and what the workspace does to all of them.
 #pragma once
 
+#include "model/WorkspaceViews.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -11,11 +13,11 @@ class VShell;
 
 /// The views of one open workspace in the order of its view records. Views
 /// join and leave it themselves; the list never owns them.
-class VWorkspaceViewList {
+class VWorkspaceViewList : public VWorkspaceViews {
 public:
     /// The workspace knows its list (GetViewList) for as long as the list lives.
     explicit VWorkspaceViewList(CVeltraxDoc& doc);
-    ~VWorkspaceViewList();
+    ~VWorkspaceViewList() override;
     VWorkspaceViewList(const VWorkspaceViewList&) = delete;
     VWorkspaceViewList& operator=(const VWorkspaceViewList&) = delete;
 
@@ -27,6 +29,10 @@ public:
 
     /// Sends an update hint about an object (or null) to every view but the sender.
     void UpdateAllViews(CVeltraxView* sender, uint32_t hint, VDrawable* object);
+    /// The same from the workspace itself: to every view.
+    void SendUpdate(uint32_t hint, VDrawable* object) override {
+        UpdateAllViews(nullptr, hint, object);
+    }
     /// Invalidates every view.
     void InvalidateAll();
     /// "Redraw All": the status text, then every view is invalidated.

@@ -8,6 +8,8 @@
 #include "model/Point.h"
 #include "model/Polygon.h"
 #include "model/ViewTran.h"
+#include "render/RenderRegistration.h"
+#include "view/ElementPainter.h"
 #include "view/ViewPaint.h"
 #include "view/qt/ImageSurface.h"
 
@@ -115,7 +117,7 @@ void StraightQPainterLines(benchmark::State& state) {
     VViewTran view;
     SetUpTop(view);
     VRecordingSurface recorder;
-    grid.form.Draw(view, recorder, 1);
+    ElementPainter().Draw(grid.form, view, recorder, 1);
     const std::vector<VRecordingSurface::Segment> lines = recorder.Lines();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     QPen pen(Qt::black);
@@ -152,6 +154,7 @@ BENCHMARK(RedrawViewOnNullSurface)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterRenderLayer();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

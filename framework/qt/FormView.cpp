@@ -2,8 +2,8 @@
 #include "framework/qt/FormView.h"
 
 #include "framework/Document.h"
+#include "framework/Surface.h"
 #include "framework/qt/DataExchange.h"
-#include "material/ColorButtonDrawing.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include "render/image/DumpFile.h"
 #include "render/image/ImageError.h"
 #include "render/image/JpegFile.h"
+#include "render/image/PngFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +30,7 @@ std::string ExtensionOf(const std::string& path) {
 bool LoadImageFile(VImage& image, const std::string& path, VShell& shell) {
     std::string extension = ExtensionOf(path);
     if (extension == ".JPG") return ReadJpeg(image, path, shell);
+    if (extension == ".PNG") return ReadPng(image, path, shell);
     if (extension != ".DMP") return false;
     std::string message;
     try {

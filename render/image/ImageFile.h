@@ -7,7 +7,7 @@ class VImage;
 class VShell;
 
 /// Loads a picture by the extension of path, ignoring letter case: ".JPG" is read with
-/// ReadJpeg, ".DMP" as a dump file; any other extension returns false and leaves image as it
+/// ReadJpeg, ".PNG" with ReadPng, ".DMP" as a dump file; any other extension returns false and leaves image as it
 /// was. Every failure is shown through shell (ReadJpeg's messages; for a dump the framework's
 /// file message or the dump's own) and leaves image as it was.
 bool LoadImageFile(VImage& image, const std::string& path, VShell& shell);

@@ -5,6 +5,7 @@
 
 #include "material/Random.h"
 #include "model/ArchiveStream.h"
+#include "model/Link.h"
 
 #include <array>
 
@@ -92,4 +93,8 @@ CVector CEnvironment::BackgroundColor(const CVector& origin, const CVector& dire
     }
     VVec3 sky = SkyColor(GetSkyParameters(), ToVec3(origin), ToVec3(direction));
     return {sky.x, sky.y, sky.z};
+}
+
+CEnvironment* GetEnvironment(const VEnvironmentLink& link) {
+    return dynamic_cast<CEnvironment*>(link.GetDocument());
 }

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+class VEnvironmentLink;
+
 class VRandom;
 
 /// Everything around the scene that is not an object. Colours are on the 0..255 scale.
@@ -58,3 +60,6 @@ class CEnvironment : public VSettingsDocument {
     /// The form view's fields in data-exchange order, with their accepted ranges.
     static std::span<const VSettingsField> Fields();
 };
+
+/// The environment a workspace's link has loaded, or null.
+CEnvironment* GetEnvironment(const VEnvironmentLink& link);

@@ -2,6 +2,7 @@
 #include "render/settings/RenderDoc.h"
 
 #include "model/ArchiveStream.h"
+#include "model/Link.h"
 
 #include <array>
 
@@ -71,4 +72,8 @@ void CRenderDoc::Serialize(VArchiveStream& ar) {
     jpegQuality = ar.ReadWord();
     autoDisplayRender = ar.ReadByte();
     name = ar.ReadString();
+}
+
+CRenderDoc* GetRenderDoc(const VRenderLink& link) {
+    return dynamic_cast<CRenderDoc*>(link.GetDocument());
 }

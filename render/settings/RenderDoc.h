@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+class VRenderLink;
+
 /// Picture size, pixel shape, the tracer's two limits, JPEG quality and whether the
 /// finished picture is opened. The values are plain members; the form view and the
 /// render job read and write them directly.
@@ -48,3 +50,6 @@ class CRenderDoc : public VSettingsDocument {
     /// anything; the render job checks before it trusts a picture size).
     bool IsWithinRanges() const;
 };
+
+/// The render settings a workspace's link has loaded, or null.
+CRenderDoc* GetRenderDoc(const VRenderLink& link);

@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the dump reader, then reduces the colours of what it read.
+#include "render/RenderRegistration.h"
 #include "render/image/ColorReduction.h"
 #include "render/image/DumpFile.h"
 #include "render/image/ImageError.h"
@@ -7,6 +8,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (RegisterRenderLayer(), true);
+    (void)registered;
     VImage image;
     try {
         ReadDump(image, {data, size}, "FUZZ.DMP");

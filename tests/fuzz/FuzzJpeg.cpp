@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the JPEG reader, through libjpeg with our error handling.
+#include "render/RenderRegistration.h"
 #include "render/image/JpegFile.h"
 
 #include <cstddef>
@@ -6,6 +7,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (RegisterRenderLayer(), true);
+    (void)registered;
     // A smaller picture limit than the application's keeps each run fast: a few bytes can
     // claim a large picture, which libjpeg then fills in completely.
     constexpr size_t maxPixels = size_t(1) << 20;

@@ -3,6 +3,7 @@
 #include "framework/Profile.h"
 #include "framework/RecentFileList.h"
 #include "framework/WinSnapshot.h"
+#include "render/RenderRegistration.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (RegisterRenderLayer(), true);
+    (void)registered;
     VProfile profile("unused");
     profile.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     VWinSnapshot stores[2];
@@ -20,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     VRecentFileList recent;
     recent.Read(profile);
-    for (int i = 0; i < recent.Count(); ++i) recent.MenuText(i, "/tmp");
+    for (int i = 0; i < recent.Count(); ++i)
+        recent.MenuText(i, "/tmp");
 
-    for (int k = 0; k < 2; ++k) stores[k].Write(profile, k);
+    for (int k = 0; k < 2; ++k)
+        stores[k].Write(profile, k);
     recent.Write(profile);
     const std::string once = profile.Format();
     VProfile again("unused");

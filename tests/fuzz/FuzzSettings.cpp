@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the render-settings, environment and material readers.
 #include "material/MaterialDoc.h"
 #include "model/StreamError.h"
+#include "render/RenderRegistration.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
@@ -27,6 +28,8 @@ template <class Doc> void ReadAs(const std::vector<uint8_t>& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (RegisterRenderLayer(), true);
+    (void)registered;
     std::vector<uint8_t> bytes(data, data + size);
     ReadAs<CRenderDoc>(bytes);
     ReadAs<CEnvironment>(bytes);

@@ -11,6 +11,7 @@
 #include "model/ArchiveStream.h"
 #include "model/Layer.h"
 #include "model/MemoryFile.h"
+#include "render/RenderRegistration.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,8 @@ VImage SmallPicture() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (RegisterRenderLayer(), true);
+    (void)registered;
     // Built once for the run, as the application builds them at start-up.
     static VRandom random;
     static const VNoise noise(random);
@@ -72,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (choice == classCount) {
             ColorMap map;
             map.Serialize(ar);
-            for (double x : {-1.0, 0.0, 0.3, 0.5, 1.0, 2.0}) (void)map.Lookup(x);
+            for (double x : {-1.0, 0.0, 0.3, 0.5, 1.0, 2.0})
+                (void)map.Lookup(x);
             return 0;
         }
         const VClassInfo* info = FindRegisteredClass(textureClasses[choice]);

@@ -6,6 +6,7 @@
 #include "model/Polygon.h"
 #include "model/StreamError.h"
 #include "model/WorkspaceDoc.h"
+#include "render/RenderRegistration.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,8 @@ void FuzzFormBody(const std::vector<uint8_t>& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (RegisterRenderLayer(), true);
+    (void)registered;
     std::vector<uint8_t> bytes(data, data + size);
     FuzzWorkspace(bytes);
     FuzzFormBody(bytes);

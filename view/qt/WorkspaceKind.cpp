@@ -1,13 +1,12 @@
 // The workspace document kind: documents, view windows and their opening.
 #include "view/qt/WorkspaceKind.h"
 
-#include "app/Application.h"
-#include "app/MainFrame.h"
 #include "edit/Clipboard.h"
 #include "edit/qt/SystemClipboardQt.h"
 #include "framework/Shell.h"
 #include "framework/WindowArrangement.h"
 #include "framework/qt/ChildFrame.h"
+#include "framework/qt/DocTemplate.h"
 #include "model/ViewRecord.h"
 #include "model/WorkspaceDoc.h"
 #include "view/WorkspaceView.h"
@@ -23,7 +22,7 @@ namespace {
 /// What the workspace kind keeps for the run of the application: the view
 /// list of every workspace that has windows.
 struct VWorkspaceKindState {
-    explicit VWorkspaceKindState(VApplication& app) : app(app) {
+    explicit VWorkspaceKindState(std::shared_ptr<VWorkspaceKindHost> app) : app(std::move(app)) {
         clipboard.SetSystemClipboard(&desktop);
     }
 
@@ -49,7 +48,7 @@ struct VWorkspaceKindState {
         return doc.AddView();
     }
 
-    VApplication& app;
+    std::shared_ptr<VWorkspaceKindHost> app;
     std::map<const CVeltraxDoc*, std::weak_ptr<VWorkspaceViewList>> lists;
     /// The clipboard of every workspace, mirrored on the desktop clipboard; its file
     /// goes when the application ends.
@@ -63,30 +62,29 @@ VWorkspaceViewWidget* WidgetOf(VChildFrame* frame) {
 
 } // namespace
 
-void PlugInWorkspaceKind(VApplication& app) {
-    VDocTemplate* workspace = app.TemplateFor(VMenuKind::Workspace);
-    if (!workspace) return;
-    auto state = std::make_shared<VWorkspaceKindState>(app);
+void PlugInWorkspaceKind(VDocTemplate& workspace, std::shared_ptr<VWorkspaceKindHost> host) {
+    auto state = std::make_shared<VWorkspaceKindState>(std::move(host));
 
-    workspace->createView = [state](VDocument& document, QWidget* parent) -> VViewWindow* {
+    workspace.createView = [state](VDocument& document, QWidget* parent) -> VViewWindow* {
         auto* doc = dynamic_cast<CVeltraxDoc*>(&document);
         if (!doc) return nullptr;
         std::shared_ptr<VWorkspaceViewList> list = state->ViewsOf(*doc);
         VViewRecord& record = VWorkspaceKindState::FreeRecord(*doc, *list);
-        VWindowHost* windows = state->app.MainFrame();
-        auto* widget = new VWorkspaceViewWidget(list, record, state->app.Shell(), *windows, parent);
-        widget->SetRenderHost(state->app.RenderHost());
+        VWindowHost* windows = state->app->Windows();
+        auto* widget =
+            new VWorkspaceViewWidget(list, record, state->app->Shell(), *windows, parent);
+        widget->SetRenderHost(state->app->RenderHost());
         widget->SetClipboard(&state->clipboard);
         return widget;
     };
 
-    workspace->openWindows = [state](VDocument& document, bool isNew, VWindowHost& host) {
+    workspace.openWindows = [state](VDocument& document, bool isNew, VWindowHost& host) {
         auto* doc = dynamic_cast<CVeltraxDoc*>(&document);
         if (!doc) {
             host.OpenWindow(document); // a document of another class: one window
             return;
         }
-        VShell& shell = state->app.Shell();
+        VShell& shell = state->app->Shell();
         if (isNew) {
             // The four views of a new workspace: Top, Front, Right and Camera, in a quad view.
             std::vector<VWorkspaceViewWidget*> widgets;

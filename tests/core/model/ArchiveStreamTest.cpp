@@ -27,6 +27,7 @@ public:
     VTestNode* child = nullptr;
 };
 VELTRAX_IMPLEMENT_SERIAL(VTestNode, CObject::classInfo, 0);
+const bool kTestNodeRegistered = (RegisterClass(VTestNode::classInfo), true);
 
 std::vector<uint8_t> Store(const std::function<void(VArchiveStream&)>& write) {
     VMemoryFile file;

@@ -5,6 +5,7 @@
 #include "model/DrawMode.h"
 #include "model/Light.h"
 #include "model/ViewTran.h"
+#include "view/ElementPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -111,12 +112,12 @@ TEST(Light, TopViewShowsFourSegments) {
     view.SetKind(VViewTran::kTop);
     view.SetClientRect(0, 0, 400, 300);
     VRecordingSurface surface;
-    light.Draw(view, surface, kDrawNormal);
+    ElementPainter().Draw(light, view, surface, kDrawNormal);
     EXPECT_EQ(surface.Lines().size(), 4u); // the two z segments meet in the centre and are left out
     EXPECT_EQ(surface.ops[1].pen.color, (VColor{128, 128, 0}));
     VRecordingSurface hidden;
     view.SetKind(VViewTran::kCamera);
     view.SetShowEditingObjects(false);
-    light.Draw(view, hidden, kDrawNormal);
+    ElementPainter().Draw(light, view, hidden, kDrawNormal);
     EXPECT_TRUE(hidden.ops.empty());
 }

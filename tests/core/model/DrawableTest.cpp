@@ -6,6 +6,7 @@
 #include "model/ObList.h"
 #include "model/Point.h"
 #include "model/ViewTran.h"
+#include "view/ElementPainter.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -137,7 +138,7 @@ TEST(Drawable, DefaultMarkerIsAFivePixelSquare) {
         p.SetSelected(c.selected);
         VRecordingSurface surface;
         VPen before = surface.CurrentPen();
-        p.DrawHandle(view, surface, c.mode);
+        ElementPainter().DrawHandle(p, view, surface, c.mode);
         ASSERT_EQ(surface.ops.size(), 1u);
         const auto& op = surface.ops[0];
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " selected " << c.selected);
@@ -149,7 +150,7 @@ TEST(Drawable, DefaultMarkerIsAFivePixelSquare) {
     }
     VRecordingSurface cameraSurface;
     view.SetKind(VViewTran::kCamera);
-    p.DrawHandle(view, cameraSurface, kDrawNormal);
+    ElementPainter().DrawHandle(p, view, cameraSurface, kDrawNormal);
     EXPECT_TRUE(cameraSurface.ops.empty());
 }
 
@@ -160,13 +161,13 @@ TEST(Drawable, RepeatUsesTheRememberedModeAndPlainIsNotRemembered) {
     VPoint p;
     p.SetSelected(true);
     VRecordingSurface surface;
-    p.DrawHandle(view, surface, kDrawHighlight);
-    p.DrawHandle(view, surface, kDrawPlain);
+    ElementPainter().DrawHandle(p, view, surface, kDrawHighlight);
+    ElementPainter().DrawHandle(p, view, surface, kDrawPlain);
     EXPECT_EQ(p.LastHandleMode(), kDrawHighlight);
-    p.DrawHandle(view, surface, kDrawRepeat);
+    ElementPainter().DrawHandle(p, view, surface, kDrawRepeat);
     EXPECT_EQ(surface.ops.back().brush.color, (VColor{255, 50, 50}));
-    p.DrawHandle(view, surface, kDrawErase);
-    p.DrawHandle(view, surface, kDrawRepeat);
+    ElementPainter().DrawHandle(p, view, surface, kDrawErase);
+    ElementPainter().DrawHandle(p, view, surface, kDrawRepeat);
     EXPECT_EQ(surface.ops.back().brush.color, (VColor{255, 255, 255}));
 }
 

@@ -47,8 +47,8 @@ TEST_F(AppDirTest, LoadReadsTheLinkedDocument) {
     VRenderLink link;
     EXPECT_EQ(link.GetDocument(), nullptr);
     EXPECT_EQ(link.Load(*app, shell), VLinkLoadResult::Loaded);
-    ASSERT_NE(link.GetRenderDoc(), nullptr);
-    EXPECT_EQ(link.GetRenderDoc()->width, 640);
+    ASSERT_NE(GetRenderDoc(link), nullptr);
+    EXPECT_EQ(GetRenderDoc(link)->width, 640);
     EXPECT_TRUE(shell.messages.empty());
     link.Release();
     EXPECT_EQ(link.GetDocument(), nullptr);
@@ -72,9 +72,9 @@ TEST_F(AppDirTest, AMissingFileShowsTheMessageOnceAndLeavesDefaults) {
         EXPECT_EQ(shell.messages[0].icon, VMessageIcon::Exclamation);
         ASSERT_NE(links[i]->GetDocument(), nullptr);
     }
-    EXPECT_EQ(render.GetRenderDoc()->SaveToBytes(), CRenderDoc().SaveToBytes());
-    EXPECT_EQ(environment.GetEnvironment()->SaveToBytes(), CEnvironment().SaveToBytes());
-    EXPECT_EQ(material.GetMaterial()->SaveToBytes(), CMaterialDoc().SaveToBytes());
+    EXPECT_EQ(GetRenderDoc(render)->SaveToBytes(), CRenderDoc().SaveToBytes());
+    EXPECT_EQ(GetEnvironment(environment)->SaveToBytes(), CEnvironment().SaveToBytes());
+    EXPECT_EQ(GetMaterial(material)->SaveToBytes(), CMaterialDoc().SaveToBytes());
 }
 
 TEST_F(AppDirTest, AnEmptyNameFailsWithTheEmptyPathInTheMessage) {
@@ -115,9 +115,9 @@ TEST_F(AppDirTest, ADamagedFileIsReportedAndReplacedByDefaults) {
         EXPECT_EQ(shell.messages[0].text, "Unable to load " + Root() + cases[i].file +
                                               ".  Unexpected file format.  Using defaults.");
     }
-    EXPECT_EQ(render.GetRenderDoc()->width, 160);
-    EXPECT_TRUE(material.GetMaterial()->textures.empty());
-    EXPECT_EQ(environment.GetEnvironment()->shadows, 0);
+    EXPECT_EQ(GetRenderDoc(render)->width, 160);
+    EXPECT_TRUE(GetMaterial(material)->textures.empty());
+    EXPECT_EQ(GetEnvironment(environment)->shadows, 0);
 }
 
 TEST_F(AppDirTest, NamesWrittenInAnotherCaseStillLoad) {
@@ -125,7 +125,7 @@ TEST_F(AppDirTest, NamesWrittenInAnotherCaseStillLoad) {
     VRenderLink link;
     link.SetFileName("HI\\BIG.RDR");
     EXPECT_EQ(link.Load(*app, shell), VLinkLoadResult::Loaded);
-    EXPECT_EQ(link.GetRenderDoc()->width, 1024);
+    EXPECT_EQ(GetRenderDoc(link)->width, 1024);
 }
 
 TEST_F(AppDirTest, TheMaterialLinkPreparesAndReleasesItsTextures) {
@@ -144,7 +144,7 @@ TEST_F(AppDirTest, TheMaterialLinkPreparesAndReleasesItsTextures) {
     EXPECT_EQ(VProbeTexture::releasedCount, 0);
     link.Release();
     EXPECT_EQ(VProbeTexture::releasedCount, 2);
-    EXPECT_EQ(link.GetMaterial(), nullptr);
+    EXPECT_EQ(GetMaterial(link), nullptr);
     link.Release();
     EXPECT_EQ(VProbeTexture::releasedCount, 2);
 
@@ -161,9 +161,9 @@ TEST_F(AppDirTest, LoadAlwaysStartsFromANewDocument) {
     WriteBelowRoot("RENDER/RENDER.RDR", RenderFile(640));
     VRenderLink link;
     link.Load(*app, shell);
-    link.GetRenderDoc()->width = 2;
+    GetRenderDoc(link)->width = 2;
     link.Load(*app, shell);
-    EXPECT_EQ(link.GetRenderDoc()->width, 640);
+    EXPECT_EQ(GetRenderDoc(link)->width, 640);
 }
 
 TEST(Link, SetFromCopiesTheFileName) {

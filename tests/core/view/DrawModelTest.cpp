@@ -8,6 +8,7 @@
 #include "model/Point.h"
 #include "model/Polygon.h"
 #include "model/ViewTran.h"
+#include "view/ElementPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(DrawModel, PolygonOutlineCloses) {
         triangle.AddPoint(p);
     }
     VRecordingSurface surface;
-    triangle.Draw(view, surface, kDrawNormal);
+    ElementPainter().Draw(triangle, view, surface, kDrawNormal);
     EXPECT_EQ(
         surface.Lines(),
         (std::vector<Segment>{{200, 150, 200, 190}, {200, 190, 240, 150}, {240, 150, 200, 150}}));
@@ -62,16 +63,16 @@ TEST(DrawModel, ErasedPolygonStaysInvisibleInRepaints) {
     VPolygon polygon;
     polygon.AddPoint(&a);
     VRecordingSurface surface;
-    polygon.Draw(view, surface, kDrawErase);
+    ElementPainter().Draw(polygon, view, surface, kDrawErase);
     EXPECT_EQ(surface.Lines().size(), 1u); // one point: a line of length zero, in white
     EXPECT_EQ(surface.ops.back().pen, stock::kWhitePen);
     surface.Clear();
-    polygon.Draw(view, surface, kDrawRepeat);
+    ElementPainter().Draw(polygon, view, surface, kDrawRepeat);
     EXPECT_TRUE(surface.ops.empty());
-    polygon.Draw(view, surface, kDrawNormal);
-    polygon.Draw(view, surface, kDrawPlain);
+    ElementPainter().Draw(polygon, view, surface, kDrawNormal);
+    ElementPainter().Draw(polygon, view, surface, kDrawPlain);
     surface.Clear();
-    polygon.Draw(view, surface, kDrawRepeat); // the plain mode is not remembered
+    ElementPainter().Draw(polygon, view, surface, kDrawRepeat); // the plain mode is not remembered
     EXPECT_EQ(surface.Lines().size(), 1u);
     EXPECT_EQ(surface.ops.back().pen, stock::kBlackPen);
 }
@@ -92,7 +93,7 @@ TEST(DrawModel, CameraViewClipsPolygonsAtTheNearPlane) {
         square.AddPoint(&q);
     }
     VRecordingSurface surface;
-    square.Draw(view, surface, kDrawNormal);
+    ElementPainter().Draw(square, view, surface, kDrawNormal);
     // 10 pixels per plane unit: depth 20 puts y = ±5 at x = 50 ± 25, depth 10 at 50 ± 50.
     // The last corner is outside, so the outline starts at the crossing into the first
     // corner and stays open between the two crossings.
@@ -105,7 +106,7 @@ TEST(DrawModel, CameraViewClipsPolygonsAtTheNearPlane) {
     for (int i : {2, 3})
         behind.AddPoint(&p[i]);
     VRecordingSurface nothing;
-    behind.Draw(view, nothing, kDrawNormal);
+    ElementPainter().Draw(behind, view, nothing, kDrawNormal);
     EXPECT_TRUE(nothing.Lines().empty());
 }
 
@@ -114,7 +115,7 @@ TEST(DrawModel, CubeBoxInTopViewShowsFourEdgesAndRubberDrawsCancel) {
     VViewTran view;
     TopView(view);
     VRecordingSurface surface;
-    cube.form.Draw(view, surface, kDrawRubberBox);
+    ElementPainter().Draw(cube.form, view, surface, kDrawRubberBox);
     std::vector<Segment> lines = surface.Lines();
     // The frame's three arms, then the box: each edge seen twice over is drawn once (drawing
     // it twice would invert it away); the vertical edges shrink to dots.
@@ -139,16 +140,16 @@ TEST(DrawModel, FormRepaintLetsEachPolygonUseItsOwnMode) {
     VViewTran view;
     TopView(view);
     VRecordingSurface surface;
-    cube.form.Draw(view, surface, kDrawNormal);
+    ElementPainter().Draw(cube.form, view, surface, kDrawNormal);
     auto* polygon = static_cast<VPolygon*>(cube.form.CurrentLayer()->Polygons().GetHead());
-    polygon->Draw(view, surface, kDrawHighlight);
+    ElementPainter().Draw(*polygon, view, surface, kDrawHighlight);
     surface.Clear();
-    cube.form.Draw(view, surface, kDrawRepeat);
+    ElementPainter().Draw(cube.form, view, surface, kDrawRepeat);
     EXPECT_EQ(surface.ops.back().pen.color, (VColor{255, 50, 50}));
     // Quick Draw shows the box even in a repaint.
     cube.form.SetQuickDraw(true);
     surface.Clear();
-    cube.form.Draw(view, surface, kDrawRepeat);
+    ElementPainter().Draw(cube.form, view, surface, kDrawRepeat);
     EXPECT_EQ(surface.Lines().size(), 3u + 8u);
 }
 
@@ -158,7 +159,7 @@ TEST(DrawModel, AxisArmsAndLabels) {
     view.SetKind(VViewTran::kFront); // h = y, v = -z
     view.SetClientRect(0, 0, 400, 300);
     VRecordingSurface surface;
-    axis.Draw(view, surface, kDrawNormal);
+    ElementPainter().Draw(axis, view, surface, kDrawNormal);
     EXPECT_EQ(
         surface.Lines(),
         (std::vector<Segment>{{200, 150, 200, 150}, {200, 150, 240, 150}, {200, 150, 200, 110}}));
@@ -173,11 +174,11 @@ TEST(DrawModel, CameraIsNotDrawnThroughItselfAndShowsItsLabels) {
     VViewTran top;
     TopView(top);
     VRecordingSurface surface;
-    camera.Draw(top, surface, kDrawNormal);
+    ElementPainter().Draw(camera, top, surface, kDrawNormal);
     EXPECT_EQ(surface.Lines().size(), 2u);
     EXPECT_EQ(surface.Texts(), (std::vector<std::string>{"C", "*", "U"}));
     surface.Clear();
-    camera.DrawHandle(top, surface, kDrawNormal);
+    ElementPainter().DrawHandle(camera, top, surface, kDrawNormal);
     EXPECT_EQ(surface.ops.size(), 3u);
 
     VViewTran through;
@@ -185,7 +186,7 @@ TEST(DrawModel, CameraIsNotDrawnThroughItselfAndShowsItsLabels) {
     through.SetCamera(&camera);
     through.SetClientRect(0, 0, 100, 100);
     VRecordingSurface none;
-    camera.Draw(through, none, kDrawNormal);
+    ElementPainter().Draw(camera, through, none, kDrawNormal);
     EXPECT_TRUE(none.ops.empty());
 }
 
@@ -194,7 +195,7 @@ TEST(DrawModel, PolygonLevelMarkersDrawThePointsFirst) {
     VViewTran view;
     TopView(view);
     VRecordingSurface surface;
-    cube.form.DrawLevelHandles(3, view, surface, kDrawNormal);
+    ElementPainter().DrawLevelHandles(cube.form, 3, view, surface, kDrawNormal);
     // Eight grey point outlines from the form, four more from the polygon, then its own marker.
     ASSERT_EQ(surface.ops.size(), 8u + 4u + 1u);
     EXPECT_EQ(surface.ops[0].kind, VRecordingSurface::Op::Kind::Rectangle);

@@ -10,6 +10,7 @@
 #include "model/Object.h"
 #include "model/Point.h"
 #include "model/Polygon.h"
+#include "view/ElementPainter.h"
 #include "view/ViewPaint.h"
 
 #include <gtest/gtest.h>
@@ -76,13 +77,13 @@ TEST(FormWireframe, PolygonsOrTheBoxByMode) {
                           Case{kDrawRubber, false, 3 + 24}}) {
         b.form.SetQuickDraw(c.quickDraw);
         VRecordingSurface s;
-        b.form.Draw(view, s, c.mode);
+        ElementPainter().Draw(b.form, view, s, c.mode);
         EXPECT_EQ(s.Lines().size(), c.lines) << c.mode << " " << c.quickDraw;
     }
     // Drawn as its box, the cube seen from above shows four edges.
     b.form.SetQuickDraw(true);
     VRecordingSurface s;
-    b.form.Draw(view, s, kDrawNormal);
+    ElementPainter().Draw(b.form, view, s, kDrawNormal);
     EXPECT_EQ(VisibleLines(s), 2u + 4u); // the frame's z arm is a point too
 }
 
@@ -94,11 +95,11 @@ TEST(FormWireframe, InvertedBoxTwiceLeavesThePicture) {
     VViewTran view;
     SetUpView(view, VViewTran::kTop, 40, 40, 40);
     VRasterSurface raster(40, 40);
-    b.form.Draw(view, raster, kDrawNormal);
+    ElementPainter().Draw(b.form, view, raster, kDrawNormal);
     const auto before = Picture(raster);
-    b.form.Draw(view, raster, kDrawRubberBox);
+    ElementPainter().Draw(b.form, view, raster, kDrawRubberBox);
     EXPECT_NE(Picture(raster), before);
-    b.form.Draw(view, raster, kDrawRubberBox);
+    ElementPainter().Draw(b.form, view, raster, kDrawRubberBox);
     EXPECT_EQ(Picture(raster), before);
 }
 
@@ -108,9 +109,9 @@ TEST(FormWireframe, RepaintUsesEachPolygonsRememberedMode) {
     VViewTran view;
     SetUpView(view, VViewTran::kFront, 40, 40, 40);
     VPolygon* first = static_cast<VPolygon*>(b.layer->Polygons().GetHead());
-    first->Draw(view, *std::make_unique<VRecordingSurface>(), kDrawHighlight);
+    ElementPainter().Draw(*first, view, *std::make_unique<VRecordingSurface>(), kDrawHighlight);
     VRecordingSurface s;
-    b.form.Draw(view, s, kDrawRepeat);
+    ElementPainter().Draw(b.form, view, s, kDrawRepeat);
     const VColor red{255, 50, 50}, black{0, 0, 0};
     std::vector<VColor> colours;
     for (const auto& op : s.ops)
@@ -132,10 +133,10 @@ TEST(FormWireframe, CameraViewComputesCameraSpaceFirst) {
     SetUpView(view, VViewTran::kCamera, 100, 200, 200);
     view.SetCamera(&camera);
     VRecordingSurface s;
-    b.form.Draw(view, s, kDrawNormal);
+    ElementPainter().Draw(b.form, view, s, kDrawNormal);
     EXPECT_EQ(b.points[0]->scratch, CVector(-4, -4, 104));
     b.form.SetQuickDraw(true);
-    b.form.Draw(view, s, kDrawNormal);
+    ElementPainter().Draw(b.form, view, s, kDrawNormal);
     EXPECT_EQ(b.form.Box().Corner(0).scratch, CVector(-4, -4, 104));
 }
 
@@ -161,14 +162,14 @@ TEST(FormWireframe, MarkersByLevel) {
           Case{3, kDrawNormal, {outline, outline, outline, outline, outline, outline, fill}},
           Case{3, kDrawErase, {fill, fill, fill, fill}}}) {
         VRecordingSurface s;
-        b.form.DrawLevelHandles(c.level, view, s, c.mode);
+        ElementPainter().DrawLevelHandles(b.form, c.level, view, s, c.mode);
         std::vector<Kind> kinds;
         for (const auto& op : s.ops)
             if (op.kind == fill || op.kind == outline) kinds.push_back(op.kind);
         EXPECT_EQ(kinds, c.ops) << "level " << c.level << " mode " << c.mode;
     }
     VRecordingSurface centroid;
-    polygon->DrawHandle(view, centroid, kDrawNormal);
+    ElementPainter().DrawHandle(*polygon, view, centroid, kDrawNormal);
     EXPECT_EQ((std::pair{centroid.ops.back().x1, centroid.ops.back().y1}),
               (std::pair{53 - 2, 53 - 2}));
 }
@@ -187,7 +188,7 @@ TEST(FormWireframe, DrawLevelRedrawsTouchedPolygonsAtThePointLevel) {
          {Case{1, kDrawNormal, 12}, Case{1, kDrawErase, 12}, Case{1, kDrawRubber, 0},
           Case{1, kDrawRubberBox, 0}, Case{2, kDrawNormal, 0}, Case{0, kDrawNormal, 3 + 24}}) {
         VRecordingSurface s;
-        b.form.DrawLevel(c.level, view, s, c.mode);
+        ElementPainter().DrawLevel(b.form, c.level, view, s, c.mode);
         EXPECT_EQ(s.Lines().size(), c.lines) << "level " << c.level << " mode " << c.mode;
     }
 }

@@ -31,10 +31,13 @@ struct Painted {
 };
 
 void Paint(const VPaintRequest& request, Painted& out) {
-    PaintView(request, out.main, [&]() -> std::unique_ptr<VSurface> {
-        ++out.freshSurfaces;
-        return std::make_unique<KeptSurface>(out.markers);
-    });
+    PaintView(
+        request, out.main,
+        [&]() -> std::unique_ptr<VSurface> {
+            ++out.freshSurfaces;
+            return std::make_unique<KeptSurface>(out.markers);
+        },
+        ProbePainter());
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 using namespace viewtest;
 using Call = ProbeRoot::Call;
 
+namespace {
+const ProbePainter kProbe;
+} // namespace
+
 TEST(UpdateHint, EachHintsDrawingRequests) {
     struct Case {
         uint32_t hint;
@@ -42,7 +46,7 @@ TEST(UpdateHint, EachHintsDrawingRequests) {
         roots.AddTail(&selected);
         roots.Select(&selected, true);
         VRecordingSurface surface;
-        EXPECT_TRUE(DrawUpdateHint(view, surface, roots, level, c.hint, &object)) << c.hint;
+        EXPECT_TRUE(DrawUpdateHint(view, surface, roots, level, c.hint, &object, kProbe)) << c.hint;
         EXPECT_EQ(object.calls, c.object) << "hint " << c.hint;
         EXPECT_EQ(selected.calls, c.selected) << "hint " << c.hint;
     }
@@ -56,7 +60,7 @@ TEST(UpdateHint, MarkerHintsReachEveryRootAtTheRootLevel) {
     roots.AddTail(&a);
     roots.AddTail(&b);
     VRecordingSurface surface;
-    DrawUpdateHint(view, surface, roots, 0, kHintEraseLevelHandles, nullptr);
+    DrawUpdateHint(view, surface, roots, 0, kHintEraseLevelHandles, nullptr, kProbe);
     EXPECT_EQ(a.calls, (std::vector<Call>{{"DrawLevelHandles", kDrawErase, 0}}));
     EXPECT_EQ(b.calls, a.calls);
 }
@@ -69,14 +73,14 @@ TEST(UpdateHint, OthersAskForARedrawAndNullObjectsDrawNothing) {
     roots.AddTail(&root);
     VRecordingSurface surface;
     for (uint32_t hint : {0u, 13u, 100u, 0x10001u, 0xFFFF0004u})
-        EXPECT_FALSE(DrawUpdateHint(view, surface, roots, 0, hint, &root)) << hint;
+        EXPECT_FALSE(DrawUpdateHint(view, surface, roots, 0, hint, &root, kProbe)) << hint;
     for (uint32_t hint = 1; hint <= 12; ++hint) {
         if (hint == kHintEraseLevelHandles || hint == kHintDrawLevelHandles) continue;
-        EXPECT_TRUE(DrawUpdateHint(view, surface, roots, 0, hint, nullptr)) << hint;
+        EXPECT_TRUE(DrawUpdateHint(view, surface, roots, 0, hint, nullptr, kProbe)) << hint;
     }
     EXPECT_TRUE(root.calls.empty());
     // A level hint about something that is not a root draws nothing.
     VPoint point;
-    EXPECT_TRUE(DrawUpdateHint(view, surface, roots, 1, kHintDrawLevel, &point));
+    EXPECT_TRUE(DrawUpdateHint(view, surface, roots, 1, kHintDrawLevel, &point, kProbe));
     EXPECT_TRUE(surface.ops.empty());
 }

@@ -1,10 +1,11 @@
-// Helpers of the view tests: views of a given size, probe roots that record what they are
-// asked to draw, and pictures compared with character drawings.
+// Helpers of the view tests: views of a given size, probe roots with a painter that records
+// what they are asked to draw, and pictures compared with character drawings.
 #pragma once
 
 #include "framework/RasterSurface.h"
 #include "model/Drawable.h"
 #include "model/ViewTran.h"
+#include "view/ElementPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ inline void SetUpView(VViewTran& view, int kind, int viewWidth, int width, int h
     view.SetClientRect(0, 0, width, height);
 }
 
-/// A root that records every drawing request it receives.
+/// A root that records every drawing request the probe painter receives for it.
 class ProbeRoot : public VRoot {
 public:
     struct Call {
@@ -31,19 +32,39 @@ public:
         int level; // -1 for Draw and DrawHandle
         friend bool operator==(const Call&, const Call&) = default;
     };
-    void Draw(const VViewTran&, VSurface&, int mode) override {
-        calls.push_back({"Draw", mode, -1});
-    }
-    void DrawHandle(const VViewTran&, VSurface&, int mode) override {
-        calls.push_back({"DrawHandle", mode, -1});
-    }
-    void DrawLevel(int level, const VViewTran&, VSurface&, int mode) override {
-        calls.push_back({"DrawLevel", mode, level});
-    }
-    void DrawLevelHandles(int level, const VViewTran&, VSurface&, int mode) override {
-        calls.push_back({"DrawLevelHandles", mode, level});
-    }
     std::vector<Call> calls;
+};
+
+/// A painter that records the requests addressed to probe roots and paints everything else.
+class ProbePainter : public VElementPainter {
+public:
+    void Draw(VDrawable& item, const VViewTran& view, VSurface& surface, int mode) const override {
+        if (auto* probe = dynamic_cast<ProbeRoot*>(&item))
+            probe->calls.push_back({"Draw", mode, -1});
+        else
+            VElementPainter::Draw(item, view, surface, mode);
+    }
+    void DrawHandle(VDrawable& item, const VViewTran& view, VSurface& surface,
+                    int mode) const override {
+        if (auto* probe = dynamic_cast<ProbeRoot*>(&item))
+            probe->calls.push_back({"DrawHandle", mode, -1});
+        else
+            VElementPainter::DrawHandle(item, view, surface, mode);
+    }
+    void DrawLevel(VRoot& root, int level, const VViewTran& view, VSurface& surface,
+                   int mode) const override {
+        if (auto* probe = dynamic_cast<ProbeRoot*>(&root))
+            probe->calls.push_back({"DrawLevel", mode, level});
+        else
+            VElementPainter::DrawLevel(root, level, view, surface, mode);
+    }
+    void DrawLevelHandles(VRoot& root, int level, const VViewTran& view, VSurface& surface,
+                          int mode) const override {
+        if (auto* probe = dynamic_cast<ProbeRoot*>(&root))
+            probe->calls.push_back({"DrawLevelHandles", mode, level});
+        else
+            VElementPainter::DrawLevelHandles(root, level, view, surface, mode);
+    }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const ProbeRoot::Call& c) {

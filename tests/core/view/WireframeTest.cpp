@@ -9,6 +9,7 @@
 #include "model/Light.h"
 #include "model/Point.h"
 #include "model/Polygon.h"
+#include "view/ElementPainter.h"
 #include "view/ViewPaint.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +63,13 @@ TEST(Wireframe, ParallelPolygonIsAClosedOutline) {
     SetUpView(view, VViewTran::kTop, 100, 100, 100);
     PolygonFixture f({{0, 0, 0}, {10, 0, 0}, {10, 20, 0}});
     VRecordingSurface s;
-    f.polygon.Draw(view, s, kDrawNormal);
+    ElementPainter().Draw(f.polygon, view, s, kDrawNormal);
     EXPECT_EQ(Figure(s), (std::vector<std::string>{"M50,50", "L50,60", "L70,60", "L50,50"}));
     EXPECT_EQ(s.CurrentPen(), stock::kBlackPen);
 
     PolygonFixture one({{5, 5, 0}});
     VRecordingSurface single;
-    one.polygon.Draw(view, single, kDrawNormal);
+    ElementPainter().Draw(one.polygon, view, single, kDrawNormal);
     EXPECT_EQ(Figure(single), (std::vector<std::string>{"M55,55", "L55,55"}));
 
     for (int kind : {VViewTran::kTop, VViewTran::kCamera}) {
@@ -76,7 +77,7 @@ TEST(Wireframe, ParallelPolygonIsAClosedOutline) {
         VViewTran v;
         SetUpView(v, kind, 100, 100, 100);
         VRecordingSurface none;
-        empty.polygon.Draw(v, none, kDrawNormal);
+        ElementPainter().Draw(empty.polygon, v, none, kDrawNormal);
         EXPECT_TRUE(none.ops.empty()) << kind;
     }
 }
@@ -104,7 +105,7 @@ TEST(Wireframe, CameraViewCutsPolygonsAtTheNearPlane) {
          }) {
         PolygonFixture f(c.ring);
         VRecordingSurface s;
-        f.polygon.Draw(view, s, kDrawNormal);
+        ElementPainter().Draw(f.polygon, view, s, kDrawNormal);
         EXPECT_EQ(Figure(s), c.figure);
     }
 }
@@ -115,19 +116,20 @@ TEST(Wireframe, PolygonRemembersItsModeAndStaysErased) {
     PolygonFixture f({{0, 0, 0}, {10, 0, 0}, {10, 20, 0}});
     const VPen red{VPen::Style::Solid, 1, {255, 50, 50}};
     VRecordingSurface s;
-    f.polygon.Draw(view, s, kDrawHighlight);
-    f.polygon.Draw(view, s, kDrawPlain); // a plain repaint does not forget the highlight
+    ElementPainter().Draw(f.polygon, view, s, kDrawHighlight);
+    ElementPainter().Draw(f.polygon, view, s,
+                          kDrawPlain); // a plain repaint does not forget the highlight
     s.Clear();
-    f.polygon.Draw(view, s, kDrawRepeat);
+    ElementPainter().Draw(f.polygon, view, s, kDrawRepeat);
     ASSERT_FALSE(s.Lines().empty());
     EXPECT_EQ(s.ops.back().pen, red);
 
-    f.polygon.Draw(view, s, kDrawErase);
+    ElementPainter().Draw(f.polygon, view, s, kDrawErase);
     s.Clear();
-    f.polygon.Draw(view, s, kDrawRepeat);
-    f.polygon.Draw(view, s, kDrawRepeat);
+    ElementPainter().Draw(f.polygon, view, s, kDrawRepeat);
+    ElementPainter().Draw(f.polygon, view, s, kDrawRepeat);
     EXPECT_TRUE(s.ops.empty()); // erased polygons stay away from repaints
-    f.polygon.Draw(view, s, kDrawNormal);
+    ElementPainter().Draw(f.polygon, view, s, kDrawNormal);
     EXPECT_EQ(s.Lines().size(), 3u);
 }
 
@@ -147,7 +149,7 @@ TEST(Wireframe, BoxSeenAlongAnAxisDrawsEachEdgeOnce) {
         VViewTran view;
         SetUpView(view, c.kind, 12, 12, 12);
         VRecordingSurface s;
-        box.Draw(view, s, kDrawNormal);
+        ElementPainter().Draw(box, view, s, kDrawNormal);
         size_t visible = 0; // the edges along the view direction shrink to points
         for (const Segment& line : s.Lines())
             visible += line.x1 != line.x2 || line.y1 != line.y2;
@@ -160,7 +162,7 @@ TEST(Wireframe, BoxSeenAlongAnAxisDrawsEachEdgeOnce) {
     VViewTran top;
     SetUpView(top, VViewTran::kTop, 12, 12, 12);
     VRasterSurface raster(12, 12);
-    box.Draw(top, raster, kDrawNormal);
+    ElementPainter().Draw(box, top, raster, kDrawNormal);
     // clang-format off
     EXPECT_TRUE(MatchesPicture(raster, {
         "............",
@@ -179,9 +181,9 @@ TEST(Wireframe, BoxSeenAlongAnAxisDrawsEachEdgeOnce) {
     // clang-format on
     VRasterSurface before(12, 12);
     raster.Clear();
-    box.Draw(top, raster, kDrawRubberBox);
+    ElementPainter().Draw(box, top, raster, kDrawRubberBox);
     EXPECT_EQ(raster.Pixel(2, 5), (VColor{0, 0, 0}));
-    box.Draw(top, raster, kDrawRubberBox);
+    ElementPainter().Draw(box, top, raster, kDrawRubberBox);
     EXPECT_EQ(Picture(raster), Picture(before));
 }
 
@@ -196,13 +198,13 @@ TEST(Wireframe, BoxKeepsTheSurfacesRasterOperationOnRepeat) {
     SetUpView(view, VViewTran::kTop, 12, 12, 12);
     VRecordingSurface s;
     s.SetRasterOp(VRasterOp::Invert);
-    box.Draw(view, s, kDrawRepeat);
+    ElementPainter().Draw(box, view, s, kDrawRepeat);
     ASSERT_FALSE(s.Lines().empty());
     EXPECT_EQ(s.ops.back().rasterOp, VRasterOp::Invert);
     EXPECT_EQ(s.ops.back().pen, stock::kBlackPen);
     VBoundingBox empty;
     VRecordingSurface none;
-    empty.Draw(view, none, kDrawNormal);
+    ElementPainter().Draw(empty, view, none, kDrawNormal);
     EXPECT_TRUE(none.ops.empty());
 }
 
@@ -219,8 +221,8 @@ TEST(Wireframe, CameraAndLightInATopViewPicture) {
     light.SetPosition({0, 10, 0});
     VRasterSurface raster(40, 24);
     PrepareSurface(raster);
-    camera.Draw(view, raster, kDrawNormal);
-    light.Draw(view, raster, kDrawNormal);
+    ElementPainter().Draw(camera, view, raster, kDrawNormal);
+    ElementPainter().Draw(light, view, raster, kDrawNormal);
     EXPECT_EQ(raster.TextCount(), 3); // "C", "*" and "U"
     // The camera's two grey lines; the light's star without its z arms, which
     // shrink to one pixel in a Top view and are both left out.

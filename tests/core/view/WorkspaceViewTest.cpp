@@ -5,6 +5,7 @@
 #include "model/Camera.h"
 #include "model/DrawMode.h"
 #include "model/Light.h"
+#include "view/ElementPainter.h"
 #include "view/UpdateHint.h"
 #include "view/ViewScroll.h"
 
@@ -444,7 +445,7 @@ TEST(WorkspaceView, PaintClearsThumbTrackingAndDrawsPlainly) {
     WorkspaceFixture w;
     CVeltraxView& view = w.AddView(VViewTran::kTop);
     VLight* light = AddLight(*w.doc, {0, 0, 0}, true);
-    light->Draw(view.Tran(), w.HostOf(view).drawn, kDrawHighlight);
+    ElementPainter().Draw(*light, view.Tran(), w.HostOf(view).drawn, kDrawHighlight);
     view.OnScroll(Bar::Horizontal, kScrollThumbTrack, 50);
     ASSERT_TRUE(view.IsThumbTracking());
     VRecordingSurface surface;

@@ -2,9 +2,8 @@
 // placement of the first selected element in the current edit mode.
 #include "model/Drawable.h"
 #include "model/ObList.h"
+#include "model/UpdateHintCode.h"
 #include "model/WorkspaceDoc.h"
-#include "view/UpdateHint.h"
-#include "view/WorkspaceViewList.h"
 
 namespace {
 enum EditMode { kSelectMode = 1, kScaleMode = 2, kRotateMode = 3, kMoveMode = 4 };
@@ -33,7 +32,7 @@ void CVeltraxDoc::PlacementSelectionChanged(
             if (root != key) continue;
             if (bool(root->IsSelected()) != selected) {
                 roots.Select(root, selected);
-                UpdateAllViews(*this, kHintDrawHandle, root);
+                UpdateAllViews(kHintDrawHandle, root);
             }
             break;
         }

@@ -1,0 +1,44 @@
+// The element painter: the one place that draws every scene element in a view and says
+// where its marker sits, so that drawing and picking use the same screen positions.
+#pragma once
+
+#include "model/ViewTran.h"
+
+class VDrawable;
+class VObject;
+class VRoot;
+class VSurface;
+
+/// Draws forms, layers, polygons, frames, boxes, cameras, lights and their markers in the
+/// draw modes of DrawMode.h. Stateless: each call draws on the surface it is given; what
+/// an element remembers (its last draw and marker mode) stays in the element.
+class VElementPainter {
+public:
+    virtual ~VElementPainter() = default;
+
+    /// Draws the element itself in a draw mode.
+    virtual void Draw(VDrawable& item, const VViewTran& view, VSurface& surface, int mode) const;
+    /// Draws the element's selection marker: by default a 5-pixel square at its position.
+    virtual void DrawHandle(VDrawable& item, const VViewTran& view, VSurface& surface,
+                            int mode) const;
+    /// Redraws what the editing level changed: a form's polygons marked as touching moved
+    /// points at the point level, the whole root otherwise.
+    virtual void DrawLevel(VRoot& root, int level, const VViewTran& view, VSurface& surface,
+                           int mode) const;
+    /// Draws the markers of every element of the level's list (and, at the polygon level of
+    /// a form, the grey markers of its points first).
+    virtual void DrawLevelHandles(VRoot& root, int level, const VViewTran& view, VSurface& surface,
+                                  int mode) const;
+
+    /// Where the element's marker sits on the screen of a parallel view.
+    static VPixel MarkerPosition(const VDrawable& item, const VViewTran& view);
+    /// True when a pixel lies on the element's marker square (what a click picks); never
+    /// in a Camera view, which draws no markers.
+    static bool HitsMarker(const VDrawable& item, const VViewTran& view, VPixel pixel);
+
+private:
+    void DrawForm(VObject& form, const VViewTran& view, VSurface& surface, int mode) const;
+};
+
+/// The painter the views draw with.
+const VElementPainter& ElementPainter();
