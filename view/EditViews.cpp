@@ -7,18 +7,20 @@
 #include "view/WorkspaceViewList.h"
 
 void VWorkspaceEditViews::Update(uint32_t hint, VDrawable* object) {
-    UpdateAllViews(doc, hint, object);
+    views.UpdateAllViews(nullptr, hint, object);
 }
 
 void VWorkspaceEditViews::InvalidateAll() {
-    if (VWorkspaceViewList* list = doc.GetViewList()) list->InvalidateAll();
+    views.InvalidateAll();
 }
 
 void VWorkspaceEditViews::ForgetCamera(VCamera* camera) {
     // Every record, also those of views without a window, must let go of the camera.
-    for (auto& record : doc.Views())
-        if (record->viewTran.GetCamera() == camera) record->viewTran.SetCamera(nullptr);
-    if (VWorkspaceViewList* list = doc.GetViewList())
-        for (CVeltraxView* view : list->Views())
-            if (view->Tran().IsCameraView()) view->Host().Invalidate();
+    for (auto& record : views.GetDocument().Views())
+        if (record->viewTran.GetCamera() == camera) {
+            record->viewTran.SetCamera(nullptr);
+            for (CVeltraxView* view : views.Views())
+                if (&view->Record() == record.get() && view->Tran().IsCameraView())
+                    view->Host().Invalidate();
+        }
 }

@@ -3,18 +3,17 @@
 
 #include "edit/EditContext.h"
 
-class CVeltraxDoc;
+class VWorkspaceViewList;
 
-/// Hints, repaints and forgotten cameras go to every view of the workspace (nothing
-/// while it has no windows).
+/// Hints, repaints and forgotten cameras go to every view of the workspace.
 class VWorkspaceEditViews : public VEditViews {
 public:
-    explicit VWorkspaceEditViews(CVeltraxDoc& doc) : doc(doc) {}
+    explicit VWorkspaceEditViews(VWorkspaceViewList& views) : views(views) {}
     void Update(uint32_t hint, VDrawable* object) override;
     void InvalidateAll() override;
     /// Views looking through the camera take their own; Camera views among them repaint.
     void ForgetCamera(VCamera* camera) override;
 
 private:
-    CVeltraxDoc& doc;
+    VWorkspaceViewList& views;
 };

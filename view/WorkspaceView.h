@@ -99,5 +99,5 @@ private:
     VShell& shell;
     bool gridSnap = false;
     int16_t thumbTracking = 0;
-    VWorkspaceEditViews editViews{doc};
+    VWorkspaceEditViews editViews{views};
 };
