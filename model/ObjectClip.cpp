@@ -63,8 +63,7 @@ std::vector<VPolygon*> PolygonsOf(VLayer& layer) {
     return out;
 }
 
-/// Cell of a coordinate in the join grid: cells are twice the tolerance wide, so two
-/// values within the tolerance always lie in the same or neighbouring cells.
+/// Cell of a coordinate in the join grid (clamped far beyond any sensible coordinate).
 int64_t JoinCell(double v, double width) {
     double c = std::floor(v / width);
     constexpr double kLimit = 9.0e15; // well inside int64, beyond any sensible cell
@@ -307,22 +306,28 @@ void VObject::Join() {
 void VObject::JoinPoints(std::vector<VDrawable*>& removed) {
     // A point is kept when no kept point before it lies within the tolerance; any
     // other point joins the last kept point before it that does. The grid finds
-    // those candidates among the neighbouring cells instead of among all pairs.
+    // those candidates among the few cells that the tolerance box around the point
+    // touches, instead of among all pairs.
     constexpr double kTolerance = 1e-05;
-    constexpr double kCell = 2 * kTolerance;
+    constexpr double kCell = 4 * kTolerance;
+    constexpr double kReach = 1.25 * kTolerance; // the box, with room for rounding
     std::unordered_map<CellKey, std::vector<std::pair<size_t, VPoint*>>, CellHash> grid;
     std::unordered_map<const VDrawable*, VPoint*> joinedTo;
+    grid.reserve(points.GetCount());
     size_t index = 0;
     for (VDrawable* d : points) {
         VPoint* q = static_cast<VPoint*>(d);
         const CVector& p = q->localPosition;
-        const CellKey cell{JoinCell(p.x, kCell), JoinCell(p.y, kCell), JoinCell(p.z, kCell)};
+        const CellKey lo{JoinCell(p.x - kReach, kCell), JoinCell(p.y - kReach, kCell),
+                         JoinCell(p.z - kReach, kCell)};
+        const CellKey hi{JoinCell(p.x + kReach, kCell), JoinCell(p.y + kReach, kCell),
+                         JoinCell(p.z + kReach, kCell)};
         VPoint* target = nullptr;
         size_t targetIndex = 0;
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    auto found = grid.find(CellKey{cell.x + dx, cell.y + dy, cell.z + dz});
+        for (int64_t x = lo.x; x <= hi.x; ++x)
+            for (int64_t y = lo.y; y <= hi.y; ++y)
+                for (int64_t z = lo.z; z <= hi.z; ++z) {
+                    auto found = grid.find(CellKey{x, y, z});
                     if (found == grid.end()) continue;
                     for (const auto& [keptIndex, kept] : found->second)
                         if ((!target || keptIndex > targetIndex) &&
@@ -331,6 +336,7 @@ void VObject::JoinPoints(std::vector<VDrawable*>& removed) {
                             targetIndex = keptIndex;
                         }
                 }
+        const CellKey cell{JoinCell(p.x, kCell), JoinCell(p.y, kCell), JoinCell(p.z, kCell)};
         if (target)
             joinedTo.emplace(q, target);
         else
