@@ -23,6 +23,13 @@ public:
     VShell& Shell() override { return app.Shell(); }
     VWindowHost* Windows() override { return app.MainFrame(); }
     VRenderCommandHost* RenderHost() override { return app.RenderHost(); }
+    void ShowPlacementValues(const VPlacementVector& absolute,
+                             const VPlacementVector& relative) override {
+        if (CMainFrame* frame = app.MainFrame()) frame->ShowPlacementValues(absolute, relative);
+    }
+    void RefreshRootList() override {
+        if (CMainFrame* frame = app.MainFrame()) frame->RefreshPlacementBar();
+    }
 
 private:
     VApplication& app;

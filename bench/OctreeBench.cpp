@@ -50,11 +50,11 @@ VPreparedScene SphereGrid(int k, int divisions) {
 }
 
 void BM_OctreeBuild(benchmark::State& state) {
-    int spheres = int(state.range(0)), limit = int(state.range(1));
+    int spheres = int(state.range(0)), limit = int(state.range(1)), threads = int(state.range(2));
     VPreparedScene scene = SphereGrid(spheres, 32);
     size_t bytes = 0;
     for (auto _ : state) {
-        VOctree tree = VOctree::Build(scene, {.depthLimit = limit});
+        VOctree tree = VOctree::Build(scene, {.depthLimit = limit, .threads = threads});
         bytes = tree.MemoryBytes();
         benchmark::DoNotOptimize(tree.Size());
     }
@@ -65,11 +65,14 @@ void BM_OctreeBuild(benchmark::State& state) {
     state.counters["polygons_per_s"] =
         benchmark::Counter(polygons, benchmark::Counter::kIsIterationInvariantRate);
 }
-// 1, 100 and 1000 spheres of 1024 polygons: about 1 thousand, 100 thousand, 1 million.
+// 1, 100 and 1000 spheres of 1024 polygons: about 1 thousand, 100 thousand, 1 million;
+// on one thread and on one per core (0), which build the same tree.
 BENCHMARK(BM_OctreeBuild)
-    ->Args({1, 6})
-    ->Args({10, 8})
-    ->Args({31, 10})
+    ->Args({1, 6, 1})
+    ->Args({10, 8, 1})
+    ->Args({10, 8, 0})
+    ->Args({31, 10, 1})
+    ->Args({31, 10, 0})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

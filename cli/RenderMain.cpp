@@ -14,12 +14,18 @@
 #include "render/RenderRegistration.h"
 #include "render/WorkspaceScene.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+/// The rendered workspace, left to the operating system at exit: deleting a million
+/// points and polygons one by one only costs time. Held here, it stays reachable, so a
+/// leak checker does not count it.
+CVeltraxDoc* workspaceKeptAtExit = nullptr;
 
 int RunInfo(const VRenderOptions& options) {
     VInfo summary;
@@ -35,9 +41,10 @@ int RunInfo(const VRenderOptions& options) {
     return kExitOk;
 }
 
-void PrintStatistics(const VRenderJobResult& r, bool json) {
+void PrintStatistics(const VRenderJobResult& r, double loadSeconds, bool json) {
     const VRenderStatistics& s = r.statistics;
-    double seconds = r.prepareSeconds + r.octreeSeconds + r.traceSeconds + r.writeSeconds;
+    double seconds =
+        loadSeconds + r.prepareSeconds + r.octreeSeconds + r.traceSeconds + r.writeSeconds;
     double raysPerSecond = r.traceSeconds > 0 ? double(s.TotalRays()) / r.traceSeconds : 0.0;
     if (json) {
         VInfo g = VInfo::Group();
@@ -59,6 +66,7 @@ void PrintStatistics(const VRenderJobResult& r, bool json) {
         g.Add("polygons", VInfo::Number(double(r.polygons)));
         g.Add("scene_bytes", VInfo::Number(double(r.sceneBytes)));
         g.Add("octree_bytes", VInfo::Number(double(r.octreeBytes)));
+        g.Add("load_seconds", VInfo::Number(loadSeconds));
         g.Add("prepare_seconds", VInfo::Number(r.prepareSeconds));
         g.Add("octree_seconds", VInfo::Number(r.octreeSeconds));
         g.Add("trace_seconds", VInfo::Number(r.traceSeconds));
@@ -82,9 +90,10 @@ void PrintStatistics(const VRenderJobResult& r, bool json) {
     std::printf("Polygons: %zu (%.0f bytes each for the tracer, %.0f for the octree)\n", r.polygons,
                 r.polygons ? double(r.sceneBytes) / double(r.polygons) : 0.0,
                 r.polygons ? double(r.octreeBytes) / double(r.polygons) : 0.0);
-    std::printf("Time: %.3f s (prepare %.3f, octree %.3f, trace %.3f, write %.3f), %.0f rays/s\n",
-                seconds, r.prepareSeconds, r.octreeSeconds, r.traceSeconds, r.writeSeconds,
-                raysPerSecond);
+    std::printf("Time: %.3f s (load %.3f, prepare %.3f, octree %.3f, trace %.3f, write %.3f), "
+                "%.0f rays/s\n",
+                seconds, loadSeconds, r.prepareSeconds, r.octreeSeconds, r.traceSeconds,
+                r.writeSeconds, raysPerSecond);
 }
 
 int RunRender(const VRenderOptions& options) {
@@ -92,12 +101,20 @@ int RunRender(const VRenderOptions& options) {
     VCliShell shell;
     VNewRootCounters counters;
     int code = kExitOk;
+    const auto openStarted = std::chrono::steady_clock::now();
     std::string error;
-    auto workspace = OpenWorkspace(options.workspace, app, counters, shell, code, error);
+    auto workspace =
+        OpenWorkspace(options.workspace, app, counters, shell, code, error, options.threads);
     if (!workspace) {
         PrintError(error);
         return code;
     }
+    const double loadSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - openStarted).count();
+    struct KeepAtExit {
+        std::unique_ptr<CVeltraxDoc>& doc;
+        ~KeepAtExit() { workspaceKeptAtExit = doc.release(); }
+    } keep{workspace};
     VCamera* camera = ChooseCamera(*workspace, options.camera);
     if (!camera) {
         PrintError(options.camera.empty()
@@ -127,7 +144,7 @@ int RunRender(const VRenderOptions& options) {
     VRenderJobResult result = job.Run(&bar, jobOptions);
     bar.Finish();
     if (result.cancelled) PrintError("cancelled: the rest of the picture is white");
-    if (options.stats) PrintStatistics(result, options.json);
+    if (options.stats) PrintStatistics(result, loadSeconds, options.json);
     if (!result.pictureWritten) return kExitFailed;
     if (!options.stats || options.json)
         std::fprintf(stderr, "veltrax-render: wrote %s (%d x %d)\n", result.picturePath.c_str(),

@@ -34,7 +34,7 @@ VAppDirectory AppDirectoryFor(const std::string& path) {
 
 std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDirectory& app,
                                            VNewRootCounters& counters, VShell& shell, int& exitCode,
-                                           std::string& error) {
+                                           std::string& error, int threads) {
     std::ifstream probe(path, std::ios::binary);
     if (!probe || IsDirectory(path)) {
         exitCode = kExitMissingFile;
@@ -42,6 +42,7 @@ std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDi
         return nullptr;
     }
     auto doc = std::make_unique<CVeltraxDoc>(app, counters);
+    doc->SetLoadThreads(threads);
     VCliShell quiet;
     quiet.quiet = true;
     if (!doc->OnOpenDocument(path, quiet)) {

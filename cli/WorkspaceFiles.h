@@ -26,10 +26,11 @@ enum VExitCode : int {
 /// program's own.
 VAppDirectory AppDirectoryFor(const std::string& path);
 
-/// Opens a workspace document; on failure gives the exit code and a one-line reason.
+/// Opens a workspace document, reading its form files on `threads` threads (0: one per
+/// core); on failure gives the exit code and a one-line reason.
 std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDirectory& app,
                                            VNewRootCounters& counters, VShell& shell, int& exitCode,
-                                           std::string& error);
+                                           std::string& error, int threads = 0);
 
 /// The camera to render: the one named, or the first Camera view's camera that is one of
 /// the workspace's cameras, or the first camera among the roots; null when there is none.

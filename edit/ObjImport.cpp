@@ -308,11 +308,15 @@ VObjImportResult ImportObj(const std::string& objPath, CVeltraxDoc& workspace,
     std::set<std::string> used;
     for (const VObjGroup& g : model.groups)
         for (const VObjRun& r : g.runs)
-            if (!r.material.empty()) used.insert(r.material);
+            used.insert(r.material);
+    // Faces before any usemtl get a material of their own with the MTL defaults (a
+    // layer's default material is black).
     for (const std::string& name : used) {
         CMaterialDoc doc;
         auto it = known.find(name);
-        if (it == known.end()) {
+        if (name.empty()) {
+            ApplyMtl(VObjMaterial{}, doc);
+        } else if (it == known.end()) {
             result.warnings.push_back(objName + ": material \"" + name +
                                       "\" is not in any material library; it gets the defaults");
             VObjMaterial plain;
@@ -341,8 +345,9 @@ VObjImportResult ImportObj(const std::string& objPath, CVeltraxDoc& workspace,
                 }
             }
         }
-        std::string fileName =
-            FreeName(materialDir, stem + "-" + FileNamePart(name), ".MAT", takenMaterials);
+        std::string fileName = FreeName(
+            materialDir, stem + "-" + (name.empty() ? std::string("DEFAULT") : FileNamePart(name)),
+            ".MAT", takenMaterials);
         materialFiles[name] = fileName;
         pending.push_back({materialDir + fileName, doc.SaveToBytes()});
         result.materialFiles.push_back(fileName);

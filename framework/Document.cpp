@@ -6,6 +6,7 @@
 #include "framework/Shell.h"
 #include "model/ArchiveStream.h"
 #include "model/MemoryFile.h"
+#include "model/StreamError.h"
 
 #include <new>
 
@@ -144,4 +145,29 @@ bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
     }
     shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
     return false;
+}
+
+namespace {
+/// The whole document in one step.
+class WholeDocumentSnapshot : public VSnapshotJob {
+public:
+    explicit WholeDocumentSnapshot(VDocument& document) : document(document) {}
+    bool Step() override {
+        parts.push_back({"document", document.SaveToBytes()});
+        return true;
+    }
+
+private:
+    VDocument& document;
+};
+} // namespace
+
+std::unique_ptr<VSnapshotJob> VDocument::BeginSnapshot() {
+    return std::make_unique<WholeDocumentSnapshot>(*this);
+}
+
+void VDocument::RestoreSnapshot(const std::vector<VSnapshotPart>& parts) {
+    const VSnapshotPart* document = FindSnapshotPart(parts, "document");
+    if (!document) throw VStreamError(VStreamCause::BadClass);
+    LoadFromBytes(document->bytes);
 }

@@ -6,7 +6,10 @@
 #include "framework/UndoHistory.h"
 #include "model/CObject.h"
 
+#include "framework/DocumentSnapshot.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +37,13 @@ public:
 
     bool IsModified() const { return modified; }
     /// Marks the document modified (or clean); the title follows.
-    void SetModifiedFlag(bool flag = true) { modified = flag; }
+    void SetModifiedFlag(bool flag = true) {
+        modified = flag;
+        ++changeCount;
+    }
+    /// Grows with every SetModifiedFlag call: a snapshot taken in steps is consistent when
+    /// the count did not move between its first and last step.
+    uint64_t ChangeCount() const { return changeCount; }
     /// Whether a save keeps the file it replaces as `<name>.BAK` (the application turns
     /// it on from its settings; off for documents made elsewhere).
     bool KeepsBackup() const { return keepBackup; }
@@ -69,12 +78,20 @@ public:
     /// Writes the document into bytes (stream errors are thrown).
     std::vector<uint8_t> SaveToBytes();
 
+    /// Starts a snapshot for autosave; by default one step that takes SaveToBytes as the
+    /// part "document". Documents spread over several files add a part per file.
+    virtual std::unique_ptr<VSnapshotJob> BeginSnapshot();
+    /// Replaces the content by a snapshot's (stream errors are thrown); the caller marks
+    /// the document modified.
+    virtual void RestoreSnapshot(const std::vector<VSnapshotPart>& parts);
+
 private:
     std::string title;
     std::string pathName;
     bool modified = false;
     VUndoHistory history;
     bool keepBackup = false;
+    uint64_t changeCount = 0;
 };
 
 /// The text shown when opening (loading) or saving a file failed.

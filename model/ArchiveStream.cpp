@@ -115,8 +115,8 @@ void VArchiveStream::WriteObject(const CObject* object) {
     }
     const VClassInfo& cls = object->GetRuntimeClass();
     if (cls.schema == kCreateOnlySchema) throw VStreamError(VStreamCause::NotSupported);
-    if (auto it = storedObjects.find(object); it != storedObjects.end()) {
-        WriteWord(it->second);
+    if (const uint32_t* index = storedObjects.Find(object)) {
+        WriteWord(uint16_t(*index));
         return;
     }
     if (auto it = storedClasses.find(&cls); it != storedClasses.end()) {
@@ -129,7 +129,9 @@ void VArchiveStream::WriteObject(const CObject* object) {
         WriteRaw(cls.name, length);
         storedClasses[&cls] = NextStoreIndex();
     }
-    storedObjects[object] = NextStoreIndex();
+    const uint16_t index = NextStoreIndex();
+    bool found = false;
+    storedObjects.Slot(object, found) = index;
     const_cast<CObject*>(object)->Serialize(*this);
 }
 
@@ -177,34 +179,37 @@ CObject* VArchiveStream::ReadObject(const VClassInfo* expected) {
     // destructor deletes it with the other unclaimed objects.
     CObject* object = cls->create();
     loaded.push_back(LoadEntry{nullptr, object});
-    created.emplace(object, Ownership::Reading);
+    bool found = false;
+    created.Slot(object, found) = Reading;
     ++nesting;
     object->Serialize(*this);
     --nesting;
-    created[object] = Ownership::Unclaimed;
+    *created.Find(object) = Unclaimed;
     return object;
 }
 
 void VArchiveStream::ClaimOwnership(const CObject* object) {
-    auto it = created.find(object);
-    if (it == created.end() || it->second != Ownership::Unclaimed)
-        throw VStreamError(VStreamCause::BadClass);
-    it->second = Ownership::Claimed;
+    uint32_t* state = created.Find(object);
+    if (!state || *state != Unclaimed) throw VStreamError(VStreamCause::BadClass);
+    *state = Claimed;
 }
 
 bool VArchiveStream::IsUnclaimed(const CObject* object) const {
-    auto it = created.find(object);
-    return it != created.end() && it->second == Ownership::Unclaimed;
+    const uint32_t* state = created.Find(object);
+    return state && *state == Unclaimed;
 }
 
 void VArchiveStream::FinishLoad() {
-    for (const auto& [object, state] : created)
-        if (state != Ownership::Claimed) throw VStreamError(VStreamCause::BadClass);
+    bool allClaimed = true;
+    created.ForEach(
+        [&](const void*, uint32_t state) { allClaimed = allClaimed && state == Claimed; });
+    if (!allClaimed) throw VStreamError(VStreamCause::BadClass);
     finished = true;
 }
 
 VArchiveStream::~VArchiveStream() {
     if (finished) return;
-    for (const auto& [object, state] : created)
-        if (state != Ownership::Claimed) delete object;
+    created.ForEach([](const void* object, uint32_t state) {
+        if (state != Claimed) delete static_cast<const CObject*>(object);
+    });
 }

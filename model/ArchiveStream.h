@@ -3,6 +3,7 @@
 
 #include "model/ByteFile.h"
 #include "model/CObject.h"
+#include "model/PointerIndex.h"
 #include "model/StreamError.h"
 
 #include <cstdint>
@@ -94,11 +95,11 @@ private:
     VByteFile& file;
     Mode mode;
     uint32_t nextIndex = 1;
-    std::unordered_map<const CObject*, uint16_t> storedObjects;
+    VPointerIndex storedObjects; // object -> its index
     std::unordered_map<const VClassInfo*, uint16_t> storedClasses;
     std::vector<LoadEntry> loaded{LoadEntry{}}; // index 0: null
-    enum class Ownership { Reading, Unclaimed, Claimed };
-    std::unordered_map<const CObject*, Ownership> created;
+    enum Ownership : uint32_t { Reading, Unclaimed, Claimed };
+    VPointerIndex created; // every object this load created -> its Ownership
     bool finished = false;
     int nesting = 0;
 };

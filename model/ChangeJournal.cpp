@@ -6,7 +6,10 @@
 #include "model/ObList.h"
 #include "model/ValueRecord.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <list>
 
 namespace {
 /// Suspends recording for the life of the guard (replays and discards change
@@ -30,26 +33,24 @@ VChangeJournal::~VChangeJournal() {
     current->Discard(*this, true);
 }
 
-void VChangeJournal::Selected(VObList& list, VDrawable* item, bool flag, bool moved, size_t from) {
+void VChangeJournal::Selected(VObList& list, VDrawable* item, bool flag, bool moved,
+                              VDrawable* next) {
     using K = VJournalRecord::OpKind;
-    current->ops.push_back(
-        {&list, item, uint32_t(from), flag ? K::Select : K::Deselect, moved, false});
+    current->ops.push_back({&list, item, next, flag ? K::Select : K::Deselect, moved, false});
 }
 
-void VChangeJournal::MovedToHead(VObList& list, VDrawable* item, size_t from) {
-    current->ops.push_back(
-        {&list, item, uint32_t(from), VJournalRecord::OpKind::MoveToHead, true, false});
+void VChangeJournal::MovedToHead(VObList& list, VDrawable* item, VDrawable* next) {
+    current->ops.push_back({&list, item, next, VJournalRecord::OpKind::MoveToHead, true, false});
 }
 
 void VChangeJournal::Added(VObList& list, VDrawable* item, bool atHead) {
     using K = VJournalRecord::OpKind;
-    current->ops.push_back({&list, item, 0, atHead ? K::AddHead : K::AddTail, false, false});
+    current->ops.push_back({&list, item, nullptr, atHead ? K::AddHead : K::AddTail, false, false});
     current->Track(list, item, +1);
 }
 
-void VChangeJournal::Removed(VObList& list, VDrawable* item, size_t from, bool wasSelected) {
-    current->ops.push_back(
-        {&list, item, uint32_t(from), VJournalRecord::OpKind::Remove, false, wasSelected});
+void VChangeJournal::Removed(VObList& list, VDrawable* item, VDrawable* next, bool wasSelected) {
+    current->ops.push_back({&list, item, next, VJournalRecord::OpKind::Remove, false, wasSelected});
     current->Track(list, item, -1);
 }
 
@@ -60,7 +61,8 @@ void VChangeJournal::Touch(VDrawable* item) {
     uint32_t before = uint32_t(current->bytes.size());
     VValueWriter out(current->bytes);
     item->SaveValues(out);
-    current->values.push_back({item, nullptr, before, 0});
+    current->values.push_back(
+        {item, nullptr, before, 0, uint32_t(current->bytes.size()) - before, 0});
 }
 
 void VChangeJournal::Touch(VValueHolder* holder) {
@@ -70,7 +72,8 @@ void VChangeJournal::Touch(VValueHolder* holder) {
     uint32_t before = uint32_t(current->bytes.size());
     VValueWriter out(current->bytes);
     holder->SaveValues(out);
-    current->values.push_back({nullptr, holder, before, 0});
+    current->values.push_back(
+        {nullptr, holder, before, 0, uint32_t(current->bytes.size()) - before, 0});
 }
 
 bool VChangeJournal::HasChanges() const {
@@ -87,6 +90,11 @@ bool VChangeJournal::Holds(const VDrawable* element) const {
 std::unique_ptr<VJournalRecord> VChangeJournal::Cut() {
     if (current->IsEmpty()) return nullptr;
     current->SaveAfter();
+    current->DropUnchangedValues();
+    if (!current->ChangesContent()) {
+        current->bytes.clear(); // no value is left to restore
+        return nullptr;
+    }
     std::unique_ptr<VJournalRecord> record = std::move(current);
     current = std::make_unique<VJournalRecord>();
     return record;
@@ -114,6 +122,22 @@ void VJournalRecord::Track(VObList& list, VDrawable* item, int delta) {
     it->second.net += delta;
 }
 
+void VJournalRecord::DropUnchangedValues() {
+    std::erase_if(values, [this](const Value& value) {
+        return value.beforeSize == value.afterSize &&
+               std::memcmp(bytes.data() + value.before, bytes.data() + value.after,
+                           value.beforeSize) == 0;
+    });
+}
+
+bool VJournalRecord::ChangesContent() const {
+    if (!values.empty()) return true;
+    return std::any_of(ops.begin(), ops.end(), [](const Op& op) {
+        return op.kind == OpKind::AddHead || op.kind == OpKind::AddTail ||
+               op.kind == OpKind::Remove;
+    });
+}
+
 void VJournalRecord::SaveAfter() {
     for (Value& value : values) {
         value.after = uint32_t(bytes.size());
@@ -122,22 +146,58 @@ void VJournalRecord::SaveAfter() {
             value.item->SaveValues(out);
         else
             value.holder->SaveValues(out);
+        value.afterSize = uint32_t(bytes.size()) - value.after;
     }
     touched.clear();
 }
 
 namespace {
-std::list<VDrawable*>::iterator At(std::list<VDrawable*>& items, size_t index) {
-    auto it = items.begin();
-    std::advance(it, std::min(index, items.size()));
-    return it;
-}
+using Items = std::list<VDrawable*>;
+
+/// Finds the nodes of members during one replay. A list with few operations
+/// is searched; one with many gets a map of its nodes, built once (list
+/// nodes stay valid while they are spliced).
+class VNodeFinder {
+public:
+    explicit VNodeFinder(std::unordered_map<VObList*, size_t> counts) : counts(std::move(counts)) {}
+
+    Items::iterator Find(VObList* list, Items& items, VDrawable* item) {
+        if (!item) return items.end();
+        if (counts[list] <= kSearchLimit) return std::find(items.begin(), items.end(), item);
+        auto [found, fresh] = maps.try_emplace(list);
+        if (fresh)
+            for (auto it = items.begin(); it != items.end(); ++it)
+                found->second.emplace(*it, it);
+        auto node = found->second.find(item);
+        return node == found->second.end() ? items.end() : node->second;
+    }
+    /// Keeps a map in step with an inserted or erased member.
+    void Inserted(VObList* list, VDrawable* item, Items::iterator node) {
+        if (auto found = maps.find(list); found != maps.end()) found->second[item] = node;
+    }
+    void Erased(VObList* list, VDrawable* item) {
+        if (auto found = maps.find(list); found != maps.end()) found->second.erase(item);
+    }
+
+private:
+    static constexpr size_t kSearchLimit = 16;
+    std::unordered_map<VObList*, size_t> counts;
+    std::unordered_map<VObList*, std::unordered_map<VDrawable*, Items::iterator>> maps;
+};
 } // namespace
+
+std::unordered_map<VObList*, size_t> VJournalRecord::CountsPerList() const {
+    std::unordered_map<VObList*, size_t> counts;
+    for (const Op& op : ops)
+        ++counts[op.list];
+    return counts;
+}
 
 void VJournalRecord::Undo(VChangeJournal& journal) {
     VSuspend quiet(journal.recording);
+    VNodeFinder finder(CountsPerList());
     for (auto op = ops.rbegin(); op != ops.rend(); ++op) {
-        std::list<VDrawable*>& items = op->list->items;
+        Items& items = op->list->items;
         switch (op->kind) {
         case OpKind::Select:
         case OpKind::Deselect: {
@@ -148,23 +208,27 @@ void VJournalRecord::Undo(VChangeJournal& journal) {
                 // The item sits at the head (selected) or the tail (deselected);
                 // it goes back before the member that followed it.
                 auto node = flag ? items.begin() : std::prev(items.end());
-                items.splice(At(items, flag ? op->from + 1 : op->from), items, node);
+                items.splice(finder.Find(op->list, items, op->next), items, node);
             }
             break;
         }
         case OpKind::MoveToHead:
-            items.splice(At(items, op->from + 1), items, items.begin());
+            items.splice(finder.Find(op->list, items, op->next), items, items.begin());
             break;
         case OpKind::AddHead:
+            finder.Erased(op->list, items.front());
             items.pop_front();
             break;
         case OpKind::AddTail:
+            finder.Erased(op->list, items.back());
             items.pop_back();
             break;
-        case OpKind::Remove:
-            items.insert(At(items, op->from), op->item);
+        case OpKind::Remove: {
+            auto node = items.insert(finder.Find(op->list, items, op->next), op->item);
+            finder.Inserted(op->list, op->item, node);
             if (op->wasSelected) ++op->list->selectedCount;
             break;
+        }
         }
     }
     for (auto value = values.rbegin(); value != values.rend(); ++value) {
@@ -178,31 +242,35 @@ void VJournalRecord::Undo(VChangeJournal& journal) {
 
 void VJournalRecord::Redo(VChangeJournal& journal) {
     VSuspend quiet(journal.recording);
+    VNodeFinder finder(CountsPerList());
     for (const Op& op : ops) {
-        std::list<VDrawable*>& items = op.list->items;
+        Items& items = op.list->items;
         switch (op.kind) {
         case OpKind::Select:
         case OpKind::Deselect: {
             bool flag = op.kind == OpKind::Select;
             op.item->selected = flag ? 1 : 0;
             op.list->selectedCount += flag ? 1 : -1;
-            if (op.moved) {
-                auto node = At(items, op.from);
+            if (auto node = finder.Find(op.list, items, op.item); op.moved && node != items.end())
                 items.splice(flag ? items.begin() : items.end(), items, node);
-            }
             break;
         }
         case OpKind::MoveToHead:
-            items.splice(items.begin(), items, At(items, op.from));
+            if (auto node = finder.Find(op.list, items, op.item); node != items.end())
+                items.splice(items.begin(), items, node);
             break;
         case OpKind::AddHead:
             items.push_front(op.item);
+            finder.Inserted(op.list, op.item, items.begin());
             break;
         case OpKind::AddTail:
             items.push_back(op.item);
+            finder.Inserted(op.list, op.item, std::prev(items.end()));
             break;
         case OpKind::Remove:
-            items.erase(At(items, op.from));
+            if (auto node = finder.Find(op.list, items, op.item); node != items.end())
+                items.erase(node);
+            finder.Erased(op.list, op.item);
             if (op.wasSelected) --op.list->selectedCount;
             break;
         }

@@ -44,15 +44,18 @@ public:
     bool IsRecording() const { return recording; }
 
     // Reports of the lists (VObList calls them).
-    /// The item's selected flag changed (became `flag`); `from` is its place
-    /// before, when the change moved it to the head (flag) or the tail (!flag).
-    void Selected(VObList& list, VDrawable* item, bool flag, bool moved, size_t from);
-    /// The item was moved from place `from` to the head.
-    void MovedToHead(VObList& list, VDrawable* item, size_t from);
+    // The place an item left is given by the member that followed it (`next`,
+    // null when it was the last), which stays in the list while later
+    // operations are undone in reverse order.
+    /// The item's selected flag changed (became `flag`); `moved` when the
+    /// change moved it to the head (flag) or the tail (!flag) from before `next`.
+    void Selected(VObList& list, VDrawable* item, bool flag, bool moved, VDrawable* next);
+    /// The item was moved to the head from before `next`.
+    void MovedToHead(VObList& list, VDrawable* item, VDrawable* next);
     /// The item was inserted at the head or the tail.
     void Added(VObList& list, VDrawable* item, bool atHead);
-    /// The item was removed from place `from`; it was selected or not.
-    void Removed(VObList& list, VDrawable* item, size_t from, bool wasSelected);
+    /// The item was removed from before `next`; it was selected or not.
+    void Removed(VObList& list, VDrawable* item, VDrawable* next, bool wasSelected);
 
     /// The item is about to change its own values (position, frame, name...):
     /// the first touch since the last cut saves them.
@@ -65,7 +68,9 @@ public:
     /// cut and so belongs to the journal.
     bool Holds(const VDrawable* element) const;
     /// Ends the current record: the values touched are saved once more (their
-    /// "after" state) and the record is returned; null when nothing changed.
+    /// "after" state) and the record is returned. Null, with the record kept
+    /// going, when it changed no content (only selections and order, or
+    /// values touched but left as they were): selections belong to the next step.
     std::unique_ptr<VJournalRecord> Cut();
     /// Undoes what was recorded since the last cut and forgets it.
     void Revert();
@@ -107,7 +112,7 @@ private:
     struct Op {
         VObList* list;
         VDrawable* item;
-        uint32_t from;
+        VDrawable* next; // the member the item stood before (null: the tail)
         OpKind kind;
         bool moved;       // Select/Deselect: the item changed its place
         bool wasSelected; // Remove
@@ -117,6 +122,8 @@ private:
         VValueHolder* holder;
         uint32_t before; // offsets into bytes
         uint32_t after;
+        uint32_t beforeSize;
+        uint32_t afterSize;
     };
     /// Ownership of one element of an owning list over the record.
     struct Membership {
@@ -125,7 +132,13 @@ private:
     };
 
     void Track(VObList& list, VDrawable* item, int delta);
+    /// How many operations each list has (to choose how to find its nodes).
+    std::unordered_map<VObList*, size_t> CountsPerList() const;
     void SaveAfter();
+    /// Drops the values whose after state equals their before state.
+    void DropUnchangedValues();
+    /// True when an element was added or removed or a value changed.
+    bool ChangesContent() const;
 
     std::vector<Op> ops;
     std::vector<Value> values;

@@ -14,43 +14,39 @@ VChangeJournal* VObList::Recording() const {
     return journal && journal->IsRecording() ? journal : nullptr;
 }
 
+VDrawable* VObList::After(Node node) const {
+    Node next = std::next(node);
+    return next == items.end() ? nullptr : *next;
+}
+
 int VObList::Select(VDrawable* item, bool flag) {
+    Node node = Find(item);
+    if (node != items.end()) return SelectAt(node, flag);
     int d = item->SetSelected(flag);
     selectedCount += d;
-    if (d == 0) return d;
-    bool moved = false;
-    size_t from = 0;
-    if (!fixedOrder) {
-        Node node = Find(item);
-        if (node != items.end()) {
-            moved = true;
-            if (Recording()) from = size_t(std::distance(items.begin(), node));
-            if (d > 0)
-                items.splice(items.begin(), items, node);
-            else
-                items.splice(items.end(), items, node);
-        }
-    }
-    if (VChangeJournal* j = Recording()) j->Selected(*this, item, d > 0, moved, from);
+    if (VChangeJournal* j = Recording(); j && d != 0)
+        j->Selected(*this, item, d > 0, false, nullptr);
     return d;
 }
 
-void VObList::AddHead(VDrawable* item) {
-    items.push_front(item);
-    if (journal) item->AttachJournal(journal);
-    if (VChangeJournal* j = Recording()) j->Added(*this, item, true);
+int VObList::SelectAt(Node node, bool flag) {
+    int d = (*node)->SetSelected(flag);
+    Follow(node, d);
+    return d;
 }
 
-void VObList::AddTail(VDrawable* item) {
-    items.push_back(item);
-    if (journal) item->AttachJournal(journal);
-    if (VChangeJournal* j = Recording()) j->Added(*this, item, false);
+void VObList::Follow(Node node, int change) {
+    selectedCount += change;
+    if (change == 0) return;
+    if (VChangeJournal* j = Recording())
+        j->Selected(*this, *node, change > 0, !fixedOrder, fixedOrder ? nullptr : After(node));
+    if (fixedOrder) return;
+    items.splice(change > 0 ? items.begin() : items.end(), items, node);
 }
 
-void VObList::AttachJournal(VChangeJournal* newJournal) {
-    journal = newJournal;
-    for (VDrawable* item : items)
-        item->AttachJournal(newJournal);
+void VObList::FollowSelection(VDrawable* item, int change) {
+    Node node = Find(item);
+    if (node != items.end()) Follow(node, change);
 }
 
 void VObList::KeepFirstSelected() {
@@ -73,8 +69,7 @@ void VObList::KeepFirstSelected() {
 VObList::Node VObList::RemoveMember(Node node) {
     bool wasSelected = (*node)->IsSelected();
     if (wasSelected) --selectedCount;
-    if (VChangeJournal* j = Recording())
-        j->Removed(*this, *node, size_t(std::distance(items.begin(), node)), wasSelected);
+    if (VChangeJournal* j = Recording()) j->Removed(*this, *node, After(node), wasSelected);
     return items.erase(node);
 }
 
@@ -112,9 +107,26 @@ void VObList::MoveToHead(VDrawable* item) {
     if (fixedOrder) return;
     Node node = Find(item);
     if (node == items.end()) return;
-    if (VChangeJournal* j = Recording())
-        j->MovedToHead(*this, item, size_t(std::distance(items.begin(), node)));
+    if (VChangeJournal* j = Recording()) j->MovedToHead(*this, item, After(node));
     items.splice(items.begin(), items, node);
+}
+
+void VObList::AddHead(VDrawable* item) {
+    items.push_front(item);
+    if (journal) item->AttachJournal(journal);
+    if (VChangeJournal* j = Recording()) j->Added(*this, item, true);
+}
+
+void VObList::AddTail(VDrawable* item) {
+    items.push_back(item);
+    if (journal) item->AttachJournal(journal);
+    if (VChangeJournal* j = Recording()) j->Added(*this, item, false);
+}
+
+void VObList::AttachJournal(VChangeJournal* newJournal) {
+    journal = newJournal;
+    for (VDrawable* item : items)
+        item->AttachJournal(newJournal);
 }
 
 void VObList::RemoveAll() {

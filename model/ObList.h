@@ -35,6 +35,13 @@ public:
     /// Selects or deselects a member through its SetSelected; keeps the count and
     /// the order; returns what SetSelected returned.
     int Select(VDrawable* item, bool flag);
+    /// Select for the member at a node, without searching for it (the node stays
+    /// valid; it moves to the head or the tail).
+    int SelectAt(Node node, bool flag);
+    /// Keeps the count and order for a member whose selection changed by `change`
+    /// (+1 or -1, as SetSelected reports) without going through the list (a root
+    /// selected through the list of its own elements).
+    void FollowSelection(VDrawable* item, int change);
     /// When two or more members are selected, deselects all but the first selected one.
     void KeepFirstSelected();
     /// Removes a node; the count drops when its member was selected. Returns the next node.
@@ -93,9 +100,12 @@ public:
 
 private:
     friend class VJournalRecord;
+    void Follow(Node node, int change);
     void SerializeMembers(VArchiveStream& ar, const VClassInfo& memberClass, bool owning);
     /// The journal when it records, else null.
     VChangeJournal* Recording() const;
+    /// The member after a node (null at the tail).
+    VDrawable* After(Node node) const;
 
     std::list<VDrawable*> items;
     VChangeJournal* journal = nullptr;

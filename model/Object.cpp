@@ -8,6 +8,7 @@
 #include "model/Layer.h"
 #include "model/MemoryFile.h"
 #include "model/Point.h"
+#include "model/PointerIndex.h"
 #include "model/Polygon.h"
 #include "model/ValueRecord.h"
 
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <filesystem>
 #include <new>
-#include <unordered_set>
 
 VELTRAX_IMPLEMENT_SERIAL(VObject, VRoot::classInfo, 0);
 
@@ -318,29 +318,37 @@ void VObject::SerializeBody(VArchiveStream& ar) {
 }
 
 void VObject::CheckPolygonPoints() const {
-    std::unordered_set<const VDrawable*> own(points.begin(), points.end());
+    VPointerIndex own;
+    own.Reset(points.GetCount());
+    bool found = false;
+    for (const VDrawable* point : points)
+        own.Slot(point, found);
     for (const VDrawable* layer : layers)
         for (const VDrawable* polygon : static_cast<const VLayer*>(layer)->Polygons())
             for (const VDrawable* point : static_cast<const VPolygon*>(polygon)->Points())
-                if (!own.count(point)) throw VStreamError(VStreamCause::BadClass);
+                if (!own.Contains(point)) throw VStreamError(VStreamCause::BadClass);
 }
 
 void VObject::SalvageAfterFailedRead(VArchiveStream& ar) {
     // Complete layers and polygons are owned already; a polygon may still use
     // points that the file had not listed yet (they come after the layers).
     // Those are taken into the form; references to anything else are dropped.
-    std::unordered_set<const VDrawable*> own(points.begin(), points.end());
+    VPointerIndex own;
+    own.Reset(points.GetCount());
+    bool found = false;
+    for (const VDrawable* point : points)
+        own.Slot(point, found);
     for (VDrawable* layer : layers)
         for (VDrawable* d : static_cast<VLayer*>(layer)->Polygons()) {
             VObList& refs = static_cast<VPolygon*>(d)->Points();
             for (auto it = refs.begin(); it != refs.end();) {
                 VDrawable* point = *it;
-                if (!own.count(point) && ar.IsUnclaimed(point)) {
+                if (!own.Contains(point) && ar.IsUnclaimed(point)) {
                     ar.ClaimOwnership(point);
                     points.AddTail(point);
-                    own.insert(point);
+                    own.Slot(point, found);
                 }
-                it = own.count(point) ? std::next(it) : refs.RemoveMember(it);
+                it = own.Contains(point) ? std::next(it) : refs.RemoveMember(it);
             }
         }
     reserved.DeleteAll();
@@ -371,6 +379,12 @@ bool VObject::ReadBody(const std::vector<uint8_t>& bytes) {
         }
     }
     RefreshDerived();
+    return ok;
+}
+
+bool VObject::LoadFormBody(const std::vector<uint8_t>& bytes) {
+    bool ok = ReadBody(bytes);
+    if (!master) formFileUnreadable = !ok;
     return ok;
 }
 

@@ -161,6 +161,9 @@ public:
     /// Reads the geometry from the form file (the master's for a clone). False,
     /// with the path it tried, when the file could not be opened or read.
     bool LoadFormFile(const VAppDirectory& app, std::string& triedPath);
+    /// Reads the geometry from a form file body held in memory (an autosave's copy of the
+    /// file the form, or for a clone its master, would read), as LoadFormFile would.
+    bool LoadFormBody(const std::vector<uint8_t>& bytes);
     /// True when the form's own form file could not be read when it was loaded:
     /// saving must then leave that file alone.
     bool FormFileUnreadable() const { return formFileUnreadable; }

@@ -3,6 +3,7 @@
 
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
+#include "framework/ParallelFor.h"
 #include "framework/Shell.h"
 #include "model/AppDirectory.h"
 #include "model/ArchiveStream.h"
@@ -203,12 +204,26 @@ void CVeltraxDoc::ResolveViewCameras(VArchiveStream& ar) {
 }
 
 void CVeltraxDoc::LoadFormFiles() {
-    for (VDrawable* root : roots) {
-        if (!root->IsKindOf(VObject::classInfo)) continue;
+    // Each form reads its own file (or snapshot body) into its own objects, so they are
+    // read side by side; the messages follow in root order as one after another gives them.
+    std::vector<VObject*> forms;
+    for (VDrawable* root : roots)
+        if (root->IsKindOf(VObject::classInfo)) forms.push_back(static_cast<VObject*>(root));
+    std::vector<std::string> failed(forms.size()); // the name to report, when not read
+    ParallelFor(forms.size(), loadThreads, [&](size_t i) {
+        VObject* form = forms[i];
+        if (formBodies) {
+            const VObject* source = form->GetMaster() ? form->GetMaster() : form;
+            if (const VSnapshotPart* body = FindSnapshotPart(*formBodies, source->GetFileName())) {
+                if (!form->LoadFormBody(body->bytes)) failed[i] = source->GetFileName();
+                return;
+            }
+        }
         std::string path;
-        if (!static_cast<VObject*>(root)->LoadFormFile(app, path))
-            Report(FormFileUnreadableMessage(path));
-    }
+        if (!form->LoadFormFile(app, path)) failed[i] = path;
+    });
+    for (const std::string& name : failed)
+        if (!name.empty()) Report(FormFileUnreadableMessage(name));
 }
 
 bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
@@ -337,6 +352,51 @@ std::unique_ptr<VObject> CVeltraxDoc::MakeNewForm() {
     form->SetName(formName);
     form->SetExternalName(formName);
     return form;
+}
+
+namespace {
+/// The workspace record first, then a form file body per step.
+class WorkspaceSnapshot : public VSnapshotJob {
+public:
+    explicit WorkspaceSnapshot(CVeltraxDoc& workspace) : workspace(workspace) {
+        for (VDrawable* root : workspace.Roots())
+            if (root->IsKindOf(VObject::classInfo)) {
+                auto* form = static_cast<VObject*>(root);
+                if (!form->IsClone() && !form->FormFileUnreadable()) forms.push_back(form);
+            }
+    }
+    bool Step() override {
+        if (parts.empty()) {
+            parts.push_back({"document", workspace.SaveToBytes()});
+        } else if (next < forms.size()) {
+            VObject* form = forms[next++];
+            parts.push_back({form->GetFileName(), form->BodyBytes()});
+        }
+        return next == forms.size();
+    }
+
+private:
+    CVeltraxDoc& workspace;
+    std::vector<VObject*> forms;
+    size_t next = 0;
+};
+} // namespace
+
+std::unique_ptr<VSnapshotJob> CVeltraxDoc::BeginSnapshot() {
+    return std::make_unique<WorkspaceSnapshot>(*this);
+}
+
+void CVeltraxDoc::RestoreSnapshot(const std::vector<VSnapshotPart>& parts) {
+    const VSnapshotPart* document = FindSnapshotPart(parts, "document");
+    if (!document) throw VStreamError(VStreamCause::BadClass);
+    formBodies = &parts;
+    try {
+        LoadFromBytes(document->bytes);
+    } catch (...) {
+        formBodies = nullptr;
+        throw;
+    }
+    formBodies = nullptr;
 }
 
 void CVeltraxDoc::UpdateAllViews(uint32_t hint, VDrawable* object) {

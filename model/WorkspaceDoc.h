@@ -155,10 +155,18 @@ public:
     /// Sets every form's clone count to the number of forms that name it as master
     /// (a form naming itself stops being a clone): the counts a file holds are not trusted.
     void RecountClones();
+    /// Autosave: the workspace file, then one form file body per step (forms whose file
+    /// could not be read are left out: their files stay the user's).
+    std::unique_ptr<VSnapshotJob> BeginSnapshot() override;
+    /// Recovery: the workspace file, with the form bodies of the snapshot in place of the
+    /// form files on disk (a form the snapshot lacks reads its file as usual).
+    void RestoreSnapshot(const std::vector<VSnapshotPart>& parts) override;
 
     /// Messages of the last load that had no shell to go to (form files that
     /// could not be read); taken by the caller.
     std::vector<std::string> TakeLoadMessages();
+    /// Threads that read form files on opening (0: one per core, 1: one after another).
+    void SetLoadThreads(int threads) { loadThreads = threads; }
 
 private:
     /// Gives the views the cameras they read: workspace cameras stay the roots',
@@ -173,6 +181,7 @@ private:
 
     const VAppDirectory& app;
     VNewRootCounters& counters;
+    int loadThreads = 0;
     std::string name;
     std::string description;
     VObList roots{VObList::Owning{}};
@@ -201,6 +210,8 @@ private:
     VWorkspaceViews* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;
+    /// While a snapshot is restored: form file bodies by form file name.
+    const std::vector<VSnapshotPart>* formBodies = nullptr;
     std::vector<std::string> loadMessages;
 };
 

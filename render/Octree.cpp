@@ -1,14 +1,23 @@
-// Octree construction: the scene box, node splitting with the octant rules and its limits.
+// Octree construction: the scene box, node splitting with the octant rules and its limits,
+// and the parallel build that gives the same tree as splitting one node after another.
 #include "render/Octree.h"
+
+#include "framework/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 constexpr double kEmptyBox = 100000000000000.0; // 1e14
+/// Below this many polygons one thread builds the tree: starting threads costs more.
+constexpr size_t kParallelPolygons = 20000;
+/// Node numbers (1 + 8 s + k) and split indices must stay within 32 bits.
+constexpr size_t kMaxSplits = (size_t(std::numeric_limits<int32_t>::max()) - 8) / 8;
 
 void GrowBox(VBox& box, const VVec3& p) {
     // Written as the comparisons of the design so that odd values behave the same.
@@ -19,23 +28,17 @@ void GrowBox(VBox& box, const VVec3& p) {
     if (!(box.max.z >= p.z)) box.max.z = p.z;
     if (box.min.z > p.z) box.min.z = p.z;
 }
-} // namespace
 
-/// Splits nodes depth first. The lists of the eight children of the node being split at
-/// each depth live in one scratch array per depth, so the build allocates nothing per
-/// node; a child that stays a leaf moves its list into the octree's reference array.
-class VOctreeBuilder {
-public:
-    VOctreeBuilder(const VPreparedScene& scene, const VOctree::BuildOptions& options,
-                   VOctreeBuildObserver* observer, VOctree& tree)
-        : scene(scene), options(options), observer(observer), tree(tree),
-          scratch(size_t(options.depthLimit) + 1), sides(size_t(options.depthLimit) + 1) {}
-
-    void Run() {
-        // Each polygon's bounds on the three axes, once: the octants it touches follow.
-        bounds.resize(6 * scene.polygons.size());
+/// Each polygon's bounds on the three axes (min x, y, z, max x, y, z): the octants it
+/// touches follow from them.
+std::vector<double> PolygonBounds(const VPreparedScene& scene, int threads) {
+    std::vector<double> bounds(6 * scene.polygons.size());
+    constexpr size_t kChunk = 16384;
+    const size_t chunks = (scene.polygons.size() + kChunk - 1) / kChunk;
+    ParallelFor(chunks, threads, [&](size_t chunk) {
         constexpr double inf = std::numeric_limits<double>::infinity();
-        for (size_t p = 0; p < scene.polygons.size(); ++p) {
+        const size_t end = std::min(scene.polygons.size(), (chunk + 1) * kChunk);
+        for (size_t p = chunk * kChunk; p < end; ++p) {
             const VPreparedPolygon& poly = scene.polygons[p];
             double lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
             for (uint32_t c = 0; c < poly.cornerCount; ++c) {
@@ -52,35 +55,69 @@ public:
                 b[3 + a] = hi[a];
             }
         }
-        tree.root = VOctree::Node();
-        // Every insertion goes to the head of the root's list: the last polygon comes first.
-        std::vector<uint32_t> rootList(scene.polygons.size());
-        for (size_t i = 0; i < rootList.size(); ++i)
-            rootList[i] = uint32_t(rootList.size() - 1 - i);
-        held = rootList.size();
-        if (!SplitNode(VOctree::Root(), tree.box, 1, rootList)) MakeLeaf(VOctree::Root(), rootList);
+    });
+    return bounds;
+}
+} // namespace
+
+/// What a builder reports and polls while it splits: the observer itself when one thread
+/// builds; shared counters (and the observer, from the calling thread only) when several do.
+class VOctreeBuildReporter {
+public:
+    VOctreeBuildReporter(VOctreeBuildObserver* observer, bool shared)
+        : observer(observer), shared(shared), caller(std::this_thread::get_id()) {}
+    /// The builder's tree grew or shrank by `delta` (its own count is `size`).
+    void SizeChanged(uint64_t size, int64_t delta) {
+        if (!shared) {
+            if (observer) observer->OnOctreeSize(size);
+            return;
+        }
+        const uint64_t total = uint64_t(int64_t(sharedSize.fetch_add(uint64_t(delta))) + delta);
+        if (observer && std::this_thread::get_id() == caller) observer->OnOctreeSize(total);
+    }
+    /// Escape: polled once per split.
+    bool CancelRequested() {
+        if (!shared) return observer && observer->IsCancelRequested();
+        if (observer && std::this_thread::get_id() == caller && observer->IsCancelRequested())
+            cancel = true;
+        return cancel.load(std::memory_order_relaxed);
     }
 
 private:
+    VOctreeBuildObserver* observer;
+    bool shared;
+    std::thread::id caller;
+    std::atomic<uint64_t> sharedSize{0};
+    std::atomic<bool> cancel{false};
+};
+
+/// Splits nodes depth first. The lists of the eight children of the node being split at
+/// each depth live in one scratch array per depth, so the build allocates nothing per
+/// node; a child that stays a leaf moves its list into the octree's reference array.
+class VOctreeBuilder {
+public:
+    VOctreeBuilder(const double* bounds, const VOctree::BuildOptions& options,
+                   VOctreeBuildReporter& reporter, VOctree& tree)
+        : bounds(bounds), options(options), reporter(reporter), tree(tree),
+          scratch(size_t(options.depthLimit) + 1), sides(size_t(options.depthLimit) + 1) {}
+
     /// Splits a node and recurses into its children. False, with nothing changed, when
     /// memory (or the reference bound) runs out: the caller keeps the node as a leaf.
     bool SplitNode(VOctree::NodeId id, const VBox& box, int depth, std::span<const uint32_t> list) {
         const VVec3 centre = (box.min + box.max) * 0.5;
         tree.size += 8;
-        if (observer) observer->OnOctreeSize(tree.size);
+        reporter.SizeChanged(tree.size, 8);
         const size_t splitIndex = tree.splits.size();
         std::array<size_t, 9> begin{}; // child k's list is scratch[begin[k], begin[k + 1])
         std::vector<uint32_t>& lists = scratch[size_t(depth)];
         try {
             Distribute(centre, list, depth, begin);
-            // Node numbers (1 + 8 s + k) and split indices must stay within 32 bits.
-            if (splitIndex >= (size_t(std::numeric_limits<int32_t>::max()) - 8) / 8)
-                throw std::bad_alloc();
+            if (splitIndex >= kMaxSplits) throw std::bad_alloc();
             tree.splits.push_back({centre, {}});
         } catch (const std::bad_alloc&) {
             tree.splits.resize(splitIndex);
             tree.size -= 8;
-            if (observer) observer->OnOctreeSize(tree.size);
+            reporter.SizeChanged(tree.size, -8);
             outOfMemory = true; // no later split is tried: the rest stay leaves
             return false;
         }
@@ -88,7 +125,7 @@ private:
         const size_t childRefs = begin[8];
         held += childRefs;
 
-        if (!tree.cancelled && observer && observer->IsCancelRequested()) tree.cancelled = true;
+        if (!tree.cancelled && reporter.CancelRequested()) tree.cancelled = true;
         // Tested once: a child entered after Escape is still distributed, but no deeper.
         const bool splitChildren = depth < options.depthLimit && !tree.cancelled;
 
@@ -118,7 +155,7 @@ private:
             // "Some vertex above the centre" is the greatest coordinate above it, "some
             // vertex at or below" the least at or below it (values that are not numbers
             // take part in neither).
-            const double* b = bounds.data() + 6 * size_t(list[r]);
+            const double* b = bounds + 6 * size_t(list[r]);
             unsigned x = (b[3] > centre.x ? 0x0Fu : 0u) | (b[0] <= centre.x ? 0xF0u : 0u);
             unsigned y = (b[4] > centre.y ? 0x99u : 0u) | (b[1] <= centre.y ? 0x66u : 0u);
             unsigned z = (b[5] > centre.z ? 0x33u : 0u) | (b[2] <= centre.z ? 0xCCu : 0u);
@@ -130,8 +167,8 @@ private:
         begin[0] = 0;
         for (int k = 0; k < 8; ++k)
             begin[size_t(k) + 1] = begin[size_t(k)] + count[size_t(k)];
-        const size_t bytes = (tree.refs.size() + held + begin[8]) * sizeof(uint32_t) +
-                             (tree.splits.size() + 1) * sizeof(VOctree::Split);
+        const size_t bytes = MemoryCheck(begin[8]);
+        if (bytes > largestCheck) largestCheck = bytes;
         if (bytes > options.memoryLimit) throw std::bad_alloc();
         std::vector<uint32_t>& lists = scratch[size_t(depth)];
         lists.resize(begin[8]);
@@ -143,6 +180,13 @@ private:
                 lists[--end[size_t(std::countr_zero(m))]] = list[r];
     }
 
+    /// The bytes the limit is held against when a split adds `childRefs` references:
+    /// the leaves so far, the lists along the path and the nodes with the new split.
+    size_t MemoryCheck(size_t childRefs) const {
+        return (tree.refs.size() + held + childRefs) * sizeof(uint32_t) +
+               (tree.splits.size() + 1) * sizeof(VOctree::Split);
+    }
+
     void MakeLeaf(VOctree::NodeId id, std::span<const uint32_t> list) {
         if (tree.refs.size() > size_t(std::numeric_limits<int32_t>::max()) - list.size())
             throw std::length_error("octree references exceed 2^31");
@@ -152,15 +196,248 @@ private:
         tree.refs.insert(tree.refs.end(), list.begin(), list.end());
     }
 
-    const VPreparedScene& scene;
+    std::vector<uint32_t>& Scratch(int depth) { return scratch[size_t(depth)]; }
+
+    size_t held = 0; // references in lists along the current path
+    bool outOfMemory = false;
+    size_t largestCheck = 0; // the largest MemoryCheck value met
+
+private:
+    const double* bounds;
     const VOctree::BuildOptions& options;
-    VOctreeBuildObserver* observer;
+    VOctreeBuildReporter& reporter;
     VOctree& tree;
     std::vector<std::vector<uint32_t>> scratch; // per depth: the children's lists
     std::vector<std::vector<uint8_t>> sides;    // per depth: each reference's octants
-    std::vector<double> bounds;                 // per polygon: min x, y, z, max x, y, z
-    size_t held = 0;                            // references in lists along the current path
-    bool outOfMemory = false;
+};
+
+/// The build on several threads. The top levels are split level by level as one build
+/// would split them (the nodes of a level side by side), keeping their children's lists,
+/// until a level has enough nodes to share out; each node of that level is a task, built
+/// as a tree of its own on any thread. Joining copies
+/// the nodes in the order one build makes them: a split, then its children in octant
+/// order, each task's nodes and references where that child's subtree would have gone.
+/// The memory bound is then checked against the values one build would have met at each
+/// split; if any would have passed it (or memory ran out), the caller builds again on one
+/// thread, so the tree is always the one a single build gives.
+class VParallelOctreeBuild {
+public:
+    VParallelOctreeBuild(const double* bounds, const VOctree::BuildOptions& options,
+                         VOctreeBuildObserver* observer, int threads, VOctree& tree)
+        : bounds(bounds), options(options), threads(threads), tree(tree), reporter(observer, true) {
+        unbounded = options;
+        unbounded.memoryLimit = std::numeric_limits<size_t>::max();
+    }
+
+    /// True when the tree is built; false when one build must do it instead.
+    bool Run(std::span<const uint32_t> rootList) {
+        const size_t enoughTasks = size_t(kTasksPerThread) * size_t(threads);
+        // Level by level from the root: the nodes one build would split at a depth are
+        // split side by side while there are too few of them to share out, and become
+        // the tasks once there are enough (or the top is deep enough).
+        std::vector<Pending> level{{kNone, 0, tree.box, 1, rootList, rootList.size()}};
+        try {
+            while (!level.empty()) {
+                const int depth = level.front().depth;
+                if (depth > 1 && (level.size() >= enoughTasks || depth > kMaxTopDepth)) {
+                    for (const Pending& p : level)
+                        AddTask(p);
+                    break;
+                }
+                const size_t first = tops.size();
+                tops.resize(first + level.size());
+                ParallelFor(level.size(), threads,
+                            [&](size_t i) { SplitTop(level[i], tops[first + i]); });
+                for (size_t i = 0; i < level.size(); ++i) {
+                    if (level[i].parent != kNone) Link(level[i], 1, first + i);
+                    if (!cancelled && reporter.CancelRequested()) cancelled = true;
+                }
+                // Tested once per level: children met after Escape are distributed, no deeper.
+                std::vector<Pending> next;
+                if (depth < options.depthLimit && !cancelled)
+                    for (size_t i = 0; i < level.size(); ++i) {
+                        const TopSplit& s = tops[first + i];
+                        for (int k = 0; k < 8; ++k) {
+                            std::span<const uint32_t> list = s.List(k);
+                            if (list.size() > size_t(VOctree::kLeafCapacity))
+                                next.push_back({first + i, k, ChildBox(level[i].box, s.centre, k),
+                                                depth + 1, list, s.heldBefore + s.childRefs});
+                        }
+                    }
+                level = std::move(next);
+            }
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        std::atomic<bool> failed{false};
+        ParallelFor(tasks.size(), threads, [&](size_t i) {
+            Task& t = tasks[i];
+            VOctreeBuilder b(bounds, unbounded, reporter, t.tree);
+            t.tree.root = VOctree::Node();
+            if (!b.SplitNode(VOctree::Root(), t.box, t.depth, t.list) || b.outOfMemory)
+                failed = true;
+            t.largestCheck = b.largestCheck;
+        });
+        if (failed) return false;
+        return Join();
+    }
+
+private:
+    static constexpr size_t kNone = ~size_t(0);
+    /// Tasks wanted per thread, so that uneven subtrees still balance.
+    static constexpr int kTasksPerThread = 8;
+    /// The deepest level the calling side splits before the rest are tasks.
+    static constexpr int kMaxTopDepth = 5;
+
+    /// A node one build would split: child k of a top split (none for the root).
+    struct Pending {
+        size_t parent;
+        int k;
+        VBox box;
+        int depth;
+        std::span<const uint32_t> list;
+        size_t heldBefore; // references on the path when one build splits it
+    };
+    /// A node split on the calling side, with its children: leaves, top splits or tasks.
+    struct TopSplit {
+        VVec3 centre;
+        size_t childRefs = 0;
+        size_t heldBefore = 0;
+        std::vector<uint32_t> lists;
+        std::array<size_t, 9> begin{};
+        std::array<int, 8> kind{};     // 0 leaf, 1 top split, 2 task
+        std::array<size_t, 8> index{}; // its TopSplit or Task
+        std::span<const uint32_t> List(int k) const {
+            return {lists.data() + begin[size_t(k)], begin[size_t(k) + 1] - begin[size_t(k)]};
+        }
+    };
+    struct Task {
+        VBox box;
+        int depth = 0;
+        std::span<const uint32_t> list;
+        size_t heldBefore = 0; // references on the path above its root
+        VOctree tree;
+        size_t largestCheck = 0;
+        size_t splitBase = 0, refBase = 0; // where its nodes go in the whole tree
+    };
+
+    void SplitTop(const Pending& p, TopSplit& s) {
+        VOctree none;
+        VOctreeBuilder b(bounds, unbounded, reporter, none);
+        s.centre = (p.box.min + p.box.max) * 0.5;
+        s.heldBefore = p.heldBefore;
+        b.Distribute(s.centre, p.list, p.depth, s.begin);
+        s.lists = std::move(b.Scratch(p.depth));
+        s.childRefs = s.begin[8];
+        reporter.SizeChanged(0, 8);
+    }
+
+    void Link(const Pending& p, int kind, size_t index) {
+        tops[p.parent].kind[size_t(p.k)] = kind;
+        tops[p.parent].index[size_t(p.k)] = index;
+    }
+
+    void AddTask(const Pending& p) {
+        Task t;
+        t.box = p.box;
+        t.depth = p.depth;
+        t.list = p.list;
+        t.heldBefore = p.heldBefore;
+        Link(p, 2, tasks.size());
+        tasks.push_back(std::move(t));
+    }
+
+    /// Places the nodes in the order of one build and checks the memory bound as it would;
+    /// then the tasks' nodes are copied into their places side by side.
+    bool Join() {
+        size_t splits = tops.size(), refs = 0;
+        for (const TopSplit& s : tops)
+            for (int k = 0; k < 8; ++k)
+                if (s.kind[size_t(k)] == 0) refs += s.begin[size_t(k) + 1] - s.begin[size_t(k)];
+        for (const Task& t : tasks) {
+            splits += t.tree.splits.size();
+            refs += t.tree.refs.size();
+        }
+        if (splits >= kMaxSplits || refs > size_t(std::numeric_limits<int32_t>::max()))
+            return false;
+        tree.splits.resize(splits);
+        tree.refs.resize(refs);
+        splitCursor = refCursor = 0;
+        if (!Place(0, tree.root)) return false;
+        ParallelFor(tasks.size(), threads, [&](size_t i) { CopyTask(tasks[i]); });
+        tree.size = 8 * uint64_t(tree.splits.size());
+        tree.cancelled = cancelled || std::any_of(tasks.begin(), tasks.end(),
+                                                  [](const Task& t) { return t.tree.cancelled; });
+        return true;
+    }
+
+    /// Writes a top split and its leaves at the cursors and gives each task its place.
+    bool Place(size_t top, VOctree::Node& node) {
+        const TopSplit& s = tops[top];
+        const size_t check = (refCursor + s.heldBefore + s.childRefs) * sizeof(uint32_t) +
+                             (splitCursor + 1) * sizeof(VOctree::Split);
+        if (check > options.memoryLimit) return false;
+        const size_t self = splitCursor++;
+        node.link = int32_t(self);
+        tree.splits[self].centre = s.centre;
+        for (int k = 0; k < 8; ++k) {
+            const size_t i = s.index[size_t(k)];
+            VOctree::Node child;
+            if (s.kind[size_t(k)] == 0) {
+                const size_t n = s.begin[size_t(k) + 1] - s.begin[size_t(k)];
+                child.link = int32_t(-1 - int64_t(refCursor));
+                child.count = uint32_t(n);
+                std::copy_n(s.lists.begin() + ptrdiff_t(s.begin[size_t(k)]), n,
+                            tree.refs.begin() + ptrdiff_t(refCursor));
+                refCursor += n;
+            } else if (s.kind[size_t(k)] == 1) {
+                if (!Place(i, child)) return false;
+            } else {
+                Task& t = tasks[i];
+                // One build would have met each of the task's checks with the leaves and
+                // nodes made before it and the lists on the path above it added.
+                const size_t before = (refCursor + t.heldBefore) * sizeof(uint32_t) +
+                                      splitCursor * sizeof(VOctree::Split);
+                if (before + t.largestCheck > options.memoryLimit) return false;
+                t.splitBase = splitCursor;
+                t.refBase = refCursor;
+                child = Moved(t, t.tree.root);
+                splitCursor += t.tree.splits.size();
+                refCursor += t.tree.refs.size();
+            }
+            tree.splits[self].child[size_t(k)] = child;
+        }
+        return true;
+    }
+
+    static VOctree::Node Moved(const Task& t, VOctree::Node n) {
+        n.link = n.link >= 0 ? int32_t(int64_t(n.link) + int64_t(t.splitBase))
+                             : int32_t(int64_t(n.link) - int64_t(t.refBase));
+        return n;
+    }
+
+    void CopyTask(Task& t) {
+        VOctree::Split* out = tree.splits.data() + t.splitBase;
+        for (const VOctree::Split& s : t.tree.splits) {
+            out->centre = s.centre;
+            for (int k = 0; k < 8; ++k)
+                out->child[size_t(k)] = Moved(t, s.child[size_t(k)]);
+            ++out;
+        }
+        std::copy(t.tree.refs.begin(), t.tree.refs.end(), tree.refs.begin() + ptrdiff_t(t.refBase));
+        t.tree = VOctree(); // its memory goes back as soon as it is copied
+    }
+
+    const double* bounds;
+    const VOctree::BuildOptions& options;
+    VOctree::BuildOptions unbounded;
+    int threads;
+    VOctree& tree;
+    VOctreeBuildReporter reporter;
+    std::vector<TopSplit> tops;
+    std::vector<Task> tasks;
+    size_t splitCursor = 0, refCursor = 0; // nodes and references placed so far
+    bool cancelled = false;
 };
 
 VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
@@ -174,6 +451,29 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     tree.box.max = VVec3(-kEmptyBox, -kEmptyBox, -kEmptyBox);
     for (const VVec3& p : scene.boxPoints)
         GrowBox(tree.box, p);
-    VOctreeBuilder(scene, bounded, observer, tree).Run();
+    const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
+    const std::vector<double> bounds = PolygonBounds(scene, threads);
+
+    // Every insertion goes to the head of the root's list: the last polygon comes first.
+    std::vector<uint32_t> rootList(scene.polygons.size());
+    for (size_t i = 0; i < rootList.size(); ++i)
+        rootList[i] = uint32_t(rootList.size() - 1 - i);
+
+    if (threads > 1 && rootList.size() >= kParallelPolygons && bounded.depthLimit > 2) {
+        VOctree parallel;
+        parallel.box = tree.box;
+        if (VParallelOctreeBuild(bounds.data(), bounded, observer, threads, parallel)
+                .Run(rootList)) {
+            // The running count came from every thread; the last word is the whole tree's.
+            if (observer) observer->OnOctreeSize(parallel.Size());
+            return parallel;
+        }
+    }
+    VOctreeBuildReporter reporter(observer, false);
+    VOctreeBuilder builder(bounds.data(), bounded, reporter, tree);
+    builder.held = rootList.size();
+    if (!builder.SplitNode(VOctree::Root(), tree.box, 1, rootList))
+        builder.MakeLeaf(VOctree::Root(), rootList);
+    tree.memoryLimitReached = builder.outOfMemory;
     return tree;
 }

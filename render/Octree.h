@@ -1,6 +1,7 @@
 // The octree over all prepared polygons: build with its octant and tie rules, and leaf lookup.
 #pragma once
 
+#include "framework/BulkAllocator.h"
 #include "render/PreparedScene.h"
 #include "render/Vec3.h"
 
@@ -81,8 +82,12 @@ public:
         /// ends that node as a leaf, as running out of memory does. With a high Octree
         /// Limit, polygons whose boxes overlap (many meeting at one point) make the tree
         /// grow without this bound: no clipping keeps them apart.
-        size_t memoryLimit = size_t(1) << 30;
+        size_t memoryLimit = kDefaultMemoryLimit;
+        /// Threads that build it (0: one per core); any number gives the same tree.
+        int threads = 1;
     };
+    /// The build memory bound when the settings name none: 1 GiB.
+    static constexpr size_t kDefaultMemoryLimit = size_t(1) << 30;
 
     /// Builds the octree over every polygon of the scene; the scene box holds the
     /// scene's box points. Always complete and correct, also when cancelled.
@@ -95,6 +100,9 @@ public:
     uint64_t Size() const { return size; }
     /// True when the build stopped early because Escape was pressed.
     bool WasCancelled() const { return cancelled; }
+    /// True when some node stayed a leaf because the build memory bound (or memory
+    /// itself) ran out: the tree is correct but shallower than its Octree Limit allows.
+    bool MemoryLimitReached() const { return memoryLimitReached; }
 
     /// A node: a leaf's reference range or the index of its split.
     struct Node {
@@ -133,13 +141,14 @@ public:
         return n;
     }
 
-    /// Bytes held by the nodes and reference lists.
+    /// Bytes of the nodes and reference lists.
     size_t MemoryBytes() const {
-        return splits.capacity() * sizeof(Split) + refs.capacity() * sizeof(uint32_t);
+        return splits.size() * sizeof(Split) + refs.size() * sizeof(uint32_t);
     }
 
 private:
     friend class VOctreeBuilder;
+    friend class VParallelOctreeBuild;
     friend class VLeafCursor;
     struct Split {
         VVec3 centre;
@@ -151,10 +160,11 @@ private:
     Node& At(NodeId n) { return n == 0 ? root : splits[(n - 1) >> 3].child[(n - 1) & 7]; }
     VBox box;
     Node root;
-    std::vector<Split> splits;
-    std::vector<uint32_t> refs;
+    VBulkVector<Split> splits;
+    VBulkVector<uint32_t> refs;
     uint64_t size = 0;
     bool cancelled = false;
+    bool memoryLimitReached = false;
 };
 
 /// Finds leaf after leaf along a walk: the same leaf and box as VOctree::LocateLeaf, but

@@ -65,27 +65,67 @@ bool VPreparedScene::AddPolygon(std::span<const uint32_t> vertices, uint32_t lay
 bool VPreparedScene::AddPreparedPolygon(std::span<const uint32_t> vertices, uint32_t layer,
                                         const VPreparedPolygon& plane) {
     if (vertices.size() < 3) return false;
+    if (cornerVertex.size() + vertices.size() >= std::numeric_limits<uint32_t>::max() ||
+        polygons.size() >= std::numeric_limits<uint32_t>::max())
+        throw std::length_error("too many polygon corners");
+    for (uint32_t v : vertices)
+        (void)positions.at(v);
+    const size_t first = cornerVertex.size();
+    cornerVertex.resize(first + vertices.size());
+    cornerUV.resize(2 * cornerVertex.size());
+    polygons.emplace_back();
+    planes.emplace_back();
+    SetPreparedPolygon(polygons.size() - 1, uint32_t(first), vertices, layer, plane);
+    return true;
+}
+
+void VPreparedScene::Allocate(size_t vertices, size_t polygonCount, size_t corners) {
+    if (cornerVertex.size() + corners >= std::numeric_limits<uint32_t>::max() ||
+        polygons.size() + polygonCount >= std::numeric_limits<uint32_t>::max() ||
+        positions.size() + vertices >= std::numeric_limits<uint32_t>::max())
+        throw std::length_error("too many polygon corners");
+    positions.resize(positions.size() + vertices);
+    vertexNormals.resize(positions.size());
+    polygons.resize(polygons.size() + polygonCount);
+    planes.resize(polygons.size());
+    cornerVertex.resize(cornerVertex.size() + corners);
+    cornerUV.resize(2 * cornerVertex.size());
+}
+
+void VPreparedScene::SetPreparedPolygon(size_t index, uint32_t firstCorner,
+                                        std::span<const uint32_t> vertices, uint32_t layer,
+                                        const VPreparedPolygon& plane) {
     VPreparedPolygon p = plane;
     if (p.dominantAxis < 1 || p.dominantAxis > 3) p.dominantAxis = 1;
     p.layer = layer;
-    AddCorners(vertices, p);
-    polygons.push_back(p);
-    planes.push_back({p.normal.x, p.normal.y, p.normal.z, p.planeD});
-    return true;
+    WriteCorners(firstCorner, vertices, p);
+    polygons[index] = p;
+    planes[index] = {p.normal.x, p.normal.y, p.normal.z, p.planeD};
 }
 
 void VPreparedScene::AddCorners(std::span<const uint32_t> vertices, VPreparedPolygon& p) {
     if (cornerVertex.size() + vertices.size() >= std::numeric_limits<uint32_t>::max() ||
         polygons.size() >= std::numeric_limits<uint32_t>::max())
         throw std::length_error("too many polygon corners");
-    p.firstCorner = uint32_t(cornerVertex.size());
+    for (uint32_t v : vertices)
+        (void)positions.at(v);
+    const size_t first = cornerVertex.size();
+    cornerVertex.resize(first + vertices.size());
+    cornerUV.resize(2 * cornerVertex.size());
+    WriteCorners(uint32_t(first), vertices, p);
+}
+
+void VPreparedScene::WriteCorners(uint32_t firstCorner, std::span<const uint32_t> vertices,
+                                  VPreparedPolygon& p) {
+    p.firstCorner = firstCorner;
     p.cornerCount = uint32_t(vertices.size());
+    uint32_t* corner = cornerVertex.data() + firstCorner;
+    double* uv = cornerUV.data() + 2 * size_t(firstCorner);
     for (uint32_t v : vertices) {
-        cornerVertex.push_back(v);
-        double u = 0.0, w = 0.0;
-        DropAxis(positions.at(v), p.dominantAxis, u, w);
-        cornerUV.push_back(u);
-        cornerUV.push_back(w);
+        *corner++ = v;
+        uv[0] = uv[1] = 0.0;
+        DropAxis(positions[v], p.dominantAxis, uv[0], uv[1]);
+        uv += 2;
     }
 }
 

@@ -1,6 +1,7 @@
 // The tracer's copy of the scene: per-polygon plane data and vertices in flat arrays.
 #pragma once
 
+#include "framework/BulkAllocator.h"
 #include "render/Vec3.h"
 
 #include <cstdint>
@@ -62,6 +63,13 @@ public:
     /// left alone. Fewer than three vertices: skipped (false).
     bool AddPreparedPolygon(std::span<const uint32_t> vertices, uint32_t layer,
                             const VPreparedPolygon& plane);
+    /// Sizes the arrays for a scene whose forms are then written side by side with
+    /// SetPreparedPolygon (and the vertex arrays directly); anything added before is kept.
+    void Allocate(size_t vertices, size_t polygons, size_t corners);
+    /// Writes polygon `index` of an allocated scene over vertex indices, its corners at
+    /// `firstCorner` on, as AddPreparedPolygon computes them (at least three vertices).
+    void SetPreparedPolygon(size_t index, uint32_t firstCorner, std::span<const uint32_t> vertices,
+                            uint32_t layer, const VPreparedPolygon& plane);
     /// Ends the current form: its vertex normals are normalised (zero sums stay zero).
     void EndForm();
     /// Adds a point that the scene box must contain (form box corners, camera eyes).
@@ -71,16 +79,18 @@ public:
     /// Bytes held by the arrays (for reports of memory per polygon).
     size_t MemoryBytes() const;
 
-    std::vector<VVec3> positions;     // world position per vertex
-    std::vector<VVec3> vertexNormals; // smooth-shading normal per vertex
-    std::vector<VPreparedPolygon> polygons;
-    std::vector<VPreparedPlane> planes; // the same polygons' planes, by index
-    std::vector<uint32_t> cornerVertex; // vertex index of every polygon corner
-    std::vector<double> cornerUV;       // projected (u, v) of every corner, two per corner
+    VBulkVector<VVec3> positions;     // world position per vertex
+    VBulkVector<VVec3> vertexNormals; // smooth-shading normal per vertex
+    VBulkVector<VPreparedPolygon> polygons;
+    VBulkVector<VPreparedPlane> planes; // the same polygons' planes, by index
+    VBulkVector<uint32_t> cornerVertex; // vertex index of every polygon corner
+    VBulkVector<double> cornerUV;       // projected (u, v) of every corner, two per corner
     std::vector<VVec3> boxPoints;       // points the scene box is grown by, in root order
 
 private:
     void AddCorners(std::span<const uint32_t> vertices, VPreparedPolygon& p);
+    void WriteCorners(uint32_t firstCorner, std::span<const uint32_t> vertices,
+                      VPreparedPolygon& p);
     uint32_t formFirstVertex = 0;
     std::vector<VVec3> cornerScratch;
 };

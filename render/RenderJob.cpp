@@ -3,6 +3,7 @@
 
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
+#include "framework/ParallelFor.h"
 #include "framework/Shell.h"
 #include "material/TextureContext.h"
 #include "model/AppDirectory.h"
@@ -25,13 +26,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+/// The threads every parallel phase uses: the caller's choice, else one per core.
+int ThreadsOf(const VRenderJobOptions& options) {
+    return options.threads > 0 ? options.threads : DefaultThreadCount();
 }
 
 /// The render values, each kept to the range its form view accepts: a damaged or
@@ -230,10 +235,13 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
         camera.LensDistance(), camera.FrameWidth(), values.width, values.height, values.pixelRatio);
 
     job.progress.Step(5);
-    for (VDrawable* root : workspace.Roots())
-        root->PrepareForRender();
+    // Each root prepares only its own geometry, so the roots are prepared side by side.
+    const int threads = ThreadsOf(job.options);
+    std::vector<VDrawable*> roots(workspace.Roots().begin(), workspace.Roots().end());
+    ParallelFor(roots.size(), threads, [&](size_t i) { roots[i]->PrepareForRender(); });
     CollectLights(workspace);
-    prepared->scene = std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit);
+    prepared->scene =
+        std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit, threads);
     result.polygons = prepared->scene->Geometry().PolygonCount();
     result.sceneBytes = prepared->scene->MemoryBytes();
 
@@ -256,7 +264,8 @@ std::unique_ptr<VOctree> BuildOctree(JobState& job, const PreparedRender& prepar
     auto octreeStarted = Clock::now();
     job.progress.Phase(renderphase::kComputingOctree, renderphase::kEscapeCancelsOctree, 1);
     OctreeBridge octreeBridge(job.progress);
-    VOctree::BuildOptions octreeOptions{.depthLimit = prepared.values.octreeLimit};
+    VOctree::BuildOptions octreeOptions{.depthLimit = prepared.values.octreeLimit,
+                                        .threads = ThreadsOf(job.options)};
     if (job.options.octreeMemoryLimit) octreeOptions.memoryLimit = job.options.octreeMemoryLimit;
     auto octree = std::make_unique<VOctree>(
         VOctree::Build(prepared.scene->Geometry(), octreeOptions, &octreeBridge));
@@ -274,9 +283,7 @@ void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
                        uint32_t(values.height));
     {
         VShader shader(prepared.scene->Geometry(), octree, prepared.scene->Shading());
-        int threads = job.options.threads > 0
-                          ? job.options.threads
-                          : int(std::max(1u, std::thread::hardware_concurrency()));
+        const int threads = ThreadsOf(job.options);
         DumpSink sink(*prepared.dump);
         PixelBridge pixelBridge(job.progress);
         VPixelPassResult pass =

@@ -1,12 +1,14 @@
 // Building the tracer's scene from the workspace's forms, materials and lights.
 #include "render/WorkspaceScene.h"
 
+#include "framework/ParallelFor.h"
 #include "material/MaterialDoc.h"
 #include "model/Camera.h"
 #include "model/Layer.h"
 #include "model/Light.h"
 #include "model/Object.h"
 #include "model/Point.h"
+#include "model/PointerIndex.h"
 #include "model/Polygon.h"
 #include "model/WorkspaceDoc.h"
 #include "render/settings/Environment.h"
@@ -42,51 +44,6 @@ private:
 
 } // namespace
 
-/// Vertex numbers of a form's points, by address: an open-addressing table, cleared per form.
-class VWorkspaceScene::PointIndex {
-public:
-    void Reset(size_t expected) {
-        size_t size = 16;
-        while (size < 2 * expected + 16)
-            size *= 2;
-        keys.assign(size, nullptr);
-        values.resize(size);
-        mask = size - 1;
-        used = 0;
-    }
-    /// The slot of a point; found tells whether it was there already.
-    uint32_t& Slot(const VPoint* p, bool& found) {
-        if (2 * (used + 1) > keys.size()) Grow();
-        size_t i = Hash(p) & mask;
-        while (keys[i] && keys[i] != p)
-            i = (i + 1) & mask;
-        found = keys[i] != nullptr;
-        if (!found) {
-            keys[i] = p;
-            ++used;
-        }
-        return values[i];
-    }
-
-private:
-    static size_t Hash(const VPoint* p) {
-        return size_t((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 16);
-    }
-    void Grow() {
-        std::vector<const VPoint*> oldKeys = std::move(keys);
-        std::vector<uint32_t> oldValues = std::move(values);
-        Reset(used * 2);
-        for (size_t i = 0; i < oldKeys.size(); ++i)
-            if (oldKeys[i]) {
-                bool found;
-                Slot(oldKeys[i], found) = oldValues[i];
-            }
-    }
-    std::vector<const VPoint*> keys;
-    std::vector<uint32_t> values;
-    size_t mask = 0, used = 0;
-};
-
 namespace {
 bool IsLight(const VDrawable* root) {
     return root->IsKindOf(VLight::classInfo);
@@ -116,86 +73,150 @@ VShadingSettings ShadingSettingsOf(const CEnvironment& e, int depthLimit) {
     return s;
 }
 
+namespace {
+
+/// Where one form's data goes in the tracer's arrays, and how much of it there is.
+struct FormSlice {
+    VObject* form = nullptr;
+    uint32_t firstLayer = 0;
+    size_t firstVertex = 0, firstPolygon = 0, firstCorner = 0;
+    size_t vertices = 0, polygons = 0, corners = 0;
+};
+
+/// The vertex number of every point of a form (its own points first, in list order,
+/// then any other point a polygon uses, in the order met), as one scene copy numbers them.
+class FormVertices {
+public:
+    explicit FormVertices(VObject& form) {
+        index.Reset(form.Points().GetCount());
+        for (VDrawable* d : form.Points())
+            Add(static_cast<VPoint*>(d));
+    }
+    /// The point's number, counting it in when first met.
+    uint32_t Of(VPoint* p) {
+        bool found = false;
+        uint32_t& slot = index.Slot(p, found);
+        if (!found) {
+            slot = uint32_t(order.size());
+            order.push_back(p);
+        }
+        return slot;
+    }
+    const std::vector<VPoint*>& Order() const { return order; }
+
+private:
+    void Add(VPoint* p) { (void)Of(p); }
+    VPointerIndex index;
+    std::vector<VPoint*> order;
+};
+
+/// Counts what a form puts into the scene: vertices, polygons of three points or more
+/// and their corners.
+void CountForm(FormSlice& slice) {
+    VObject& form = *slice.form;
+    FormVertices vertices(form);
+    for (VDrawable* l : form.Layers())
+        for (VDrawable* pd : static_cast<VLayer*>(l)->Polygons()) {
+            const VObList& points = static_cast<VPolygon*>(pd)->Points();
+            for (VDrawable* v : points)
+                vertices.Of(static_cast<VPoint*>(v));
+            if (points.GetCount() < 3) continue;
+            ++slice.polygons;
+            slice.corners += points.GetCount();
+        }
+    slice.vertices = vertices.Order().size();
+    // The scene box needs the form's box; a form whose box is stale computes it now.
+    if (!form.Box().IsValid()) form.RecomputeBounds();
+}
+
+/// Writes a counted form into its slice of the allocated arrays.
+void CopyForm(const FormSlice& slice, VPreparedScene& geometry) {
+    VObject& form = *slice.form;
+    FormVertices vertices(form);
+    const uint32_t base = uint32_t(slice.firstVertex);
+    size_t written = 0; // vertices whose position and normal are in place
+    auto writeNew = [&] {
+        const std::vector<VPoint*>& order = vertices.Order();
+        for (; written < order.size(); ++written) {
+            geometry.positions[base + written] = ToVec3(order[written]->worldPosition);
+            geometry.vertexNormals[base + written] = ToVec3(order[written]->scratch);
+        }
+    };
+    writeNew();
+    std::vector<uint32_t> corners;
+    size_t polygon = slice.firstPolygon, corner = slice.firstCorner;
+    uint32_t layerIndex = slice.firstLayer;
+    for (VDrawable* l : form.Layers()) {
+        for (VDrawable* pd : static_cast<VLayer*>(l)->Polygons()) {
+            auto* p = static_cast<VPolygon*>(pd);
+            corners.clear();
+            for (VDrawable* v : p->Points())
+                corners.push_back(base + vertices.Of(static_cast<VPoint*>(v)));
+            writeNew(); // a point outside the form's list: its projection reads it next
+            if (corners.size() < 3) continue;
+            VPreparedPolygon plane;
+            plane.normal = ToVec3(p->normal);
+            plane.planeD = p->planeD;
+            plane.dominantAxis = p->dominantAxis;
+            plane.minU = p->minU;
+            plane.maxU = p->maxU;
+            plane.minV = p->minV;
+            plane.maxV = p->maxV;
+            geometry.SetPreparedPolygon(polygon++, uint32_t(corner), corners, layerIndex, plane);
+            corner += corners.size();
+        }
+        ++layerIndex;
+    }
+}
+
+} // namespace
+
 VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment,
-                                 int depthLimit) {
-    PointIndex index;
-    pointIndex = &index;
-    // Room for everything at once: a million triangles should not move their arrays around.
-    size_t points = 0, polygons = 0, corners = 0, forms = 0;
+                                 int depthLimit, int threads) {
+    shading.settings = ShadingSettingsOf(environment, depthLimit);
+    // The materials, one per layer in root and layer order, and each form's share.
+    std::vector<FormSlice> slices;
     for (VDrawable* root : workspace.Roots()) {
         if (!root->IsKindOf(VObject::classInfo)) continue;
-        auto* form = static_cast<VObject*>(root);
-        ++forms;
-        points += form->Points().GetCount();
-        for (VDrawable* l : form->Layers())
-            for (VDrawable* p : static_cast<VLayer*>(l)->Polygons()) {
-                ++polygons;
-                corners += static_cast<VPolygon*>(p)->Points().GetCount();
-            }
+        FormSlice slice;
+        slice.form = static_cast<VObject*>(root);
+        slice.firstLayer = uint32_t(shading.materials.size());
+        for (VDrawable* l : slice.form->Layers())
+            AddLayer(*static_cast<VLayer*>(l));
+        slices.push_back(slice);
     }
-    geometry.positions.reserve(points);
-    geometry.vertexNormals.reserve(points);
-    geometry.polygons.reserve(polygons);
-    geometry.planes.reserve(polygons);
-    geometry.cornerVertex.reserve(corners);
-    geometry.cornerUV.reserve(2 * corners);
-    geometry.boxPoints.reserve(8 * forms + 16);
-    shading.settings = ShadingSettingsOf(environment, depthLimit);
+    // The forms are counted and then copied side by side, each into its own slice.
+    ParallelFor(slices.size(), threads, [&](size_t i) { CountForm(slices[i]); });
+    size_t vertices = 0, polygons = 0, corners = 0;
+    for (FormSlice& slice : slices) {
+        slice.firstVertex = vertices;
+        slice.firstPolygon = polygons;
+        slice.firstCorner = corners;
+        vertices += slice.vertices;
+        polygons += slice.polygons;
+        corners += slice.corners;
+    }
+    geometry.Allocate(vertices, polygons, corners);
+    ParallelFor(slices.size(), threads, [&](size_t i) { CopyForm(slices[i], geometry); });
+
+    // The scene box holds every form's box with all eight corners in the world, so a
+    // rotated form lies inside it too, and every camera's eye; in root order.
+    geometry.boxPoints.reserve(8 * slices.size() + 16);
     for (VDrawable* root : workspace.Roots()) {
         if (root->IsKindOf(VObject::classInfo)) {
-            AddForm(*static_cast<VObject*>(root));
+            VBoundingBox& box = static_cast<VObject*>(root)->Box();
+            if (!box.IsValid()) static_cast<VObject*>(root)->RecomputeBounds();
+            if (!(box.Maximum().x < box.Minimum().x))
+                for (int k = 0; k < VBoundingBox::kCornerCount; ++k)
+                    geometry.AddBoxPoint(ToVec3(box.Corner(k).worldPosition));
         } else if (root->IsKindOf(VCamera::classInfo)) {
             geometry.AddBoxPoint(ToVec3(root->GetPosition()));
         }
     }
-    pointIndex = nullptr;
     for (VDrawable* d : workspace.RenderLights()) {
         auto* light = static_cast<VLight*>(d);
         shading.lights.push_back({ToVec3(light->GetPosition()), ToVec3(light->GetColor())});
     }
-}
-
-void VWorkspaceScene::AddForm(VObject& form) {
-    geometry.BeginForm();
-    pointIndex->Reset(form.Points().GetCount());
-    auto vertexOf = [&](VPoint* p) {
-        bool found = false;
-        uint32_t& slot = pointIndex->Slot(p, found);
-        if (!found) {
-            slot = geometry.AddVertex(ToVec3(p->worldPosition));
-            geometry.vertexNormals[slot] = ToVec3(p->scratch);
-        }
-        return slot;
-    };
-    for (VDrawable* d : form.Points())
-        vertexOf(static_cast<VPoint*>(d));
-    std::vector<uint32_t> corners;
-    for (VDrawable* l : form.Layers()) {
-        auto* layer = static_cast<VLayer*>(l);
-        uint32_t layerIndex = AddLayer(*layer);
-        for (VDrawable* pd : layer->Polygons()) {
-            auto* polygon = static_cast<VPolygon*>(pd);
-            corners.clear();
-            for (VDrawable* v : polygon->Points())
-                corners.push_back(vertexOf(static_cast<VPoint*>(v)));
-            VPreparedPolygon plane;
-            plane.normal = ToVec3(polygon->normal);
-            plane.planeD = polygon->planeD;
-            plane.dominantAxis = polygon->dominantAxis;
-            plane.minU = polygon->minU;
-            plane.maxU = polygon->maxU;
-            plane.minV = polygon->minV;
-            plane.maxV = polygon->maxV;
-            geometry.AddPreparedPolygon(corners, layerIndex, plane);
-        }
-    }
-    // The scene box holds the form's box with all eight corners in the world, so a
-    // rotated form lies inside it too.
-    VBoundingBox& box = form.Box();
-    if (!box.IsValid()) form.RecomputeBounds();
-    if (!(box.Maximum().x < box.Minimum().x))
-        for (int k = 0; k < VBoundingBox::kCornerCount; ++k)
-            geometry.AddBoxPoint(ToVec3(box.Corner(k).worldPosition));
 }
 
 uint32_t VWorkspaceScene::AddLayer(VLayer& layer) {

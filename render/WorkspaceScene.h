@@ -29,7 +29,9 @@ bool HasLights(const CVeltraxDoc& workspace);
 /// lights, and the points the scene box must hold (form boxes, camera eyes).
 class VWorkspaceScene {
 public:
-    VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment, int depthLimit);
+    /// Forms are copied on up to `threads` threads (0: one per core).
+    VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment, int depthLimit,
+                    int threads = 0);
     VWorkspaceScene(const VWorkspaceScene&) = delete;
     VWorkspaceScene& operator=(const VWorkspaceScene&) = delete;
 
@@ -39,14 +41,11 @@ public:
     size_t MemoryBytes() const;
 
 private:
-    void AddForm(class VObject& form);
     uint32_t AddLayer(VLayer& layer);
 
     VPreparedScene geometry;
     VShadingScene shading;
     std::vector<std::unique_ptr<VSurfaceTextures>> textures;
-    class PointIndex;
-    PointIndex* pointIndex = nullptr; // while the forms are copied
 };
 
 /// The shading values of an environment and the render's depth limit.

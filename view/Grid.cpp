@@ -4,6 +4,7 @@
 #include "framework/Surface.h"
 #include "model/ViewTran.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -55,4 +56,17 @@ void DrawGrid(const VViewTran& view, double size, VSurface& surface) {
     for (int i = vRange.first; i <= vRange.last; ++i)
         line(i, hFirst, i * size, hLast, i * size);
     surface.SelectPen(previous);
+}
+
+double SnapToGrid(double c, double size) {
+    if (!(size > 0.0) || !std::isfinite(c)) return c;
+    const double q = c / size;
+    double n = std::trunc(q);
+    if (std::fabs(q - n) > 0.5) n += q < 0 ? -1.0 : 1.0;
+    const double snapped = n * size;
+    return std::isfinite(snapped) ? snapped : c;
+}
+
+CVector SnapToGrid(const CVector& v, double size) {
+    return {SnapToGrid(v.x, size), SnapToGrid(v.y, size), SnapToGrid(v.z, size)};
 }

@@ -1,6 +1,7 @@
 // The grid of a parallel view: dotted lines about one View Width around the centre.
 #pragma once
 
+class CVector;
 class VSurface;
 class VViewTran;
 
@@ -21,3 +22,9 @@ VGridRange GridRange(int center, int viewWidth, double size);
 /// nothing in Camera views or when the size is not above 0. The pen selected
 /// before is restored.
 void DrawGrid(const VViewTran& view, double size, VSurface& surface);
+
+/// A coordinate snapped to the grid: n * size with n the whole number nearest to
+/// c / size, exact halves going toward zero. Unchanged when the size is not above 0.
+double SnapToGrid(double c, double size);
+/// SnapToGrid on each coordinate.
+CVector SnapToGrid(const CVector& v, double size);

@@ -2,6 +2,8 @@
 // scroll bars, the frame's placement, the view dialogs and new windows.
 #pragma once
 
+#include "edit/CurvedDrag.h"
+#include "framework/PlacementSource.h"
 #include "view/ViewDialogData.h"
 
 #include <memory>
@@ -12,6 +14,9 @@ class VEditDialogs;
 class VRenderCommandHost;
 class VSurface;
 struct VWindowPlacement;
+
+/// What the Add chooser (dialog 125) answers.
+enum class VAddRootChoice { Cancel, Form, Camera, Light };
 
 /// The window side of a workspace view. The Qt view widget implements it;
 /// tests use a fake.
@@ -51,4 +56,17 @@ public:
     virtual VEditDialogs* GetEditDialogs() { return nullptr; }
     /// The application's clipboard, shared by every workspace; null when there is none.
     virtual VClipboard* GetClipboard() { return nullptr; }
+
+    /// Takes (true) or releases the mouse capture of a drag.
+    virtual void SetMouseCapture(bool) {}
+    /// Shows an absolute and a relative vector in the placement bar, which shows one of them.
+    virtual void ShowPlacement(const VPlacementVector&, const VPlacementVector&) {}
+    /// The root list window takes the selection of the roots again.
+    virtual void SyncRootList() {}
+    /// The root list window gets the roots again (one was added).
+    virtual void RebuildRootList() {}
+    /// The Add chooser near a client point: Form, Camera, Light or Cancel.
+    virtual VAddRootChoice RunAddRootChooser(int, int) { return VAddRootChoice::Cancel; }
+    /// The Curved Drag dialog; false when the user cancelled.
+    virtual bool RunCurvedDragDialog(VCurvedDragDialogData&) { return false; }
 };

@@ -3,6 +3,7 @@
 
 #include "edit/EditCommands.h"
 #include "edit/EditDialogs.h"
+#include "edit/CurvedDrag.h"
 #include "framework/Shell.h"
 #include "framework/Surface.h"
 #include "model/Camera.h"
@@ -12,6 +13,7 @@
 #include "view/CenterOnSelection.h"
 #include "view/MetafileExport.h"
 #include "view/UpdateHint.h"
+#include "view/ViewMouse.h"
 #include "view/ViewPaint.h"
 #include "view/ViewScroll.h"
 #include "view/WorkspaceViewList.h"
@@ -31,7 +33,8 @@ int TruncateWidth(double value) {
 
 CVeltraxView::CVeltraxView(CVeltraxDoc& doc, VViewRecord& record, VWorkspaceViewList& views,
                            VViewHost& host, VShell& shell)
-    : doc(doc), record(record), views(views), host(host), shell(shell) {
+    : doc(doc), record(record), views(views), host(host), shell(shell),
+      mouse(std::make_unique<VViewMouse>(*this)) {
     views.Add(this);
     RegisterCommands();
 }
@@ -130,10 +133,32 @@ void CVeltraxView::OnUpdate(uint32_t hint, VDrawable* object) {
         host.Invalidate();
         return;
     }
+    if (hintBatchDepth > 0) {
+        if (!batchSurface) batchSurface = host.CreateClientSurface();
+        if (!batchSurface) return;
+        // Each hint starts from the state of a fresh surface, as it would unbatched.
+        VSurface& surface = *batchSurface;
+        surface.SelectPen(stock::kBlackPen);
+        surface.SelectBrush(stock::kWhiteBrush);
+        surface.SetRasterOp(VRasterOp::Copy);
+        surface.SetTextColor({0, 0, 0});
+        surface.SetTextAlign({});
+        PrepareSurface(surface);
+        DrawUpdateHint(tran, surface, doc.Roots(), doc.EditState().level, hint, object);
+        return;
+    }
     std::unique_ptr<VSurface> surface = host.CreateClientSurface();
     if (!surface) return;
     PrepareSurface(*surface);
     DrawUpdateHint(tran, *surface, doc.Roots(), doc.EditState().level, hint, object);
+}
+
+void CVeltraxView::BeginHintBatch() {
+    ++hintBatchDepth;
+}
+
+void CVeltraxView::EndHintBatch() {
+    if (hintBatchDepth > 0 && --hintBatchDepth == 0) batchSurface.reset();
 }
 
 void CVeltraxView::OnViewType() {
@@ -275,6 +300,12 @@ void CVeltraxView::RegisterCommands() {
     map.On(
         VCommandId::ViewRender, [this] { OnRender(); },
         [this](VCmdUI& ui) { ui.Enable(CanRender(GetViewKind()) && host.GetRenderHost()); });
+    map.On(
+        VCommandId::ModeCurvedDrag, [this] { OnCurvedDrag(); },
+        [this](VCmdUI& ui) {
+            ui.Enable();
+            ui.SetCheck(doc.EditState().curveType != kCurveDisable);
+        });
     // The workspace's own view commands act on all its views.
     map.On(
         VCommandId::ViewCenterAll, [this] { views.CenterAll(false, shell); }, centring);
@@ -302,4 +333,12 @@ void CVeltraxView::OnRender() {
     VRenderCommandHost* renderHost = host.GetRenderHost();
     if (!renderHost) return;
     RenderCommand(GetViewKind(), doc, *Tran().GetCamera(), shell, *renderHost);
+}
+
+void CVeltraxView::OnCurvedDrag() {
+    const std::string status =
+        RunCurvedDragCommand(doc.EditState(), [this](VCurvedDragDialogData& data) {
+            return host.RunCurvedDragDialog(data);
+        });
+    if (!status.empty()) shell.SetStatusText(status);
 }

@@ -8,12 +8,14 @@
 #include "view/ViewHost.h"
 
 #include <cstdint>
+#include <memory>
 
 class CVeltraxDoc;
 class VDrawable;
 class VShell;
 class VSurface;
 class VViewRecord;
+class VViewMouse;
 class VViewTran;
 class VWorkspaceViewList;
 
@@ -35,6 +37,9 @@ public:
     VViewTran& Tran() const;
     VWorkspaceViewList& Views() const { return views; }
     VViewHost& Host() const { return host; }
+    VShell& Shell() const { return shell; }
+    /// What the mouse does in the view (ViewMouse.h).
+    VViewMouse& Mouse() const { return *mouse; }
 
     double GetGridSize() const;
     void SetGridSize(double size);
@@ -68,6 +73,10 @@ public:
     void OnDraw(VSurface& surface);
     /// Carries out an update hint about an object (or null) of the workspace.
     void OnUpdate(uint32_t hint, VDrawable* object);
+    /// Between these calls (they nest) the hints draw on one surface of the
+    /// client area, prepared afresh for each hint, instead of a new one each.
+    void BeginHintBatch();
+    void EndHintBatch();
 
     /// The view commands.
     void OnViewType();
@@ -86,6 +95,9 @@ public:
     /// The Render command: renders the view's current camera when this is a camera view
     /// and the window can render (RenderCommand has the questions and the progress).
     void OnRender();
+    /// The Curved Drag command: the dialog on the workspace's settings, and the
+    /// status text when it switched curved drag on or off.
+    void OnCurvedDrag();
     /// The kind of the view (Top, Front, Right, Camera).
     VViewKind GetViewKind() const;
 
@@ -100,4 +112,7 @@ private:
     bool gridSnap = false;
     int16_t thumbTracking = 0;
     VWorkspaceEditViews editViews{views};
+    std::unique_ptr<VViewMouse> mouse;
+    int hintBatchDepth = 0;
+    std::unique_ptr<VSurface> batchSurface;
 };

@@ -3,6 +3,7 @@
 
 #include "framework/Shell.h"
 #include "model/BoundingBox.h"
+#include "model/ViewTran.h"
 #include "model/WorkspaceDoc.h"
 #include "view/CenterOnSelection.h"
 #include "view/WorkspaceView.h"
@@ -35,6 +36,13 @@ void VWorkspaceViewList::InvalidateAll() {
         view->Host().Invalidate();
 }
 
+void VWorkspaceViewList::InvalidateCameraViews(const VCamera* camera) {
+    for (CVeltraxView* view : views) {
+        const VViewTran& tran = view->Tran();
+        if (tran.IsCameraView() && tran.GetCamera() == camera) view->Host().Invalidate();
+    }
+}
+
 void VWorkspaceViewList::RedrawAll(VShell& shell) {
     shell.SetStatusText("Redrawing all views");
     InvalidateAll();
@@ -48,6 +56,26 @@ void VWorkspaceViewList::CenterAll(bool zoom, VShell& shell) {
 void VWorkspaceViewList::RecordPlacements() {
     for (CVeltraxView* view : views)
         view->RecordPlacement();
+}
+
+VHintBatch::VHintBatch(CVeltraxDoc& doc) : doc(doc) {
+    if (VWorkspaceViewList* list = ViewListOf(doc)) views = list->Views();
+    for (CVeltraxView* view : views)
+        view->BeginHintBatch();
+}
+
+VHintBatch::~VHintBatch() {
+    // A window closed meanwhile (a message box ran its own event loop) has left
+    // the list: only the views still in it are ended.
+    VWorkspaceViewList* list = ViewListOf(doc);
+    if (!list) return;
+    for (CVeltraxView* view : views)
+        if (std::find(list->Views().begin(), list->Views().end(), view) != list->Views().end())
+            view->EndHintBatch();
+}
+
+VWorkspaceViewList* ViewListOf(CVeltraxDoc& doc) {
+    return dynamic_cast<VWorkspaceViewList*>(doc.GetViewList());
 }
 
 void UpdateAllViews(CVeltraxDoc& doc, uint32_t hint, VDrawable* object) {

@@ -8,6 +8,7 @@
 
 class CVeltraxDoc;
 class CVeltraxView;
+class VCamera;
 class VDrawable;
 class VShell;
 
@@ -35,6 +36,8 @@ public:
     }
     /// Invalidates every view.
     void InvalidateAll();
+    /// Invalidates every Camera view that looks through the camera (it moved).
+    void InvalidateCameraViews(const VCamera* camera);
     /// "Redraw All": the status text, then every view is invalidated.
     void RedrawAll(VShell& shell);
     /// "Center All" / "Center & Zoom All" on the selection, with the status text.
@@ -46,6 +49,23 @@ private:
     CVeltraxDoc& doc;
     std::vector<CVeltraxView*> views;
 };
+
+/// For its lifetime, every view of the workspace draws its update hints on one
+/// surface (an edit that sends many hints at once: a drag step, a band).
+class VHintBatch {
+public:
+    explicit VHintBatch(CVeltraxDoc& doc);
+    ~VHintBatch();
+    VHintBatch(const VHintBatch&) = delete;
+    VHintBatch& operator=(const VHintBatch&) = delete;
+
+private:
+    CVeltraxDoc& doc;
+    std::vector<CVeltraxView*> views;
+};
+
+/// The live views of a workspace, or null while it has no windows.
+VWorkspaceViewList* ViewListOf(CVeltraxDoc& doc);
 
 /// Sends an update hint about an object (or null) to every view of the
 /// workspace; nothing when it has no windows.

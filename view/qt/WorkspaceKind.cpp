@@ -75,6 +75,11 @@ void PlugInWorkspaceKind(VDocTemplate& workspace, std::shared_ptr<VWorkspaceKind
             new VWorkspaceViewWidget(list, record, state->app->Shell(), *windows, parent);
         widget->SetRenderHost(state->app->RenderHost());
         widget->SetClipboard(&state->clipboard);
+        std::shared_ptr<VWorkspaceKindHost> app = state->app;
+        widget->SetPlacementSink([app](const VPlacementVector& a, const VPlacementVector& r) {
+            app->ShowPlacementValues(a, r);
+        });
+        widget->SetRootListSink([app] { app->RefreshRootList(); });
         return widget;
     };
 

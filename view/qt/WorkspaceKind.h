@@ -2,6 +2,8 @@
 // opened workspace opens its windows.
 #pragma once
 
+#include "framework/PlacementSource.h"
+
 #include <cstddef>
 #include <memory>
 
@@ -21,6 +23,11 @@ public:
     virtual VWindowHost* Windows() = 0;
     /// How camera views render, or null before the main frame exists.
     virtual VRenderCommandHost* RenderHost() = 0;
+    /// Shows the mouse's vectors in the placement bar.
+    virtual void ShowPlacementValues(const VPlacementVector& absolute,
+                                     const VPlacementVector& relative) = 0;
+    /// The placement bar's root list takes the active workspace's roots again.
+    virtual void RefreshRootList() = 0;
 };
 
 /// The most windows an opened workspace shows; records beyond them are kept

@@ -3,18 +3,22 @@
 #include "view/qt/WorkspaceViewWidget.h"
 
 #include "edit/qt/EditDialogsQt.h"
+#include "edit/qt/CurvedDragDialog.h"
 #include "framework/qt/ChildFrame.h"
 #include "framework/qt/DocTemplate.h"
 #include "model/ViewRecord.h"
 #include "model/WorkspaceDoc.h"
+#include "view/ViewMouse.h"
 #include "view/ViewPaint.h"
 #include "view/ViewScroll.h"
 #include "view/WorkspaceView.h"
 #include "view/WorkspaceViewList.h"
+#include "view/qt/AddRootChooser.h"
 #include "view/qt/ImageSurface.h"
 #include "view/qt/ViewDialogs.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -44,6 +48,8 @@ VWorkspaceViewWidget::VWorkspaceViewWidget(std::shared_ptr<VWorkspaceViewList> v
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button show the mouse's world position in the placement bar.
+    viewport()->setMouseTracking(true);
     for (ScrollBar bar : {ScrollBar::Horizontal, ScrollBar::Vertical}) {
         QScrollBar* q = bar == ScrollBar::Horizontal ? horizontalScrollBar() : verticalScrollBar();
         q->setSingleStep(1);
@@ -326,4 +332,61 @@ CVeltraxView* VWorkspaceViewWidget::OpenNewWindow() {
     if (!widget) return nullptr;
     widget->StartRecordingPlacement();
     return &widget->View();
+}
+
+// ---- the mouse
+
+namespace {
+
+VPixel PixelOf(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {int16_t(std::clamp(p.x(), -32768, 32767)), int16_t(std::clamp(p.y(), -32768, 32767))};
+}
+
+VMouseKeys KeysOf(const QMouseEvent* event) {
+    const Qt::KeyboardModifiers m = event->modifiers();
+    return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier)};
+}
+
+} // namespace
+
+void VWorkspaceViewWidget::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        view->Mouse().OnLButtonDown(PixelOf(event), KeysOf(event));
+    else if (event->button() == Qt::RightButton)
+        view->Mouse().OnRButtonDown(PixelOf(event), KeysOf(event));
+    event->accept();
+}
+
+void VWorkspaceViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    view->Mouse().OnMouseMove(PixelOf(event), KeysOf(event));
+    event->accept();
+}
+
+void VWorkspaceViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) view->Mouse().OnLButtonUp(PixelOf(event), KeysOf(event));
+    event->accept();
+}
+
+void VWorkspaceViewWidget::ShowPlacement(const VPlacementVector& absolute,
+                                         const VPlacementVector& relative) {
+    if (placementSink) placementSink(absolute, relative);
+}
+
+void VWorkspaceViewWidget::SyncRootList() {
+    if (rootListSink) rootListSink();
+}
+
+void VWorkspaceViewWidget::RebuildRootList() {
+    if (rootListSink) rootListSink();
+}
+
+VAddRootChoice VWorkspaceViewWidget::RunAddRootChooser(int x, int y) {
+    return ::RunAddRootChooser(this, viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+bool VWorkspaceViewWidget::RunCurvedDragDialog(VCurvedDragDialogData& data) {
+    VCurvedDragDialog dialog(shell, this, data);
+    return dialog.exec() == QDialog::Accepted;
 }

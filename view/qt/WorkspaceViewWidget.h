@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 class CVeltraxDoc;
@@ -72,12 +73,28 @@ public:
     void SetClipboard(VClipboard* shared) { clipboard = shared; }
     /// How the view renders (the application's render host); null: it cannot.
     void SetRenderHost(VRenderCommandHost* host) { renderHost = host; }
+    void SetMouseCapture(bool on) override { captured = on; }
+    bool HasMouseCapture() const { return captured; }
+    void ShowPlacement(const VPlacementVector& absolute, const VPlacementVector& relative) override;
+    void SyncRootList() override;
+    void RebuildRootList() override;
+    VAddRootChoice RunAddRootChooser(int x, int y) override;
+    bool RunCurvedDragDialog(VCurvedDragDialogData& data) override;
+    /// Where the placement bar's values go (the main frame's placement bar).
+    void SetPlacementSink(std::function<void(const VPlacementVector&, const VPlacementVector&)> f) {
+        placementSink = std::move(f);
+    }
+    /// How the root list window is brought up to date (the main frame's placement bar).
+    void SetRootListSink(std::function<void()> f) { rootListSink = std::move(f); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void EnsurePicture();
@@ -98,4 +115,7 @@ private:
     std::unique_ptr<VEditDialogs> editDialogs;
     bool dirty = true;
     bool frameWatched = false;
+    bool captured = false;
+    std::function<void(const VPlacementVector&, const VPlacementVector&)> placementSink;
+    std::function<void()> rootListSink;
 };

@@ -497,3 +497,75 @@ TEST_F(Workspace, CameraOfTwoViewsAndTheRootsIsStoredOnceAndLoadedAsOne) {
     EXPECT_EQ(back->Views()[1]->viewTran.GetCamera(), root);
     EXPECT_EQ(back->SaveToBytes(), bytes);
 }
+
+namespace {
+/// Every form's points (local positions) and polygon sizes, in root order: what a load made.
+std::vector<std::vector<double>> FormGeometry(CVeltraxDoc& doc) {
+    std::vector<std::vector<double>> forms;
+    for (VDrawable* root : doc.Roots()) {
+        if (!root->IsKindOf(VObject::classInfo)) continue;
+        auto* form = static_cast<VObject*>(root);
+        std::vector<double> g;
+        for (VDrawable* p : form->Points()) {
+            const CVector& v = static_cast<VPoint*>(p)->localPosition;
+            g.insert(g.end(), {v.x, v.y, v.z});
+        }
+        for (VDrawable* l : form->Layers())
+            for (VDrawable* polygon : static_cast<VLayer*>(l)->Polygons())
+                g.push_back(-double(static_cast<VPolygon*>(polygon)->Points().GetCount()));
+        forms.push_back(std::move(g));
+    }
+    return forms;
+}
+} // namespace
+
+TEST_F(Workspace, FormFilesReadSideBySideGiveTheSameFormsAndMessages) {
+    // Twelve forms of different sizes; then some files go missing or are cut short.
+    {
+        auto doc = NewDoc();
+        for (int f = 0; f < 12; ++f) {
+            auto* form = new VObject();
+            form->SetFileName("F" + std::to_string(f) + ".FRM");
+            auto* layer = new VLayer();
+            form->AddLayer(layer);
+            std::vector<VPoint*> points;
+            for (int i = 0; i < 10 + 30 * f; ++i) {
+                points.push_back(new VPoint(CVector(f, i, i * 0.5)));
+                form->AddPoint(points.back());
+            }
+            for (size_t i = 0; i + 2 < points.size(); i += 2) {
+                auto* polygon = new VPolygon();
+                for (size_t j = 0; j < 3; ++j)
+                    polygon->AddPoint(points[i + j]);
+                layer->AddPolygon(polygon);
+            }
+            doc->AddRoot(form);
+        }
+        VRecordingShell shell;
+        ASSERT_TRUE(doc->OnSaveDocument(WspPath("P.WSP"), shell));
+    }
+    fs::remove(FormPath("F3.FRM"));
+    fs::remove(FormPath("F10.FRM"));
+    for (int f : {5, 7}) {
+        Bytes b = ReadAll(FormPath("F" + std::to_string(f) + ".FRM"));
+        b.resize(b.size() * 2 / 3);
+        WriteAll(FormPath("F" + std::to_string(f) + ".FRM"), b);
+    }
+    auto open = [&](int threads, std::vector<std::string>& messages) {
+        auto doc = NewDoc();
+        doc->SetLoadThreads(threads);
+        VRecordingShell shell;
+        EXPECT_TRUE(doc->OnOpenDocument(WspPath("P.WSP"), shell));
+        for (const auto& m : shell.messages)
+            messages.push_back(m.text);
+        return doc;
+    };
+    std::vector<std::string> oneMessages, manyMessages;
+    auto one = open(1, oneMessages);
+    auto many = open(6, manyMessages);
+    ASSERT_EQ(oneMessages.size(), 4u);
+    EXPECT_NE(oneMessages[0].find("F3.FRM"), std::string::npos);
+    EXPECT_NE(oneMessages[3].find("F10.FRM"), std::string::npos);
+    EXPECT_EQ(manyMessages, oneMessages);
+    EXPECT_EQ(FormGeometry(*many), FormGeometry(*one));
+}

@@ -235,3 +235,70 @@ TEST(Octree, WalkingCursorFindsTheSameLeavesAndBoxesAsTheDescent) {
     }
 }
 } // namespace
+
+namespace {
+/// True when two trees have the same box, counters, nodes and reference lists.
+::testing::AssertionResult SameTree(const VOctree& a, const VOctree& b) {
+    if (a.Size() != b.Size() || a.NodeCount() != b.NodeCount() || !(a.Box().min == b.Box().min) ||
+        !(a.Box().max == b.Box().max) || a.MemoryLimitReached() != b.MemoryLimitReached())
+        return ::testing::AssertionFailure()
+               << "size " << a.Size() << " vs " << b.Size() << ", nodes " << a.NodeCount() << " vs "
+               << b.NodeCount();
+    for (VOctree::NodeId n = 0; n < a.NodeCount(); ++n) {
+        if (a.IsLeaf(n) != b.IsLeaf(n)) return ::testing::AssertionFailure() << "node " << n;
+        if (!a.IsLeaf(n)) {
+            if (!(a.Centre(n) == b.Centre(n)))
+                return ::testing::AssertionFailure() << "centre " << n;
+            continue;
+        }
+        auto ra = a.References(n), rb = b.References(n);
+        if (!std::equal(ra.begin(), ra.end(), rb.begin(), rb.end()))
+            return ::testing::AssertionFailure() << "references of leaf " << n;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Octree, AnyThreadCountBuildsTheSameTree) {
+    // Random triangles and quads (many overlapping, so lists are copied into several
+    // octants), at several limits; also under memory bounds that one build reaches at
+    // different points, where the build falls back to splitting one node after another.
+    VPreparedScene scene = testscene::RandomScene(33, 40000, 0.6);
+    for (int limit : {3, 6, 9}) {
+        VOctree one = VOctree::Build(scene, {.depthLimit = limit, .threads = 1});
+        for (int threads : {2, 7}) {
+            VOctree many = VOctree::Build(scene, {.depthLimit = limit, .threads = threads});
+            EXPECT_TRUE(SameTree(one, many)) << "limit " << limit << ", threads " << threads;
+        }
+        for (size_t bound : {one.MemoryBytes() / 2, one.MemoryBytes() + (one.MemoryBytes() >> 3)}) {
+            VOctree a = VOctree::Build(scene, {.depthLimit = limit, .memoryLimit = bound});
+            VOctree b =
+                VOctree::Build(scene, {.depthLimit = limit, .memoryLimit = bound, .threads = 6});
+            EXPECT_TRUE(SameTree(a, b)) << "limit " << limit << ", bound " << bound;
+        }
+    }
+    VOctree cut = VOctree::Build(scene, {.depthLimit = 9, .memoryLimit = 1 << 20, .threads = 4});
+    EXPECT_TRUE(cut.MemoryLimitReached());
+}
+
+TEST(Octree, ParallelBuildReportsItsSizeAndStopsOnEscape) {
+    VPreparedScene scene = testscene::RandomScene(34, 30000, 0.4);
+    CancelFrom never(1 << 30);
+    VOctree full = VOctree::Build(scene, {.depthLimit = 8, .threads = 5}, &never);
+    ASSERT_FALSE(never.sizes.empty());
+    EXPECT_EQ(never.sizes.back(), full.Size());
+    EXPECT_FALSE(full.WasCancelled());
+    CancelFrom escape(3);
+    VOctree cut = VOctree::Build(scene, {.depthLimit = 8, .threads = 5}, &escape);
+    EXPECT_TRUE(cut.WasCancelled());
+    EXPECT_LT(cut.Size(), full.Size());
+    // Cut short, the tree still finds every hit the full one finds.
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> pos(-9, 9), dir(-1, 1);
+    for (int i = 0; i < 300; ++i) {
+        VRay ray{{pos(rng), pos(rng), pos(rng)}, Normalized(VVec3(dir(rng), dir(rng), dir(rng)))};
+        VHit a, b;
+        VTraceCounters c;
+        ASSERT_EQ(TraceRay(full, scene, a, ray, 1e14, c), TraceRay(cut, scene, b, ray, 1e14, c));
+    }
+}
+} // namespace

@@ -259,3 +259,75 @@ TEST(RenderJob, SceneBoxHoldsATurnedCubeAndTheCameraEye) {
         EXPECT_TRUE(TraceRay(tree, scene.Geometry(), hit, {{0, 0, 7}, d}, 1e14, c));
 }
 } // namespace
+
+namespace {
+// Forms are copied side by side: any thread count gives the same arrays, in root, layer and
+// polygon order, with a point a polygon uses outside its form's list numbered after the
+// form's own points and polygons of fewer than three points left out.
+TEST(RenderJob, SceneCopyIsTheSameOnAnyNumberOfThreads) {
+    RenderRig rig(4, 4);
+    VNewRootCounters counters;
+    CVeltraxDoc workspace(rig.app, counters);
+    VPoint* stray = new VPoint(CVector(3, 3, 3));
+    stray->worldPosition = {3, 3, 3};
+    for (int f = 0; f < 9; ++f) {
+        auto* form = new VObject();
+        form->Axis().SetPosition({f * 30.0, 0, 0});
+        form->RefreshDerived();
+        AddCylinder(*form,
+                    {.topRadius = 5, .bottomRadius = 8, .height = 9, .divisions = 5 + 3 * f});
+        if (f == 4) {
+            auto* layer = static_cast<VLayer*>(form->Layers().GetHead());
+            auto* odd = new VPolygon();
+            odd->AddPoint(static_cast<VPoint*>(form->Points().GetHead()));
+            odd->AddPoint(stray);
+            odd->AddPoint(static_cast<VPoint*>(form->Points().GetTail()));
+            layer->AddPolygon(odd);
+            auto* line = new VPolygon();
+            line->AddPoint(static_cast<VPoint*>(form->Points().GetHead()));
+            line->AddPoint(stray);
+            layer->AddPolygon(line);
+        }
+        workspace.AddRoot(form);
+    }
+    for (VDrawable* root : workspace.Roots())
+        root->PrepareForRender();
+    CEnvironment environment;
+    VWorkspaceScene one(workspace, environment, 3, 1);
+    VWorkspaceScene many(workspace, environment, 3, 4);
+    const VPreparedScene &a = one.Geometry(), &b = many.Geometry();
+    ASSERT_EQ(a.PolygonCount(), b.PolygonCount());
+    EXPECT_TRUE(
+        std::equal(a.positions.begin(), a.positions.end(), b.positions.begin(), b.positions.end()));
+    EXPECT_TRUE(std::equal(a.vertexNormals.begin(), a.vertexNormals.end(), b.vertexNormals.begin(),
+                           b.vertexNormals.end()));
+    EXPECT_TRUE(std::equal(a.cornerVertex.begin(), a.cornerVertex.end(), b.cornerVertex.begin(),
+                           b.cornerVertex.end()));
+    EXPECT_TRUE(
+        std::equal(a.cornerUV.begin(), a.cornerUV.end(), b.cornerUV.begin(), b.cornerUV.end()));
+    EXPECT_TRUE(
+        std::equal(a.boxPoints.begin(), a.boxPoints.end(), b.boxPoints.begin(), b.boxPoints.end()));
+    for (size_t i = 0; i < a.PolygonCount(); ++i) {
+        EXPECT_EQ(a.polygons[i].firstCorner, b.polygons[i].firstCorner) << i;
+        EXPECT_EQ(a.polygons[i].layer, b.polygons[i].layer) << i;
+        EXPECT_EQ(a.planes[i].d, b.planes[i].d) << i;
+    }
+    // The stray point comes right after form 4's own points; the line is left out.
+    size_t before = 0, polygons = 0;
+    auto root = workspace.Roots().begin();
+    for (int f = 0; f < 4; ++f, ++root) {
+        before += static_cast<VObject*>(*root)->Points().GetCount();
+        polygons += static_cast<VObject*>(*root)->PolygonCount();
+    }
+    auto* form4 = static_cast<VObject*>(*root);
+    const size_t strayVertex = before + form4->Points().GetCount();
+    EXPECT_EQ(a.positions[strayVertex], VVec3(3, 3, 3));
+    const VPreparedPolygon& odd = a.polygons[polygons + form4->PolygonCount() - 2];
+    EXPECT_EQ(a.cornerVertex[odd.firstCorner + 1], strayVertex);
+    size_t all = 0;
+    for (VDrawable* r : workspace.Roots())
+        all += static_cast<VObject*>(r)->PolygonCount();
+    EXPECT_EQ(a.PolygonCount(), all - 1);
+    delete stray;
+}
+} // namespace

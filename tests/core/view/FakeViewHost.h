@@ -7,6 +7,7 @@
 #include "model/AppDirectory.h"
 #include "model/NewRootCounters.h"
 #include "model/ViewRecord.h"
+#include "model/ViewTran.h"
 #include "model/WorkspaceDoc.h"
 #include "view/ViewHost.h"
 #include "view/WorkspaceView.h"
@@ -54,6 +55,20 @@ public:
     }
     CVeltraxView* OpenNewWindow() override { return newWindow ? newWindow() : nullptr; }
     VRenderCommandHost* GetRenderHost() override { return renderHost; }
+    void SetMouseCapture(bool on) override { captured = on; }
+    void ShowPlacement(const VPlacementVector& absolute,
+                       const VPlacementVector& relative) override {
+        placementShown.push_back({absolute, relative});
+    }
+    void SyncRootList() override { ++rootListSyncs; }
+    void RebuildRootList() override { ++rootListRebuilds; }
+    VAddRootChoice RunAddRootChooser(int x, int y) override {
+        chooserAt.push_back({int16_t(x), int16_t(y)});
+        return chooserAnswer;
+    }
+    bool RunCurvedDragDialog(VCurvedDragDialogData& data) override {
+        return Answer(curvedDragEdit, data);
+    }
 
     Bar& Get(ScrollBar bar) { return bar == ScrollBar::Horizontal ? horizontal : vertical; }
 
@@ -72,6 +87,13 @@ public:
     std::optional<VCameraViewPropertiesData> seenCamera;
     std::function<CVeltraxView*()> newWindow;
     VRenderCommandHost* renderHost = nullptr; // null: the window cannot render
+    bool captured = false;
+    std::vector<VPlacementSource::Values> placementShown;
+    int rootListSyncs = 0;
+    int rootListRebuilds = 0;
+    std::vector<VPixel> chooserAt;
+    VAddRootChoice chooserAnswer = VAddRootChoice::Cancel;
+    std::function<void(VCurvedDragDialogData&)> curvedDragEdit;
 
 private:
     /// Records into the host's surface when it is deleted.
