@@ -75,22 +75,14 @@ VObList::Node VObList::RemoveMember(Node node) {
 
 size_t VObList::RemoveWhere(const std::function<bool(const VDrawable*)>& remove,
                             std::vector<VDrawable*>& removed) {
-    // The place of each removed member is the number of members kept before it, so
-    // the journal gets the same positions as removing them one by one.
-    VChangeJournal* j = Recording();
-    size_t kept = 0, count = 0;
+    size_t count = 0;
     for (auto it = items.begin(); it != items.end();) {
-        VDrawable* item = *it;
-        if (!remove(item)) {
+        if (!remove(*it)) {
             ++it;
-            ++kept;
             continue;
         }
-        const bool wasSelected = item->IsSelected();
-        if (wasSelected) --selectedCount;
-        if (j) j->Removed(*this, item, kept, wasSelected);
-        removed.push_back(item);
-        it = items.erase(it);
+        removed.push_back(*it);
+        it = RemoveMember(it);
         ++count;
     }
     return count;

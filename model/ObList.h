@@ -47,7 +47,7 @@ public:
     /// Removes a node; the count drops when its member was selected. Returns the next node.
     Node RemoveMember(Node node);
     /// Removes in one pass every member for which `remove` answers true, appending them
-    /// to `removed` in list order; counts and journal as for RemoveMember, in linear time.
+    /// to `removed` in list order (as RemoveMember for each).
     size_t RemoveWhere(const std::function<bool(const VDrawable*)>& remove,
                        std::vector<VDrawable*>& removed);
     /// Removes an item if present (as RemoveMember); true when it was found.

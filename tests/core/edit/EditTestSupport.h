@@ -99,6 +99,7 @@ public:
     /// Makes the current state the starting state (as after opening a file).
     void Settle() {
         doc->BeginEdit("set-up").Commit();
+        doc->Journal().Forget(); // also selections, which would join the next step
         doc->History().Clear();
         doc->History().MarkSaved();
         doc->SetModifiedFlag(false);
