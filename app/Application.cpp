@@ -1,66 +1,29 @@
 // Start-up, shut-down and the application's own commands.
 #include "app/Application.h"
 
+#include "render/MaterialPreview.h"
+
 #include "app/AboutDialog.h"
 #include "app/DocumentKinds.h"
 #include "app/MainFrame.h"
 #include "app/NewOpenDialog.h"
 #include "app/SplashWindow.h"
+#include "framework/ByteSize.h"
 #include "framework/Document.h"
 #include "framework/qt/ChildFrame.h"
 #include "framework/qt/QtShell.h"
-#include "model/AppDirectory.h"
 #include "render/qt/RenderHost.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-VAppDirectory LocateAppDirectory(const std::string& given) {
-    return given.empty() ? VAppDirectory::ForRunningProgram() : VAppDirectory(given);
-}
-} // namespace
-
 VApplication::VApplication(VApplicationOptions opts)
-    : options(std::move(opts)), appDirectory(LocateAppDirectory(options.appDirectory)),
-      profile(options.profilePath.empty() ? VProfile::DefaultPath() : options.profilePath),
-      documents(recentFiles) {
-    if (options.shell) {
-        shell = options.shell;
-    } else {
-        qtShell = std::make_unique<VQtShell>();
-        shell = qtShell.get();
-    }
-    if (options.appDirectory.empty())
-        options.appDirectory = VAppDirectory::ForRunningProgram().GetRoot();
-    while (options.appDirectory.size() > 1 && options.appDirectory.back() == '/')
-        options.appDirectory.pop_back();
-    documents.SetApplicationDirectory(options.appDirectory);
-    using enum VCommandId;
-    Commands().On(FileNew, [this] { RunChooser(true); });
-    Commands().On(FileOpen, [this] { RunChooser(false); });
-    const VCommandId mru[] = {FileMru1, FileMru2, FileMru3, FileMru4};
-    for (int i = 0; i < VRecentFileList::kSize; ++i) {
-        Commands().On(
-            mru[i], [this, i] { OpenRecentFile(i); },
-            [this, i](VCmdUI& ui) {
-                // An empty list shows one disabled "Recent File" entry.
-                if (i >= recentFiles.Count()) {
-                    ui.SetText("Recent File");
-                    ui.Enable(false);
-                    ui.SetVisible(i == 0);
-                    return;
-                }
-                ui.SetText(recentFiles.MenuText(i, QDir::currentPath().toStdString()));
-            });
-    }
-    Commands().On(AppExit, [this] {
-        if (mainFrame) mainFrame->close();
-    });
-    Commands().On(AppAbout, [this] { ShowAbout(mainFrame.get()); });
+    : options(std::move(opts)), qtShell(options.shell ? nullptr : std::make_unique<VQtShell>()),
+      core(*this, options.shell ? *options.shell : *qtShell, options.profilePath,
+           options.appDirectory) {
+    options.appDirectory = core.ApplicationDirectory();
     AddStandardKinds();
 }
 
@@ -68,11 +31,16 @@ VRenderCommandHost* VApplication::RenderHost() const {
     return renderHost.get();
 }
 
+VMaterialPreviewHost* VApplication::PreviewHost() const {
+    return previewHost.get();
+}
+
 VApplication::~VApplication() {
     splash.reset();
-    renderHost.reset();
-    // Windows go before the documents they show.
+    // Windows go before the documents they show, and before the renderers they use.
     if (mainFrame) mainFrame->CloseAllWindows();
+    previewHost.reset();
+    renderHost.reset();
     mainFrame.reset();
 }
 
@@ -89,7 +57,7 @@ VDocTemplate& VApplication::AddTemplate(VDocTemplate docTemplate) {
 void VApplication::AddStandardKinds() {
     for (VDocumentType& type : StandardDocumentTypes()) {
         VDocTemplate docTemplate;
-        docTemplate.type = &documents.AddType(std::move(type));
+        docTemplate.type = &Documents().AddType(std::move(type));
         AddTemplate(std::move(docTemplate));
     }
     PlugInDocumentKinds(*this);
@@ -102,34 +70,10 @@ VDocTemplate* VApplication::TemplateFor(VMenuKind kind) {
 }
 
 VDocTemplate* VApplication::TemplateOf(const VDocument* document) {
-    const VDocumentType* type = documents.TypeOf(document);
+    const VDocumentType* type = Documents().TypeOf(document);
     for (VDocTemplate& t : templates)
         if (t.type == type) return &t;
     return nullptr;
-}
-
-void VApplication::ReadProfile() {
-    profile.Load();
-    recentFiles.Read(profile);
-    documents.SetUndoBudget(
-        UndoBudgetFromMegabytes(profile.GetInt(kUndoSection, kUndoMemoryKey, 0)));
-    documents.SetKeepBackups(profile.GetInt("Settings", "BackupOnSave", 1) != 0);
-    for (int k = 0; k < 2; ++k)
-        stores[k].Read(profile, k);
-}
-
-void VApplication::WriteProfile() {
-    // Re-read first so that keys other programs or sessions wrote are kept.
-    VProfile current(profile.Path());
-    current.Load();
-    recentFiles.Write(current);
-    if (current.GetInt(kUndoSection, kUndoMemoryKey, 0) <= 0)
-        current.WriteInt(kUndoSection, kUndoMemoryKey, kDefaultUndoMegabytes);
-    for (int k = 0; k < 2; ++k)
-        stores[k].Write(current, k);
-    current.Save();
-    profile = current;
-    profileWritten = true;
 }
 
 bool VApplication::Start() {
@@ -151,12 +95,19 @@ bool VApplication::Start() {
         QCoreApplication::processEvents();
     }
     // 3. The recent files and both arrangement stores.
-    ReadProfile();
+    core.ReadProfile();
     // 4. The five document kinds exist since construction, in their order.
     // 5. The main frame, maximised, with the splash on top of it.
     mainFrame = std::make_unique<CMainFrame>(*this);
-    renderHost =
-        std::make_unique<VQtRenderHost>(mainFrame.get(), *shell, appDirectory, random, noise);
+    renderHost = std::make_unique<VQtRenderHost>(mainFrame.get(), Shell(), AppDirectory(), Random(),
+                                                 Noise());
+    previewHost = std::make_unique<VRenderPreviewHost>(AppDirectory(), RootCounters(), Shell(),
+                                                       *renderHost, Noise());
+    // The octree build's memory bound ([Settings] OctreeMemory=4G); a value that is no
+    // size keeps the default.
+    uint64_t octreeMemory = 0;
+    if (ParseByteSize(Profile().GetString("Settings", "OctreeMemory", ""), octreeMemory))
+        renderHost->SetOctreeMemoryLimit(size_t(octreeMemory));
     if (qtShell) {
         qtShell->SetParentWindow([this]() -> QWidget* { return mainFrame.get(); });
         qtShell->SetStatusSink(
@@ -192,43 +143,15 @@ void VApplication::FinishStartUp() {
 }
 
 VDocument* VApplication::NewDocument(VDocTemplate& docTemplate) {
-    if (!docTemplate.CanShow() || !docTemplate.type->canCreate) return nullptr;
-    VDocument* document = documents.NewDocument(*docTemplate.type, *shell);
-    if (!document) return nullptr;
-    docTemplate.openWindows(*document, true, *mainFrame);
-    return document;
+    return docTemplate.type ? core.NewDocument(*docTemplate.type) : nullptr;
 }
 
 VDocument* VApplication::OpenDocumentFile(const std::string& path, const VDocumentType* type) {
-    if (!type) type = documents.TypeForPath(path);
-    VDocTemplate* docTemplate = nullptr;
-    for (VDocTemplate& t : templates)
-        if (t.type == type) docTemplate = &t;
-    if (!docTemplate || !docTemplate->CanShow()) {
-        shell->MessageBox(VDocumentManager::FullPath(path) +
-                              "\nThis kind of document cannot be shown in a window yet.",
-                          VMessageButtons::Ok, VMessageIcon::Exclamation);
-        return nullptr;
-    }
-    bool already = false;
-    VDocument* document = documents.OpenDocumentFile(path, *shell, type, &already);
-    if (!document) return nullptr;
-    if (already)
-        mainFrame->ActivateDocument(*document);
-    else
-        docTemplate->openWindows(*document, false, *mainFrame);
-    return document;
+    return core.OpenDocumentFile(path, type);
 }
 
 VDocument* VApplication::OpenRecentFile(int index) {
-    if (index < 0 || index >= recentFiles.Count()) return nullptr;
-    const std::string path = recentFiles.Path(index);
-    VDocument* document = OpenDocumentFile(path);
-    // An entry that cannot be opened leaves the list.
-    if (!document)
-        for (int i = 0; i < recentFiles.Count(); ++i)
-            if (recentFiles.Path(i) == path) recentFiles.Remove(i);
-    return document;
+    return core.OpenRecentFile(index);
 }
 
 void VApplication::RunChooser(bool createSelected) {
@@ -242,36 +165,43 @@ void VApplication::RunChooser(bool createSelected) {
 }
 
 void VApplication::OpenWithDialog(VDocTemplate& docTemplate) {
-    VFileDialogRequest request;
-    request.open = true;
-    request.directory = options.appDirectory + "/" + docTemplate.type->directory;
-    request.defaultExtension = docTemplate.type->defaultExtension;
-    request.filter = docTemplate.type->openFilter;
-    if (!shell->RunFileDialog(request)) return;
-    // Images open by their own kind; everything else by the file's extension.
-    OpenDocumentFile(request.fileName,
-                     docTemplate.type->menu == VMenuKind::Image ? docTemplate.type : nullptr);
-}
-
-bool VApplication::SaveModified(VDocument& document) {
-    return documents.SaveModified(document, *shell);
-}
-
-bool VApplication::CloseDocument(VDocument& document) {
-    if (!SaveModified(document)) return false;
-    mainFrame->CloseWindowsOf(document);
-    return true;
-}
-
-bool VApplication::Exit() {
-    if (!documents.SaveAllModified(*shell)) return false;
-    mainFrame->CloseAllWindows();
-    // Shut-down: both arrangement stores (and the recent files) reach the profile.
-    WriteProfile();
-    return true;
+    if (docTemplate.type) core.OpenWithDialog(*docTemplate.type);
 }
 
 void VApplication::ShowAbout(QWidget* parent) {
-    VAboutDialog about(*shell, parent);
+    VAboutDialog about(Shell(), parent);
     about.exec();
+}
+
+// ---- what the application's logic asks of the windows
+
+bool VApplication::CanShow(const VDocumentType& type) const {
+    for (const VDocTemplate& t : templates)
+        if (t.type == &type) return t.CanShow();
+    return false;
+}
+
+void VApplication::OpenWindows(VDocument& document, bool isNew) {
+    if (VDocTemplate* docTemplate = TemplateOf(&document); docTemplate && mainFrame)
+        docTemplate->openWindows(document, isNew, *mainFrame);
+}
+
+void VApplication::ActivateDocument(VDocument& document) {
+    if (mainFrame) mainFrame->ActivateDocument(document);
+}
+
+void VApplication::CloseWindowsOf(VDocument& document) {
+    if (mainFrame) mainFrame->CloseWindowsOf(document);
+}
+
+void VApplication::CloseAllWindows() {
+    if (mainFrame) mainFrame->CloseAllWindows();
+}
+
+void VApplication::ShowAbout() {
+    ShowAbout(mainFrame.get());
+}
+
+void VApplication::CloseMainWindow() {
+    if (mainFrame) mainFrame->close();
 }

@@ -1,16 +1,8 @@
 // The application object: start-up and shut-down, document kinds, the profile and its stores.
 #pragma once
 
-#include "framework/CommandTarget.h"
-#include "framework/DocumentManager.h"
-#include "framework/Profile.h"
-#include "framework/RecentFileList.h"
-#include "framework/WinSnapshot.h"
+#include "app/core/ApplicationCore.h"
 #include "framework/qt/DocTemplate.h"
-#include "material/Noise.h"
-#include "material/Random.h"
-#include "model/AppDirectory.h"
-#include "model/NewRootCounters.h"
 
 #include <QElapsedTimer>
 #include <array>
@@ -25,6 +17,8 @@ class VQtShell;
 class VShell;
 class VQtRenderHost;
 class VRenderCommandHost;
+class VMaterialPreviewHost;
+class VRenderPreviewHost;
 
 /// How the application starts; the defaults are those of the installed program.
 struct VApplicationOptions {
@@ -43,10 +37,11 @@ struct VApplicationOptions {
     VShell* shell = nullptr;
 };
 
-/// The application: holds the document kinds, the open documents, the recent
-/// files and the two arrangement stores, makes the main frame, and handles
-/// the commands that need no window (New, Open, the recent files, Exit, About, Help).
-class VApplication : public VCommandTarget {
+/// The Qt application: the document kinds with their windows, the main frame, the splash,
+/// the chooser and the About box around the application's logic (VApplicationCore), which
+/// holds the documents, the recent files and the arrangement stores and runs the commands
+/// that need no window.
+class VApplication : private VApplicationHost {
 public:
     explicit VApplication(VApplicationOptions options);
     ~VApplication() override;
@@ -61,22 +56,26 @@ public:
     bool IsStarted() const { return started; }
 
     CMainFrame* MainFrame() const { return mainFrame.get(); }
-    VShell& Shell() const { return *shell; }
-    VProfile& Profile() { return profile; }
-    VRecentFileList& RecentFiles() { return recentFiles; }
-    std::array<VWinSnapshot, 2>& Stores() { return stores; }
-    VDocumentManager& Documents() { return documents; }
-    const std::string& ApplicationDirectory() const { return options.appDirectory; }
+    /// The application's logic; the command route's last target.
+    VApplicationCore& Core() { return core; }
+    VShell& Shell() const { return core.Shell(); }
+    VProfile& Profile() { return core.Profile(); }
+    VRecentFileList& RecentFiles() { return core.RecentFiles(); }
+    std::array<VWinSnapshot, 2>& Stores() { return core.Stores(); }
+    VDocumentManager& Documents() { return core.Documents(); }
+    const std::string& ApplicationDirectory() const { return core.ApplicationDirectory(); }
     /// The directory object documents resolve their file names against.
-    const VAppDirectory& AppDirectory() const { return appDirectory; }
+    const VAppDirectory& AppDirectory() const { return core.AppDirectory(); }
     /// The one shared pseudo-random sequence (stars) and the noise generator built from it.
-    VRandom& Random() { return random; }
-    const VNoise& Noise() const { return noise; }
+    VRandom& Random() { return core.Random(); }
+    const VNoise& Noise() const { return core.Noise(); }
     /// How camera views render: the progress dialog over the main frame, the finished
     /// picture opened as a document. Made with the main frame (null before Start).
     VRenderCommandHost* RenderHost() const;
+    /// How material windows preview their material (null before Start).
+    VMaterialPreviewHost* PreviewHost() const;
     /// The numbers of new cameras, lights and forms, shared by every workspace.
-    VNewRootCounters& RootCounters() { return rootCounters; }
+    VNewRootCounters& RootCounters() { return core.RootCounters(); }
 
     /// Adds a document kind (the five standard kinds are added by the constructor).
     VDocTemplate& AddTemplate(VDocTemplate docTemplate);
@@ -92,46 +91,44 @@ public:
     /// Opens entry i of the recent-file list; an entry that fails to open is removed.
     VDocument* OpenRecentFile(int index);
     /// The New/Open chooser with "Create" or "Open" preselected, then what it asks for.
-    void RunChooser(bool createSelected);
+    void RunChooser(bool createSelected) override;
     /// The open dialog of one kind, starting in its directory; then the file is opened.
     void OpenWithDialog(VDocTemplate& docTemplate);
 
     /// Asks to save the document when it is modified; true when it may close.
-    bool SaveModified(VDocument& document);
+    bool SaveModified(VDocument& document) { return core.SaveModified(document); }
     /// Closes every window of the document and the document, after asking to save.
-    bool CloseDocument(VDocument& document);
+    bool CloseDocument(VDocument& document) { return core.CloseDocument(document); }
     /// Shut-down: asks to save every modified document (false when cancelled),
     /// closes them and writes the profile.
-    bool Exit();
+    bool Exit() { return core.Exit(); }
     /// Writes the recent files and both arrangement stores into the profile file.
-    void WriteProfile();
+    void WriteProfile() { core.WriteProfile(); }
 
     /// The About box.
     void ShowAbout(QWidget* parent);
 
 private:
+    // VApplicationHost
+    bool CanShow(const VDocumentType& type) const override;
+    void OpenWindows(VDocument& document, bool isNew) override;
+    void ActivateDocument(VDocument& document) override;
+    void CloseWindowsOf(VDocument& document) override;
+    void CloseAllWindows() override;
+    void ShowAbout() override;
+    void CloseMainWindow() override;
+
     void AddStandardKinds();
-    void ReadProfile();
     void FinishStartUp();
 
-    // The shared sequence and the noise tables come first: the tables take the
-    // sequence's first values before anything else draws from it.
-    VRandom random;
-    VNoise noise{random};
     VApplicationOptions options;
-    VAppDirectory appDirectory;
-    VNewRootCounters rootCounters;
-    VProfile profile;
-    VRecentFileList recentFiles;
-    std::array<VWinSnapshot, 2> stores;
-    VDocumentManager documents;
-    std::deque<VDocTemplate> templates;
     std::unique_ptr<VQtShell> qtShell;
-    VShell* shell = nullptr;
+    VApplicationCore core;
+    std::deque<VDocTemplate> templates;
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<VQtRenderHost> renderHost;
+    std::unique_ptr<VRenderPreviewHost> previewHost;
     std::unique_ptr<QWidget> splash;
     QElapsedTimer startTime;
     bool started = false;
-    bool profileWritten = false;
 };

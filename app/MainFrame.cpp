@@ -49,7 +49,7 @@ CMainFrame::CMainFrame(VApplication& app) : app(app) {
     connect(actions, &VActionSet::MenuAboutToShow, this, &CMainFrame::FillWindowList);
     arrangements = std::make_unique<VArrangementCommands>(*this, app.Shell(), app.Stores());
     CreateBars();
-    RegisterCommands();
+    RegisterFrameCommands(Commands(), *this, app.Core());
     actions->BuildMenuBar(menuBar(), VMenuKind::NoDocument);
 
     // The idle update: menus, buttons, titles and indicators follow the state.
@@ -105,60 +105,27 @@ void CMainFrame::CreateBars() {
     });
 }
 
-void CMainFrame::RegisterCommands() {
-    using enum VCommandId;
-    const std::pair<VCommandId, VControlBar> bars[] = {{WindowPlacementBar, VControlBar::Placement},
-                                                       {WindowToolbar, VControlBar::Toolbar},
-                                                       {WindowStatusBar, VControlBar::StatusBar}};
-    for (auto [id, bar] : bars) {
-        Commands().On(
-            id, [this, bar] { ShowControlBar(bar, !IsBarVisible(bar)); },
-            [this, bar](VCmdUI& ui) { ui.SetCheck(IsBarVisible(bar)); });
-    }
-    auto needsDocument = [this](VCmdUI& ui) { ui.Enable(ActiveDocument() != nullptr); };
-    Commands().On(
-        FileClose,
-        [this] {
-            if (VDocument* d = ActiveDocument()) this->app.CloseDocument(*d);
-        },
-        needsDocument);
-    Commands().On(
-        FileSave,
-        [this] {
-            if (VDocument* d = ActiveDocument())
-                this->app.Documents().SaveDocument(*d, this->app.Shell());
-        },
-        needsDocument);
-    Commands().On(
-        FileSaveAs,
-        [this] {
-            if (VDocument* d = ActiveDocument())
-                this->app.Documents().SaveDocumentAs(*d, this->app.Shell());
-        },
-        needsDocument);
-    Commands().On(
-        WindowNew,
-        [this] {
-            if (VDocument* d = ActiveDocument()) OpenWindow(*d);
-        },
-        [this](VCmdUI& ui) {
-            VDocTemplate* t = this->app.TemplateOf(ActiveDocument());
-            ui.Enable(t && t->CanShow());
-        });
-    auto needsWindows = [this](VCmdUI& ui) { ui.Enable(!frames.empty()); };
-    Commands().On(
-        WindowArrangeIcons, [this] { ArrangeIcons(); }, needsWindows);
-    Commands().On(
-        WindowNextPane, [this] { mdiArea->activateNextSubWindow(); }, needsWindows);
-    Commands().On(
-        WindowPrevPane, [this] { mdiArea->activatePreviousSubWindow(); }, needsWindows);
-    Commands().On(HelpContents, [this] { ShowHelp("index.html"); });
-    Commands().On(HelpUsing, [this] { ShowHelp("help.html"); });
-    Commands().On(HelpContextCursor, [this] { EnterHelpMode(); });
-    Commands().On(HelpContext, [this] {
-        VViewWindow* view = ActiveView();
-        ShowHelp(view && !view->HelpTopic().empty() ? view->HelpTopic() : "index.html");
-    });
+// ---- what the frame's commands ask of it
+
+bool CMainFrame::CanOpenWindowOn(const VDocument& document) const {
+    VDocTemplate* t = app.TemplateOf(&document);
+    return t && t->CanShow();
+}
+
+void CMainFrame::OpenAnotherWindow(VDocument& document) {
+    OpenWindow(document);
+}
+
+void CMainFrame::ActivateNextWindow(bool forward) {
+    if (forward)
+        mdiArea->activateNextSubWindow();
+    else
+        mdiArea->activatePreviousSubWindow();
+}
+
+std::string CMainFrame::ActiveHelpTopic() const {
+    VViewWindow* view = ActiveView();
+    return view ? view->HelpTopic() : std::string();
 }
 
 // ---- status bar
@@ -428,7 +395,7 @@ bool CMainFrame::RunCustomArrangementDialog(std::string& name) {
 VCommandRoute CMainFrame::CurrentRoute() {
     VViewWindow* view = ActiveView();
     VDocument* document = view ? &view->GetDocument() : nullptr;
-    return VCommandRoute({view, document, this, arrangements.get(), &app});
+    return VCommandRoute({view, document, this, arrangements.get(), &app.Core()});
 }
 
 void CMainFrame::Execute(VCommandId id) {

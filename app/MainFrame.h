@@ -2,6 +2,7 @@
 // status bar and placement bar, and the route of every command.
 #pragma once
 
+#include "app/core/FrameCommands.h"
 #include "framework/ArrangementCommands.h"
 #include "framework/CommandTarget.h"
 #include "framework/PlacementSource.h"
@@ -28,14 +29,12 @@ class VLockKeys;
 class VPlacementBar;
 class VViewWindow;
 
-/// The control bars that F2, F3 and F4 show and hide.
-enum class VControlBar { Placement, Toolbar, StatusBar };
-
 class CMainFrame : public QMainWindow,
                    public VCommandTarget,
                    public VArrangementHost,
                    public VWindowHost,
-                   public VHelpHost {
+                   public VHelpHost,
+                   private VFrameHost {
     Q_OBJECT
 public:
     explicit CMainFrame(VApplication& app);
@@ -53,10 +52,10 @@ public:
     /// The CAP, NUM and SCRL indicator panes.
     QLabel* Indicator(int index) const { return indicators[index]; }
 
-    bool IsBarVisible(VControlBar bar) const;
+    bool IsBarVisible(VControlBar bar) const override;
     /// Shows or hides a bar, then moves and sizes every normal workspace window
     /// in proportion to the change of the client area.
-    void ShowControlBar(VControlBar bar, bool show);
+    void ShowControlBar(VControlBar bar, bool show) override;
 
     /// The workspace whose roots the placement bar lists (set when one of its
     /// views becomes active); setting another workspace refills the list.
@@ -69,7 +68,7 @@ public:
 
     VChildFrame* ActiveFrame() const;
     VViewWindow* ActiveView() const;
-    VDocument* ActiveDocument() const;
+    VDocument* ActiveDocument() const override;
     /// Makes the document's first window the active one.
     void ActivateDocument(VDocument& document);
     /// Every child frame, of every document, in the order they were opened.
@@ -100,7 +99,7 @@ public:
     // VHelpHost
     void ShowHelp(const std::string& topic) override;
     /// The Shift+F1 mode: the next click on a button, menu item or window shows its help.
-    void EnterHelpMode();
+    void EnterHelpMode() override;
     bool IsInHelpMode() const { return helpMode; }
     VHelpViewer* HelpViewer() const { return helpViewer; }
 
@@ -110,12 +109,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // VFrameHost
+    bool CanOpenWindowOn(const VDocument& document) const override;
+    void OpenAnotherWindow(VDocument& document) override;
+    bool HasWindows() const override { return !frames.empty(); }
+    void ArrangeIcons() override;
+    void ActivateNextWindow(bool forward) override;
+    std::string ActiveHelpTopic() const override;
+
     void CreateBars();
-    void RegisterCommands();
     void OnSubWindowActivated(QMdiSubWindow* window);
     void ForgetFrame(VChildFrame* frame);
     void FillWindowList(QMenu* menu);
-    void ArrangeIcons();
     void LeaveHelpMode();
     std::string HelpTopicAt(QWidget* widget) const;
     bool IsWorkspace(const VDocument* document) const;

@@ -1,5 +1,7 @@
 // The mouse in a workspace view: picking and band selection over a million points, and one
 // drag step and one commit of a selected form of about 100,000 polygons.
+#include "bench/GridForm.h"
+#include "bench/NullSurface.h"
 #include "framework/RecordingShell.h"
 #include "framework/Surface.h"
 #include "model/AppDirectory.h"
@@ -25,40 +27,12 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 
-/// A surface that keeps its state and draws nothing: what the mouse code costs.
-class NullSurface : public VSurface {
-public:
-    VPen SelectPen(const VPen& p) override { return std::exchange(pen, p); }
-    VBrush SelectBrush(const VBrush& b) override { return std::exchange(brush, b); }
-    VRasterOp SetRasterOp(VRasterOp op) override { return std::exchange(rop, op); }
-    VColor SetTextColor(VColor c) override { return std::exchange(text, c); }
-    VTextAlign SetTextAlign(VTextAlign a) override { return std::exchange(align, a); }
-    void SetBackgroundTransparent(bool) override {}
-    void MoveTo(int x, int) override { benchmark::DoNotOptimize(x); }
-    void LineTo(int x, int) override { benchmark::DoNotOptimize(x); }
-    void Rectangle(int l, int, int, int) override { benchmark::DoNotOptimize(l); }
-    void FillRect(int l, int, int, int, const VBrush&) override { benchmark::DoNotOptimize(l); }
-    void TextOut(int, int, const std::string&) override {}
-    void SetPixel(int, int, VColor) override {}
-    VPen CurrentPen() const override { return pen; }
-    VBrush CurrentBrush() const override { return brush; }
-    VRasterOp CurrentRasterOp() const override { return rop; }
-    VColor CurrentTextColor() const override { return text; }
-
-private:
-    VPen pen;
-    VBrush brush;
-    VRasterOp rop = VRasterOp::Copy;
-    VColor text;
-    VTextAlign align;
-};
-
 class NullHost : public VViewHost {
 public:
     int ClientWidth() const override { return kWidth; }
     int ClientHeight() const override { return kHeight; }
     std::unique_ptr<VSurface> CreateClientSurface() override {
-        return std::make_unique<NullSurface>();
+        return std::make_unique<VNullSurface>();
     }
     void Invalidate() override {}
     void ShowScrollBars() override {}
@@ -125,24 +99,7 @@ Scene& HundredThousandPolygons() {
     static Scene* scene = [] {
         auto* s = new Scene;
         auto* form = new VObject;
-        auto* layer = new VLayer;
-        form->AddLayer(layer);
-        const int n = 317;
-        std::vector<VPoint*> points;
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j) {
-                points.push_back(new VPoint({-300 + 600.0 * i / n, -300 + 600.0 * j / n, 0}));
-                form->AddPoint(points.back());
-            }
-        auto at = [&](int i, int j) { return points[size_t(i * (n + 1) + j)]; };
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                auto* polygon = new VPolygon;
-                for (VPoint* p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
-                    polygon->AddPoint(p);
-                layer->AddPolygon(polygon);
-            }
-        form->RefreshDerived();
+        BuildGridForm(*form, 317);
         s->doc->AddRoot(form);
         s->doc->Roots().Select(form, true);
         return s;

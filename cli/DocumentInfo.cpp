@@ -5,6 +5,7 @@
 #include "cli/WorkspaceFiles.h"
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
+#include "material/BitmapTexture.h"
 #include "material/MaterialDoc.h"
 #include "model/Camera.h"
 #include "model/Layer.h"
@@ -19,9 +20,9 @@
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -101,12 +102,7 @@ void AddGeometry(VInfo& g, const VObject& form) {
 
 /// Opens a settings document; false with the exit code when it cannot.
 bool OpenDocument(VDocument& doc, const std::string& path, int& code, std::string& error) {
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe || IsDirectory(path)) {
-        code = kExitMissingFile;
-        error = "cannot open " + path + ": no such file or not readable";
-        return false;
-    }
+    if (!ProbeReadable(path, code, error)) return false;
     VCliShell shell;
     shell.quiet = true;
     if (!doc.OnOpenDocument(path, shell)) {
@@ -134,6 +130,51 @@ VInfo LinkInfo(const std::string& fileName, const std::string& path,
     else
         g.Add("problem", VInfo::Text(error));
     return g;
+}
+
+/// Every file a render of the workspace would read that lies outside the installation
+/// tree (absolute names, names climbing out with ".."), each once, with its kind.
+VInfo FilesOutsideInstallation(CVeltraxDoc& doc, const VAppDirectory& app) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::path(app.GetRoot()), ec);
+    std::vector<std::pair<std::string, std::string>> files; // kind, path
+    auto add = [&](const char* kind, const std::string& file) {
+        if (file.empty()) return;
+        for (const auto& seen : files)
+            if (seen.second == file) return;
+        files.emplace_back(kind, file);
+    };
+    add("render settings", doc.RenderSettings().GetFilePath(app));
+    add("environment", doc.Environment().GetFilePath(app));
+    for (VDrawable* d : doc.Roots()) {
+        if (!d->IsKindOf(VObject::classInfo)) continue;
+        auto* form = static_cast<VObject*>(d);
+        if (!form->GetFileName().empty()) add("form", form->GetFilePath(app));
+        for (const VDrawable* l : form->Layers()) {
+            std::string materialPath = static_cast<const VLayer*>(l)->Material().GetFilePath(app);
+            add("material", materialPath);
+            // The material names its bitmap pictures: read it (quietly) to find them.
+            CMaterialDoc material;
+            int code = 0;
+            std::string ignored;
+            if (!OpenDocument(material, materialPath, code, ignored)) continue;
+            for (const auto& texture : material.textures)
+                if (texture->IsKindOf(VBitmapTexture::classInfo))
+                    add("texture picture",
+                        static_cast<const VBitmapTexture&>(*texture).imageFile.GetFilePath(app));
+        }
+    }
+    VInfo list = VInfo::List();
+    for (const auto& [kind, file] : files) {
+        fs::path resolved = fs::weakly_canonical(fs::absolute(fs::path(file), ec), ec);
+        auto [r, f] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+        if (r == root.end() && !ec) continue; // inside the installation
+        VInfo& entry = list.Append(VInfo::Group());
+        entry.Add("kind", VInfo::Text(kind));
+        entry.Add("path", VInfo::Text(file));
+    }
+    return list;
 }
 
 int DescribeWorkspace(const std::string& path, VInfo& s, std::string& error) {
@@ -210,6 +251,7 @@ int DescribeWorkspace(const std::string& path, VInfo& s, std::string& error) {
     s.Add("environment",
           LinkInfo<CEnvironment>(doc->Environment().GetFileName(),
                                  doc->Environment().GetFilePath(app), &EnvironmentInfo));
+    s.Add("files_outside_installation", FilesOutsideInstallation(*doc, app));
     VInfo& problems = s.Add("messages", VInfo::List());
     for (const std::string& m : shell.messages)
         problems.Append(VInfo::Text(m));
@@ -220,8 +262,8 @@ int DescribeForm(const std::string& path, VInfo& s, std::string& error) {
     std::vector<uint8_t> bytes;
     try {
         bytes = ReadFileBytes(path);
-    } catch (const VFileError&) {
-        error = "cannot open " + path + ": no such file or not readable";
+    } catch (const VFileError& e) {
+        error = CannotOpen(path, e);
         return kExitMissingFile;
     }
     VObject form;
@@ -249,30 +291,39 @@ int DescribeSettings(const std::string& path, const char* kind, VInfo (*describe
     return kExitOk;
 }
 
+// Only the header decides the size; the data is checked without holding the picture.
 int DescribePicture(const std::string& path, bool dump, VInfo& s, std::string& error) {
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = ReadFileBytes(path);
-    } catch (const VFileError&) {
-        error = "cannot open " + path + ": no such file or not readable";
-        return kExitMissingFile;
-    }
-    VImage image;
+    VImageSize size;
     if (dump) {
         try {
-            ReadDump(image, bytes, path);
+            size = ReadDumpFileSize(path);
+        } catch (const VFileError& e) {
+            error = CannotOpen(path, e);
+            return kExitMissingFile;
         } catch (const std::exception& e) {
             error = path + ": " + e.what();
             return kExitDamagedFile;
         }
-    } else if (!DecodeJpeg(image, bytes.data(), bytes.size(), error)) {
-        error = path + ": " + error;
-        return kExitDamagedFile;
+    } else {
+        VJpegCheck check = CheckJpegFile(path);
+        if (!check.opened) {
+            error = "cannot open " + path + ": " + check.error;
+            return kExitMissingFile;
+        }
+        if (!check.decoded) {
+            error = path + ": " + check.error;
+            return kExitDamagedFile;
+        }
+        if (!check.damage.empty()) {
+            error = path + ": the picture is incomplete or damaged: " + check.damage;
+            return kExitDamagedFile;
+        }
+        size = check.size;
     }
     s.Add("kind", VInfo::Text(dump ? "dump" : "picture"));
     s.Add("file", VInfo::Text(path));
-    s.Add("width", VInfo::Number(image.GetWidth()));
-    s.Add("height", VInfo::Number(image.GetHeight()));
+    s.Add("width", VInfo::Number(size.width));
+    s.Add("height", VInfo::Number(size.height));
     return kExitOk;
 }
 

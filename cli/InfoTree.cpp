@@ -1,6 +1,8 @@
 // Printing document summaries as text and as JSON.
 #include "cli/InfoTree.h"
 
+#include "framework/TextEncoding.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -59,35 +61,7 @@ std::string FormatInfoNumber(double v) {
 }
 
 std::string JsonQuote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c); // bytes above 0x7F pass as they are
-            }
-        }
-    }
-    return out + "\"";
+    return nlohmann::json(TextToUtf8(s)).dump();
 }
 
 namespace {
@@ -98,39 +72,36 @@ bool IsFlatList(const std::vector<VInfo>& items) {
 }
 } // namespace
 
-std::string VInfo::ToJson(int indent) const {
-    std::string pad(size_t(indent) * 2, ' '), inner(size_t(indent + 1) * 2, ' ');
+nlohmann::ordered_json VInfo::ToJsonValue() const {
     switch (kind) {
     case Kind::Text:
-        return JsonQuote(text);
+        // Names from old files are 8-bit text: always UTF-8 here, so the JSON is valid.
+        return TextToUtf8(text);
     case Kind::Number:
-        // JSON has no infinities or NaN.
-        return std::isfinite(number) ? FormatInfoNumber(number) : "null";
+        // JSON has no infinities or NaN; whole numbers print without a fraction.
+        if (!std::isfinite(number)) return nullptr;
+        if (number == std::floor(number) && std::fabs(number) < 1e15) return int64_t(number);
+        return number;
     case Kind::Flag:
-        return flag ? "true" : "false";
+        return flag;
     case Kind::List: {
-        if (items.empty()) return "[]";
-        if (IsFlatList(items)) {
-            std::string out = "[";
-            for (size_t i = 0; i < items.size(); ++i)
-                out += (i ? ", " : "") + items[i].ToJson(0);
-            return out + "]";
-        }
-        std::string out = "[\n";
-        for (size_t i = 0; i < items.size(); ++i)
-            out += inner + items[i].ToJson(indent + 1) + (i + 1 < items.size() ? ",\n" : "\n");
-        return out + pad + "]";
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const VInfo& item : items)
+            list.push_back(item.ToJsonValue());
+        return list;
     }
     case Kind::Group: {
-        if (fields.empty()) return "{}";
-        std::string out = "{\n";
-        for (size_t i = 0; i < fields.size(); ++i)
-            out += inner + JsonQuote(fields[i].first) + ": " + fields[i].second.ToJson(indent + 1) +
-                   (i + 1 < fields.size() ? ",\n" : "\n");
-        return out + pad + "}";
+        nlohmann::ordered_json group = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : fields)
+            group[TextToUtf8(key)] = value.ToJsonValue();
+        return group;
     }
     }
-    return "null";
+    return nullptr;
+}
+
+std::string VInfo::ToJson() const {
+    return ToJsonValue().dump(2);
 }
 
 std::string VInfo::ToText(int indent) const {
@@ -139,7 +110,7 @@ std::string VInfo::ToText(int indent) const {
     std::string pad(size_t(indent) * 2, ' ');
     switch (kind) {
     case Kind::Text:
-        return text;
+        return TextToUtf8(text);
     case Kind::Number:
         return FormatInfoNumber(number);
     case Kind::Flag:

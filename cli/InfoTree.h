@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ public:
     /// Appends an element to a list; returns it.
     VInfo& Append(VInfo value);
 
-    /// JSON text (one line per field, two-space indentation).
-    std::string ToJson(int indent = 0) const;
+    /// JSON text (two-space indentation), always valid UTF-8: text that is not UTF-8 (8-bit
+    /// names of old files) is read as Windows-1252, control characters are escaped.
+    std::string ToJson() const;
+    /// The value as a JSON tree.
+    nlohmann::ordered_json ToJsonValue() const;
     /// Indented "key: value" text for people.
     std::string ToText(int indent = 0) const;
 
@@ -43,5 +47,5 @@ private:
 /// A number the way both printers show it: integers without a fraction, others with
 /// up to 15 significant digits.
 std::string FormatInfoNumber(double v);
-/// A string as a JSON string literal.
+/// A string as a JSON string literal (UTF-8 as ToJson makes it).
 std::string JsonQuote(const std::string& s);

@@ -19,21 +19,7 @@
 namespace {
 
 std::string Describe(const VFileError& e) {
-    switch (e.GetCause()) {
-    case VFileError::Cause::NotFound:
-        return e.Path() + ": no such file";
-    case VFileError::Cause::AccessDenied:
-        return e.Path() + ": permission denied";
-    case VFileError::Cause::DiskFull:
-        return e.Path() + ": the disk is full";
-    case VFileError::Cause::TooLarge:
-        return e.Path() + ": the file is too large";
-    case VFileError::Cause::BadPath:
-        return e.Path() + ": not a valid path";
-    case VFileError::Cause::Io:
-        break;
-    }
-    return e.Path() + ": the file could not be read or written";
+    return e.what(); // "<path>: <what happened>"
 }
 
 bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions) {

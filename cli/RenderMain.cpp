@@ -5,6 +5,9 @@
 #include "cli/ProgressBar.h"
 #include "cli/RenderOptions.h"
 #include "cli/WorkspaceFiles.h"
+#include "framework/ByteSize.h"
+#include "framework/FileError.h"
+#include "framework/FileServices.h"
 #include "material/Noise.h"
 #include "material/Random.h"
 #include "model/Camera.h"
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,8 @@ void PrintStatistics(const VRenderJobResult& r, double loadSeconds, bool json) {
         g.Add("polygons", VInfo::Number(double(r.polygons)));
         g.Add("scene_bytes", VInfo::Number(double(r.sceneBytes)));
         g.Add("octree_bytes", VInfo::Number(double(r.octreeBytes)));
+        g.Add("octree_memory_limit", VInfo::Number(double(r.octreeMemoryLimit)));
+        g.Add("octree_memory_limit_reached", VInfo::Flag(r.octreeMemoryLimitReached));
         g.Add("load_seconds", VInfo::Number(loadSeconds));
         g.Add("prepare_seconds", VInfo::Number(r.prepareSeconds));
         g.Add("octree_seconds", VInfo::Number(r.octreeSeconds));
@@ -87,6 +93,8 @@ void PrintStatistics(const VRenderJobResult& r, double loadSeconds, bool json) {
         std::printf("Octree Size: %llu\n", (unsigned long long)s.octreeSize);
     else
         std::printf("Octree Size: Unknown\n");
+    std::printf("Octree Memory Limit: %s%s\n", FormatByteSize(r.octreeMemoryLimit).c_str(),
+                r.octreeMemoryLimitReached ? " (reached: the octree is cut short)" : "");
     std::printf("Polygons: %zu (%.0f bytes each for the tracer, %.0f for the octree)\n", r.polygons,
                 r.polygons ? double(r.sceneBytes) / double(r.polygons) : 0.0,
                 r.polygons ? double(r.octreeBytes) / double(r.polygons) : 0.0);
@@ -131,19 +139,60 @@ int RunRender(const VRenderOptions& options) {
     jobOptions.threads = options.threads;
     jobOptions.width = options.width;
     jobOptions.height = options.height;
-    jobOptions.picturePath = options.out;
+    jobOptions.picturePath = options.out.empty()
+                                 ? app.GetKindDirectory(VFileKind::Image) +
+                                       PictureNameFromTitle(workspace->GetTitle()) + ".JPG"
+                                 : options.out;
     jobOptions.keepDump = options.keepDump;
-    if (!options.out.empty())
-        jobOptions.dumpPath = std::filesystem::path(options.out).replace_extension(".DMP").string();
-    else
-        jobOptions.dumpPath = app.GetKindDirectory(VFileKind::Image) +
-                              PictureNameFromTitle(workspace->GetTitle()) + ".DMP";
+    jobOptions.octreeMemoryLimit = size_t(options.octreeMemory);
+    // Refused before the render rather than after it: what the picture (or the kept dump)
+    // would replace, and a directory that is not there.
+    std::vector<std::string> targets = {jobOptions.picturePath};
+    if (options.keepDump)
+        targets.push_back(
+            std::filesystem::path(jobOptions.picturePath).replace_extension(".DMP").string());
+    if (options.estimate) targets.clear(); // a forecast writes nothing
+    for (const std::string& target : targets) {
+        if (!IsDirectory(DirectoryOfPath(target))) {
+            PrintError("cannot write " + target + ": its directory does not exist");
+            return kExitFailed;
+        }
+        try {
+            CheckReplaceable(target);
+        } catch (const VFileError& e) {
+            PrintError("cannot write " + target + ": " +
+                       VFileError::Describe(e.GetCause(), e.Errno()));
+            return kExitFailed;
+        }
+    }
 
+    jobOptions.estimateOnly = options.estimate;
     VProgressBar bar(isatty(STDERR_FILENO) != 0, stderr);
     VRenderJob job(*workspace, *camera, {app, shell, random, noise});
     VRenderJobResult result = job.Run(&bar, jobOptions);
     bar.Finish();
+    for (const std::string& warning : result.warnings)
+        PrintError("warning: " + warning);
+    if (options.estimate) {
+        // Everything so far was measured; the rows and the picture are the forecast's.
+        const double measured = std::chrono::duration<double>(
+                                    std::chrono::steady_clock::now() - openStarted)
+                                    .count();
+        std::printf("Forecast: %.3f s measured (load %.3f, prepare %.3f, octree %.3f, sample "
+                    "%.3f of %zu pixels), rows %.3f s, picture %.3f s\n",
+                    measured, loadSeconds, result.prepareSeconds, result.octreeSeconds,
+                    result.sampleSeconds, result.sampledPixels, result.forecastTraceSeconds,
+                    result.forecastWriteSeconds);
+        std::printf("estimate: %.3f s\n",
+                    measured + result.forecastTraceSeconds + result.forecastWriteSeconds);
+        return kExitOk;
+    }
     if (result.cancelled) PrintError("cancelled: the rest of the picture is white");
+    if (result.octreeMemoryLimitReached)
+        PrintError("warning: the octree build reached its memory limit of " +
+                   FormatByteSize(result.octreeMemoryLimit) +
+                   ", so the octree is shallower than its Octree Limit; raise it with "
+                   "--octree-memory SIZE");
     if (options.stats) PrintStatistics(result, loadSeconds, options.json);
     if (!result.pictureWritten) return kExitFailed;
     if (!options.stats || options.json)

@@ -1,18 +1,31 @@
 // Parsing of the veltrax-render command line.
 #include "cli/RenderOptions.h"
 
+#include "framework/ByteSize.h"
+
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-bool ParsePositive(const char* text, int& value) {
+bool ParseSide(const char* text, int& value) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (end == text || v <= 0 || v > 30000) return false;
+    if (end == text || v < 2 || v > 30000) return false;
     value = int(v);
     return end && (*end == '\0' || *end == 'x' || *end == 'X');
 }
 } // namespace
+
+bool HasPictureExtension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    std::string ext = path.substr(dot);
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
 
 std::string RenderUsage() {
     return "usage: veltrax-render WORKSPACE.WSP [options]\n"
@@ -23,13 +36,19 @@ std::string RenderUsage() {
            "  --camera NAME   render this camera instead\n"
            "  --out FILE.JPG  write the picture here (default: IMAGE/<workspace>.JPG)\n"
            "  --threads N     trace rows on N threads (default: all cores)\n"
-           "  --size WxH      picture size, overriding the render settings\n"
+           "  --size WxH      picture size (2 to 30000 each), overriding the render settings\n"
            "  --keep-dump     keep the lossless .DMP dump beside the picture\n"
+           "  --octree-memory SIZE  memory the octree build may hold, e.g. 512M or 4G\n"
+           "                  (default 1G); past it nodes stay leaves and --stats says so\n"
+           "  --estimate      print the expected render time (last line: estimate: SECONDS s)\n"
+           "                  from a sample of rays, and render nothing\n"
            "  --stats         print the render statistics at the end\n"
            "  --info FILE     print a summary of any document (workspace, form, settings)\n"
            "  --json          with --info or --stats: print JSON\n"
-           "  --import-obj    make a new workspace (forms, materials, camera, light) of an OBJ model\n"
-           "  --export-obj    write a workspace's forms as an OBJ model with an MTL file beside it\n"
+           "  --import-obj    make a new workspace (forms, materials, camera, light) of an OBJ "
+           "model\n"
+           "  --export-obj    write a workspace's forms as an OBJ model with an MTL file beside "
+           "it\n"
            "  --help          show this text\n"
            "The camera is the first Camera view's workspace camera, else the first camera.\n"
            "Settings, forms and materials are found below the installation that holds the\n"
@@ -69,11 +88,19 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
         } else if (!std::strcmp(a, "--size")) {
             if (!(v = needValue(i, a))) return false;
             const char* x = std::strpbrk(v, "xX");
-            if (!x || !ParsePositive(v, o.width) || !ParsePositive(x + 1, o.height) ||
+            if (!x || !ParseSide(v, o.width) || !ParseSide(x + 1, o.height) ||
                 std::strpbrk(x + 1, "xX")) {
-                error = "--size needs WIDTHxHEIGHT, for example 640x480";
+                error = "--size needs WIDTHxHEIGHT, each from 2 to 30000, for example 640x480";
                 return false;
             }
+        } else if (!std::strcmp(a, "--octree-memory")) {
+            if (!(v = needValue(i, a))) return false;
+            if (!ParseByteSize(v, o.octreeMemory)) {
+                error = "--octree-memory needs a size such as 512M or 4G";
+                return false;
+            }
+        } else if (!std::strcmp(a, "--estimate")) {
+            o.estimate = true;
         } else if (!std::strcmp(a, "--keep-dump")) {
             o.keepDump = true;
         } else if (!std::strcmp(a, "--stats")) {
@@ -106,6 +133,12 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
     if (!o.help && o.workspace.empty() && o.info.empty() && o.importObj.empty() &&
         o.exportObj.empty()) {
         error = "no workspace named";
+        return false;
+    }
+    // A render writes pictures only: never a dump, a document or a name without extension.
+    const bool rendering = o.info.empty() && o.importObj.empty() && o.exportObj.empty();
+    if (rendering && !o.out.empty() && !HasPictureExtension(o.out)) {
+        error = "--out needs a picture name ending in .jpg, .jpeg or .png: " + o.out;
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // The command line of veltrax-render.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct VRenderOptions {
@@ -11,6 +12,8 @@ struct VRenderOptions {
     int width = 0;         // --size WxH overrides the settings' size
     int height = 0;
     bool keepDump = false; // --keep-dump
+    uint64_t octreeMemory = 0; // --octree-memory SIZE (0: the build's default)
+    bool estimate = false;     // --estimate: forecast the render time, render nothing
     bool stats = false;    // --stats
     std::string info;      // --info FILE
     bool json = false;     // --json
@@ -21,5 +24,8 @@ struct VRenderOptions {
 
 /// Parses argv; false with a one-line reason when the call is wrong.
 bool ParseRenderOptions(int argc, char** argv, VRenderOptions& options, std::string& error);
+/// True for a name ending in .jpg, .jpeg or .png (any letter case): the pictures a render
+/// writes.
+bool HasPictureExtension(const std::string& path);
 /// The usage text printed by --help and after a wrong call.
 std::string RenderUsage();

@@ -2,6 +2,7 @@
 #include "cli/WorkspaceFiles.h"
 
 #include "cli/CliShell.h"
+#include "framework/FileError.h"
 #include "framework/FileServices.h"
 #include "model/Camera.h"
 #include "model/WorkspaceDoc.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 std::string Upper(std::string s) {
@@ -32,15 +32,25 @@ VAppDirectory AppDirectoryFor(const std::string& path) {
     return VAppDirectory::ForRunningProgram();
 }
 
+std::string CannotOpen(const std::string& path, const VFileError& e) {
+    return "cannot open " + path + ": " + VFileError::Describe(e.GetCause(), e.Errno());
+}
+
+bool ProbeReadable(const std::string& path, int& exitCode, std::string& error) {
+    try {
+        OpenRegularFile(path);
+        return true;
+    } catch (const VFileError& e) {
+        exitCode = kExitMissingFile;
+        error = CannotOpen(path, e);
+        return false;
+    }
+}
+
 std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDirectory& app,
                                            VNewRootCounters& counters, VShell& shell, int& exitCode,
                                            std::string& error, int threads) {
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe || IsDirectory(path)) {
-        exitCode = kExitMissingFile;
-        error = "cannot open " + path + ": no such file or not readable";
-        return nullptr;
-    }
+    if (!ProbeReadable(path, exitCode, error)) return nullptr;
     auto doc = std::make_unique<CVeltraxDoc>(app, counters);
     doc->SetLoadThreads(threads);
     VCliShell quiet;

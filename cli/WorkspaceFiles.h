@@ -7,6 +7,7 @@
 #include <string>
 
 class CVeltraxDoc;
+class VFileError;
 class VCamera;
 class VShell;
 struct VNewRootCounters;
@@ -25,6 +26,13 @@ enum VExitCode : int {
 /// a WORKSPCE (or FORM, RENDER, ...) directory of an installation, else the running
 /// program's own.
 VAppDirectory AppDirectoryFor(const std::string& path);
+
+/// Checks that path names a readable regular file without blocking on it (a FIFO or a
+/// device is refused at once); otherwise gives kExitMissingFile and the reason, such as
+/// "cannot open F.WSP: it is not a regular file".
+bool ProbeReadable(const std::string& path, int& exitCode, std::string& error);
+/// The one-line reason for a file that could not be opened.
+std::string CannotOpen(const std::string& path, const VFileError& e);
 
 /// Opens a workspace document, reading its form files on `threads` threads (0: one per
 /// core); on failure gives the exit code and a one-line reason.

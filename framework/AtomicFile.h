@@ -1,16 +1,22 @@
 // A file written in pieces that replaces its target only when it is complete.
 #pragma once
 
+#include "framework/TempFile.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-/// Streams a new file into a temporary file beside the target; Commit moves it over the
-/// target, so a failed or abandoned write leaves the previous file (or no file) behind.
+/// Streams a new file into a temporary file beside the target (".<name>.veltrax-saving-
+/// XXXXXX"); Commit moves it over the target, so a failed, abandoned or killed write leaves
+/// the previous file (or no file) behind. Stale temporary files of ours in that directory
+/// are cleaned up first.
 class VAtomicFile {
 public:
     /// Creates the temporary file. Throws VFileError when the target cannot be written:
-    /// its directory is missing or not writable, it is a directory, or it is read-only.
+    /// its directory is missing or not writable, it is a directory or not a regular file
+    /// (a FIFO, a device), or it is read-only.
     explicit VAtomicFile(std::string path);
     /// Removes the temporary file unless it was committed.
     ~VAtomicFile();
@@ -18,7 +24,7 @@ public:
     VAtomicFile& operator=(const VAtomicFile&) = delete;
 
     /// The descriptor of the temporary file, for writers that do their own error handling.
-    int Descriptor() const { return fd; }
+    int Descriptor() const;
     const std::string& GetPath() const { return path; }
 
     /// Writes all bytes; false with errno set when they could not be written.
@@ -37,7 +43,6 @@ public:
 
 private:
     std::string path;
-    std::string tempPath;
-    int fd = -1;
+    std::unique_ptr<VTempFile> temp;
     bool keepBackup = false;
 };

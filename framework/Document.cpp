@@ -92,7 +92,13 @@ std::string FileErrorMessage(const VFileError& error, bool loading) {
         return loading ? Fill("An unexpected error occured while reading %1.", name)
                        : Fill("An unexpected error occured while writing %1.", name);
     case VFileError::Cause::TooLarge:
-        break;
+        return loading ? Fill("Unable to read %1, the file is larger than " +
+                                  std::to_string(kMaxDocumentFileSize >> 20) + " MiB.",
+                              name)
+                       : Fill("An unexpected error occured while writing %1.", name);
+    case VFileError::Cause::NotRegular:
+        return loading ? Fill("Unable to read %1, it is not a regular file.", name)
+                       : Fill("Unable to write to %1, it is not a regular file.", name);
     }
     return loading ? "Failed to open document." : "Failed to save document.";
 }

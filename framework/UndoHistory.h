@@ -44,6 +44,18 @@ public:
     ~VUndoHistory();
     VUndoHistory(const VUndoHistory&) = delete;
     VUndoHistory& operator=(const VUndoHistory&) = delete;
+    /// Moving a document's value moves none of its steps (they act on the
+    /// object they were made for): the history starts empty, saved as the
+    /// other one was, with its budget.
+    VUndoHistory(VUndoHistory&& other) noexcept : budget(other.budget) {
+        if (!other.IsAtSavedState()) savedState = kNoState;
+    }
+    VUndoHistory& operator=(VUndoHistory&& other) noexcept {
+        Clear();
+        budget = other.budget;
+        savedState = other.IsAtSavedState() ? CurrentState() : kNoState;
+        return *this;
+    }
 
     /// Adds a step whose change has just been done; the redo steps are dropped.
     void Push(std::unique_ptr<VUndoStep> step);

@@ -1,7 +1,9 @@
 // Bitmap texture loading, evaluation and stream record.
 #include "material/BitmapTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "framework/FileServices.h"
+#include "framework/RecordingShell.h"
 #include "framework/Shell.h"
 #include "material/SurfaceMapping.h"
 #include "material/TextureContext.h"
@@ -17,15 +19,20 @@
 
 VELTRAX_IMPLEMENT_SERIAL(VBitmapTexture, VTexture::classInfo, 0);
 
+bool VBitmapTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
+
 using namespace texmath;
 
 VBitmapTexture::VBitmapTexture() : imageFile(VFileKind::Texture, "PLAIN.JPG") {}
 
 void VBitmapTexture::Prepare(const VTextureContext& context) {
-    LoadPicture(imageFile.GetFilePath(context.app), context.shell);
+    LoadPicture(imageFile.GetFilePath(context.app), context.shell, context.reportedDamage);
 }
 
-bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell) {
+bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell,
+                                 std::set<std::string>* reportedDamage) {
     Release();
     if (!FileExists(fullPath)) {
         shell.MessageBox("Unable to load bitmap " + fullPath + " for texture.", VMessageButtons::Ok,
@@ -34,14 +41,41 @@ bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell) {
     }
     VImage picture;
     bool decoded = false;
+    std::string damage;
     try {
-        decoded = LoadImageFile(picture, fullPath, shell);
+        decoded = LoadImageFile(picture, fullPath, shell, &damage);
     } catch (const std::exception&) {
         // The reader has told the user; the texture simply has no effect.
         decoded = false;
     }
     if (decoded) SetPicture(std::move(picture));
+    // A damaged picture is used as far as it decoded, and said once per render.
+    if (decoded && !damage.empty() && (!reportedDamage || reportedDamage->insert(fullPath).second))
+        shell.MessageBox(DamagedBitmapMessage(fullPath, damage), VMessageButtons::Ok,
+                         VMessageIcon::Exclamation);
     return loaded;
+}
+
+std::string VBitmapTexture::PictureProblem(const VAppDirectory& app) const {
+    const std::string path = imageFile.GetFilePath(app);
+    const std::string unreadable = "The picture " + path + " could not be read: the texture "
+                                   "renders without it.";
+    if (path.empty() || !FileExists(path)) return unreadable;
+    VRecordingShell quiet;
+    VImage picture;
+    std::string damage;
+    try {
+        if (!LoadImageFile(picture, path, quiet, &damage) || picture.IsEmpty()) return unreadable;
+    } catch (const std::exception&) {
+        return unreadable;
+    }
+    if (!damage.empty()) return DamagedBitmapMessage(path, damage);
+    return {};
+}
+
+std::string DamagedBitmapMessage(const std::string& path, const std::string& damage) {
+    return "Bitmap " + path + " for texture is damaged (" + damage +
+           "); the texture uses what could be read.";
 }
 
 void VBitmapTexture::SetPicture(VImage picture) {

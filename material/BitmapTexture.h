@@ -7,9 +7,14 @@
 #include "render/image/Image.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
+class VAppDirectory;
 class VShell;
+
+/// The warning for a bitmap texture whose picture is damaged but usable.
+std::string DamagedBitmapMessage(const std::string& path, const std::string& damage);
 
 /// Wraps a picture from the texture directory around the layer by MapToUV, tiled Horizonal x
 /// Vertical times. Its texels can become the colour, filter or reflect colour, and its red
@@ -22,6 +27,8 @@ class VBitmapTexture : public VTexture {
 
     /// "Bitmap " followed by the file name as stored.
     std::string GetName() const override { return "Bitmap " + imageFile.GetFileName(); }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesColor() const override { return colorFlag != 0; }
     bool ModifiesFilter() const override { return filterFlag != 0; }
     bool ModifiesReflect() const override { return reflectFlag != 0; }
@@ -39,11 +46,18 @@ class VBitmapTexture : public VTexture {
 
     /// Reads the picture at fullPath. A missing file shows "Unable to load bitmap <path> for
     /// texture."; a file that cannot be decoded (the reader tells the user why) leaves the
-    /// texture without effect. True when the picture is in memory.
-    bool LoadPicture(const std::string& fullPath, VShell& shell);
+    /// texture without effect. A picture whose data ends early or is corrupt is used as far
+    /// as it decoded, with DamagedBitmapMessage shown once for each file in reportedDamage
+    /// (every time when it is null). True when the picture is in memory.
+    bool LoadPicture(const std::string& fullPath, VShell& shell,
+                     std::set<std::string>* reportedDamage = nullptr);
     /// Takes a decoded picture directly (an empty one leaves the texture unloaded).
     void SetPicture(VImage picture);
     bool IsLoaded() const { return loaded; }
+    /// What is wrong with the picture the texture names: "" when it exists and decodes, else
+    /// why it could not be read (or how it is damaged). Nothing is shown and the texture
+    /// itself is left as it is; its properties dialog shows the text.
+    std::string PictureProblem(const VAppDirectory& app) const;
 
     /// The texel (column, row) under the layer-local point q; false where the mapping leaves
     /// the unit square (or is unknown) or nothing is loaded.

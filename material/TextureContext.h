@@ -1,6 +1,9 @@
 // What textures use while they get ready for a render.
 #pragma once
 
+#include <set>
+#include <string>
+
 class VAppDirectory;
 class VNoise;
 class VShell;
@@ -12,4 +15,7 @@ struct VTextureContext {
     const VAppDirectory& app;
     VShell& shell;
     const VNoise& noise;
+    /// Picture files already reported as damaged during this render, so that each is said
+    /// once however many layers use it; null outside a render (then every load reports).
+    std::set<std::string>* reportedDamage = nullptr;
 };

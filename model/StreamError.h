@@ -5,6 +5,7 @@
 
 /// Why a stream operation failed; the numbers are the archive causes.
 enum class VStreamCause {
+    Generic = 1, // a value the format cannot hold (a pixel ratio that is no number)
     EndOfFile = 3,
     BadIndex = 5,
     BadClass = 6,

@@ -45,7 +45,11 @@ bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera
                          VMessageIcon::Exclamation);
     else if (done.openPicture)
         shell.OpenDocument(done.picturePath);
-    shell.SetStatusText("Ready");
+    // Values the render could not use as given stay in the status bar instead of "Ready".
+    std::string status;
+    for (const std::string& warning : done.warnings)
+        status += (status.empty() ? "" : "  ") + warning;
+    shell.SetStatusText(status.empty() ? "Ready" : status);
     if (result) *result = done;
     return true;
 }

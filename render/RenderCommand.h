@@ -34,7 +34,7 @@ bool CanRender(VViewKind kind);
 /// workspace has no light, asks again with the warning; either Cancel ends it. Then it shows
 /// "Rendering..." and the wait cursor, clears a pending Escape, opens the progress window
 /// (busy), runs the job, ends the wait cursor, lets the window be closed, asks the shell to
-/// open the picture when the settings ask for it and shows "Ready". Returns whether the job
-/// ran.
+/// open the picture when the settings ask for it and shows "Ready" (or, when the render had
+/// to change settings values it could not use, those warnings). Returns whether the job ran.
 bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera, VShell& shell,
                    VRenderCommandHost& host, VRenderJobResult* result = nullptr);

@@ -1,6 +1,7 @@
 // The render job's five phases, its statistics and the picture's name and path.
 #include "render/RenderJob.h"
 
+#include "framework/ByteSize.h"
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
 #include "framework/ParallelFor.h"
@@ -12,6 +13,9 @@
 #include "render/ImagePlane.h"
 #include "render/Octree.h"
 #include "render/PixelPass.h"
+#include "render/RenderDump.h"
+#include "render/RenderForecast.h"
+#include "render/RenderValues.h"
 #include "render/WorkspaceScene.h"
 #include "render/image/DumpFile.h"
 #include "render/image/JpegFile.h"
@@ -26,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -38,24 +43,6 @@ double Seconds(Clock::time_point since) {
 int ThreadsOf(const VRenderJobOptions& options) {
     return options.threads > 0 ? options.threads : DefaultThreadCount();
 }
-
-/// The render values, each kept to the range its form view accepts: a damaged or
-/// hand-made file can hold anything, and a size of 1 or a limit of 30000 would break
-/// the image plane or run without end.
-struct RenderValues {
-    int width, height, depthLimit, octreeLimit, quality;
-    double pixelRatio;
-    bool autoDisplay;
-    explicit RenderValues(const CRenderDoc& r) {
-        width = std::clamp<int>(r.width, 2, 30000);
-        height = std::clamp<int>(r.height, 2, 30000);
-        depthLimit = std::clamp<int>(r.depthLimit, 1, 20);
-        octreeLimit = std::clamp<int>(r.octreeLimit, 1, 20);
-        quality = std::clamp<int>(r.jpegQuality, 25, 100);
-        pixelRatio = std::isnan(r.pixelRatio) ? 1.0 : std::clamp(r.pixelRatio, 0.1, 10.0);
-        autoDisplay = r.autoDisplayRender != 0;
-    }
-};
 
 /// The job's side of the progress dialog: texts, steps and counters.
 class Progress {
@@ -79,6 +66,9 @@ public:
         if (observer) observer->Refresh(p, true);
     }
     void Rows(uint32_t rows, const VRayCounters& c) {
+        if (forecast)
+            p.remainingSeconds =
+                forecast->Remaining(int(rows), Seconds(rowsStarted)) + afterRowsSeconds;
         VRenderStatistics& s = p.statistics;
         s.primaryRays = c.primaryRays;
         s.reflectedRays = c.reflectedRays;
@@ -91,7 +81,16 @@ public:
         Full();
     }
     bool CancelRequested() { return observer && observer->IsCancelRequested(); }
+    /// From now on the row reports carry the forecast's remaining time.
+    void UseForecast(const VRenderForecast& f) {
+        forecast = &f;
+        rowsStarted = Clock::now();
+        p.remainingSeconds = f.TraceSeconds() + f.WriteSeconds();
+    }
     VRenderProgress p;
+    const VRenderForecast* forecast = nullptr;
+    Clock::time_point rowsStarted;
+    double afterRowsSeconds = 0.0;
 
 private:
     VRenderObserver* observer;
@@ -155,6 +154,11 @@ struct Resources {
 
 } // namespace
 
+std::string OctreeMemoryNotice(uint64_t limitBytes) {
+    return "Octree memory limit of " + FormatByteSize(limitBytes) +
+           " reached: raise OctreeMemory in VELTRAX.INI";
+}
+
 std::string PictureNameFromTitle(const std::string& title) {
     std::string name = title;
     size_t slash = name.find_last_of("/\\");
@@ -186,15 +190,51 @@ struct JobState {
 /// What the initialization hands on: the values, the image plane, the tracer's scene and
 /// the open dump.
 struct PreparedRender {
-    explicit PreparedRender(const RenderValues& values) : values(values) {}
-    RenderValues values;
+    explicit PreparedRender(const VRenderValues& values) : values(values) {}
+    VRenderValues values;
     VImagePlane plane;
     std::unique_ptr<VWorkspaceScene> scene;
+    std::optional<VRenderDump> dumpFile; // private to this render; goes however it ends
     std::optional<VDumpWriter> dump;
+    std::string dumpFailure; // why the dump could not be completed
 };
 
 /// Phase 1: settings, environment, materials, image plane, scene preparation and the dump
 /// file. Null when the dump cannot be made: then there is nothing to trace into.
+/// Where the picture goes: the caller's path, or IMAGE/<workspace name>.JPG.
+std::string PicturePath(const JobState& job) {
+    return job.options.picturePath.empty()
+               ? job.services.app.GetKindDirectory(VFileKind::Image) +
+                     PictureNameFromTitle(job.workspace.GetTitle()) + ".JPG"
+               : job.options.picturePath;
+}
+
+/// The message for a dump that could not be created or written, naming what happened.
+std::string DumpErrorMessage(const VFileError& e) {
+    return "Can't write the dump file " + e.Path() + ": " +
+           VFileError::Describe(e.GetCause(), e.Errno()) + ".  No picture was written.";
+}
+
+/// Moves the dump to where it is kept: target, or the picture's name with ".DMP".
+void KeepDump(VRenderDump& dump, VRenderJobResult& result, const std::string& target,
+              VShell& shell) {
+    std::string kept =
+        target.empty()
+            ? std::filesystem::path(result.picturePath).replace_extension(".DMP").string()
+            : target;
+    try {
+        if (kept == result.picturePath)
+            throw VFileError(VFileError::Cause::NotRegular, kept); // never over the picture
+        dump.Keep(kept);
+        result.dumpPath = kept;
+        result.dumpKept = true;
+    } catch (const VFileError& e) {
+        shell.MessageBox("The dump was not kept as " + kept + ": " +
+                             VFileError::Describe(e.GetCause(), e.Errno()) + ".",
+                         VMessageButtons::Ok, VMessageIcon::Exclamation);
+    }
+}
+
 std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     VRenderJobResult& result = job.result;
     const VAppDirectory& app = job.services.app;
@@ -205,12 +245,18 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     job.resources.linksLoaded = true;
     const CRenderDoc* renderDoc = GetRenderDoc(workspace.RenderSettings());
     CRenderDoc defaultSettings;
-    auto prepared =
-        std::make_unique<PreparedRender>(RenderValues(renderDoc ? *renderDoc : defaultSettings));
-    RenderValues& values = prepared->values;
+    auto prepared = std::make_unique<PreparedRender>(
+        VRenderValues::From(renderDoc ? *renderDoc : defaultSettings,
+                            workspace.RenderSettings().GetFilePath(app), result.warnings));
+    VRenderValues& values = prepared->values;
     if (job.options.width > 0 && job.options.height > 0) {
-        values.width = std::clamp(job.options.width, 2, 30000);
-        values.height = std::clamp(job.options.height, 2, 30000);
+        values.width = std::clamp(job.options.width, kMinRenderSide, kMaxRenderSide);
+        values.height = std::clamp(job.options.height, kMinRenderSide, kMaxRenderSide);
+        if (values.width != job.options.width || values.height != job.options.height)
+            result.warnings.push_back(
+                "The picture size " + std::to_string(job.options.width) + " x " +
+                std::to_string(job.options.height) + " is outside 2 .. 30000; the render uses " +
+                std::to_string(values.width) + " x " + std::to_string(values.height) + ".");
     }
     result.width = values.width;
     result.height = values.height;
@@ -224,7 +270,9 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
 
     job.progress.Step(3);
     job.resources.rootsLoaded = true;
-    const VTextureContext textureContext{app, job.services.shell, job.services.noise};
+    std::set<std::string> reportedDamage; // each damaged picture is said once per render
+    const VTextureContext textureContext{app, job.services.shell, job.services.noise,
+                                         &reportedDamage};
     for (VDrawable* root : workspace.Roots())
         root->LoadRenderResources(textureContext);
 
@@ -246,13 +294,25 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     result.sceneBytes = prepared->scene->MemoryBytes();
 
     job.progress.Step(6);
-    result.dumpPath =
-        job.options.dumpPath.empty() ? app.GetRoot() + "DUREVI.DMP" : job.options.dumpPath;
+    result.picturePath = PicturePath(job);
+    if (job.options.estimateOnly) {
+        result.prepareSeconds = Seconds(started);
+        return prepared; // a forecast writes nothing
+    }
     try {
-        prepared->dump.emplace(result.dumpPath, uint16_t(values.width), uint16_t(values.height));
+        prepared->dumpFile.emplace(result.picturePath);
+        result.dumpPath = prepared->dumpFile->GetPath();
+        if (auto refusal = CheckRenderDiskSpace(result.dumpPath, result.picturePath, values.width,
+                                                values.height)) {
+            job.services.shell.MessageBox(*refusal, VMessageButtons::Ok, VMessageIcon::Exclamation);
+            return nullptr;
+        }
+        prepared->dump.emplace(prepared->dumpFile->Descriptor(), result.dumpPath,
+                               uint16_t(values.width), uint16_t(values.height));
     } catch (const VFileError& e) {
         // Without a dump there is nothing to trace into: report it and release.
-        job.services.shell.MessageBox(e.what(), VMessageButtons::Ok, VMessageIcon::Exclamation);
+        job.services.shell.MessageBox(DumpErrorMessage(e), VMessageButtons::Ok,
+                                      VMessageIcon::Exclamation);
         return nullptr;
     }
     result.prepareSeconds = Seconds(started);
@@ -271,14 +331,22 @@ std::unique_ptr<VOctree> BuildOctree(JobState& job, const PreparedRender& prepar
         VOctree::Build(prepared.scene->Geometry(), octreeOptions, &octreeBridge));
     job.result.cancelled = octree->WasCancelled();
     job.result.octreeBytes = octree->MemoryBytes();
+    job.result.octreeMemoryLimit = octreeOptions.memoryLimit;
+    job.result.octreeMemoryLimitReached = octree->MemoryLimitReached();
     job.result.octreeSeconds = Seconds(octreeStarted);
+    if (octree->MemoryLimitReached()) {
+        // The statistics differ from an unbounded build's: the user learns why and how
+        // to raise the bound.
+        job.progress.p.notice = OctreeMemoryNotice(octreeOptions.memoryLimit);
+        job.progress.Full();
+    }
     return octree;
 }
 
 /// Phase 3: the pixel rows into the dump (a cancel leaves the remaining rows white).
 void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
     auto traceStarted = Clock::now();
-    const RenderValues& values = prepared.values;
+    const VRenderValues& values = prepared.values;
     job.progress.Phase(renderphase::kRendering, renderphase::kEscapeCancelsRendering,
                        uint32_t(values.height));
     {
@@ -286,27 +354,50 @@ void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
         const int threads = ThreadsOf(job.options);
         DumpSink sink(*prepared.dump);
         PixelBridge pixelBridge(job.progress);
-        VPixelPassResult pass =
-            RunPixelPass(shader, prepared.plane, {values.width, values.height, threads},
-                         job.services.random, sink, &pixelBridge);
-        job.result.rowsTraced = pass.rowsTraced;
-        job.result.cancelled = job.result.cancelled || pass.cancelled;
+        try {
+            VPixelPassResult pass =
+                RunPixelPass(shader, prepared.plane, {values.width, values.height, threads},
+                             job.services.random, sink, &pixelBridge);
+            job.result.rowsTraced = pass.rowsTraced;
+            job.result.cancelled = job.result.cancelled || pass.cancelled;
+        } catch (const VFileError& e) {
+            // The disk filled up (or failed) under the dump: no picture from half a dump.
+            prepared.dumpFailure = DumpErrorMessage(e);
+        }
     }
     job.result.traceSeconds = Seconds(traceStarted);
+}
+
+/// The forecast of the rows and the picture from a sample of pixels (phase 3's first step).
+VRenderForecast Forecast(JobState& job, const PreparedRender& prepared, const VOctree& octree) {
+    const VShader shader(prepared.scene->Geometry(), octree, prepared.scene->Shading());
+    VRenderForecast f = VRenderForecast::Sample(shader, prepared.plane, prepared.values.width,
+                                                prepared.values.height, ThreadsOf(job.options));
+    job.result.forecastTraceSeconds = f.TraceSeconds();
+    job.result.forecastWriteSeconds = f.WriteSeconds();
+    job.result.sampleSeconds = f.SampleSeconds();
+    job.result.sampledPixels = f.SampledPixels();
+    return f;
 }
 
 /// Phase 4: closes the dump and releases the materials, the octree and the scene. False
 /// when the dump could not be completed (then no picture is written from it).
 bool CleanUp(JobState& job, PreparedRender& prepared, std::unique_ptr<VOctree> octree) {
     job.progress.Phase(renderphase::kCleaningUp, "", 3);
-    bool dumpComplete = true;
-    try {
-        prepared.dump->Close();
-    } catch (const std::exception& e) {
-        dumpComplete = false;
-        job.services.shell.MessageBox(e.what(), VMessageButtons::Ok, VMessageIcon::Exclamation);
+    if (prepared.dumpFailure.empty()) {
+        try {
+            prepared.dump->Close();
+        } catch (const VFileError& e) {
+            prepared.dumpFailure = DumpErrorMessage(e);
+        } catch (const std::exception& e) {
+            prepared.dumpFailure = e.what();
+        }
     }
     prepared.dump.reset();
+    const bool dumpComplete = prepared.dumpFailure.empty();
+    if (!dumpComplete)
+        job.services.shell.MessageBox(prepared.dumpFailure, VMessageButtons::Ok,
+                                      VMessageIcon::Exclamation);
     job.progress.Step(2);
     job.resources.ReleaseRoots();
     job.progress.Step(3);
@@ -316,20 +407,19 @@ bool CleanUp(JobState& job, PreparedRender& prepared, std::unique_ptr<VOctree> o
 }
 
 /// Phase 5: the picture from the complete dump; the dump goes unless it is to be kept.
-void WritePicture(JobState& job, const RenderValues& values, bool dumpComplete) {
+void WritePicture(JobState& job, PreparedRender& prepared, bool dumpComplete) {
     VRenderJobResult& result = job.result;
     job.progress.Phase(renderphase::kWritingImage, "", 1);
-    result.picturePath = job.options.picturePath.empty()
-                             ? job.services.app.GetKindDirectory(VFileKind::Image) +
-                                   PictureNameFromTitle(job.workspace.GetTitle()) + ".JPG"
-                             : job.options.picturePath;
-    if (dumpComplete)
+    if (dumpComplete) {
+        VRenderDump& dump = *prepared.dumpFile;
         result.pictureWritten =
             IsPngPath(result.picturePath)
-                ? WritePng(result.picturePath, result.dumpPath, job.services.shell)
-                : WriteJpeg(result.picturePath, values.quality, result.dumpPath,
-                            job.services.shell);
-    if (!job.options.keepDump) RemoveFile(result.dumpPath);
+                ? WritePng(result.picturePath, dump.GetPath(), job.services.shell)
+                : WriteJpegFromDump(result.picturePath, prepared.values.quality, dump.Descriptor(),
+                                    dump.GetPath(), job.services.shell);
+        if (job.options.keepDump) KeepDump(dump, result, job.options.dumpPath, job.services.shell);
+    }
+    prepared.dumpFile.reset();
 }
 
 /// The end of a run: the finished texts, the links released and the final counters.
@@ -348,10 +438,20 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     std::unique_ptr<PreparedRender> prepared = Initialize(job);
     if (!prepared) return job.result;
     std::unique_ptr<VOctree> octree = BuildOctree(job, *prepared);
+    // The forecast: a sample of the pixels through the real octree, before the rows.
+    const VRenderForecast forecast = Forecast(job, *prepared, *octree);
+    if (job.options.estimateOnly) {
+        octree.reset();
+        prepared->scene.reset();
+        job.resources.ReleaseRoots();
+        Finish(job);
+        return job.result;
+    }
+    job.progress.UseForecast(forecast);
     TraceRows(job, *prepared, *octree);
     auto writeStarted = Clock::now();
     const bool dumpComplete = CleanUp(job, *prepared, std::move(octree));
-    WritePicture(job, prepared->values, dumpComplete);
+    WritePicture(job, *prepared, dumpComplete);
     job.result.writeSeconds = Seconds(writeStarted);
     Finish(job);
     return job.result;

@@ -4,6 +4,7 @@
 #include "render/RenderProgress.h"
 
 #include <string>
+#include <vector>
 
 class CVeltraxDoc;
 class VAppDirectory;
@@ -26,16 +27,20 @@ struct VRenderJobOptions {
     int width = 0;   // with height: overrides the settings' picture size
     int height = 0;
     std::string picturePath;      // empty: IMAGE/<workspace name>.JPG in the application directory
-    std::string dumpPath;         // empty: DUREVI.DMP in the application directory
-    bool keepDump = false;        // keep the dump file after the picture is written
-    size_t octreeMemoryLimit = 0; // bytes the octree may hold; 0: the build's default
+    bool keepDump = false;        // keep the dump file after the picture is written ...
+    std::string dumpPath;         // ... here (empty: the picture's path with the extension .DMP)
+    size_t octreeMemoryLimit = 0; // bytes the octree build may hold; 0: the build's default
+    bool estimateOnly = false;    // stop after the forecast: no dump, no rows, no picture
 };
 
 /// What a render did.
 struct VRenderJobResult {
     std::string picturePath;
-    std::string dumpPath;
+    std::string dumpPath;  // the kept dump, or the private dump the render removed
+    bool dumpKept = false; // keepDump was asked for and the dump is at dumpPath
     bool pictureWritten = false;
+    /// Values the render could not use as given (settings out of range), one text each.
+    std::vector<std::string> warnings;
     bool cancelled = false;   // Escape during the octree build or the pixel loop
     bool openPicture = false; // the settings ask for the picture to be shown
     int width = 0, height = 0;
@@ -44,7 +49,13 @@ struct VRenderJobResult {
     size_t polygons = 0;
     size_t sceneBytes = 0; // the tracer's copy of the scene
     size_t octreeBytes = 0;
+    size_t octreeMemoryLimit = 0;          // the bound the octree build worked under
+    bool octreeMemoryLimitReached = false; // some nodes stayed leaves because of it
     double prepareSeconds = 0, octreeSeconds = 0, traceSeconds = 0, writeSeconds = 0;
+    /// The forecast made before the rows: seconds for the rows and the picture, the
+    /// sample's own seconds and pixels.
+    double forecastTraceSeconds = 0, forecastWriteSeconds = 0, sampleSeconds = 0;
+    size_t sampledPixels = 0;
 };
 
 /// The picture name for a workspace title: its file name without directory and

@@ -29,7 +29,16 @@ struct VRenderProgress {
     std::string phaseText;
     std::string bottomLine;
     VRenderStatistics statistics;
+    /// What the user should know about this render beyond the counters (the octree was
+    /// cut by its memory limit); empty when nothing.
+    std::string notice;
+    /// Seconds the render is expected to take from now, from the forecast (below 0: not
+    /// known yet).
+    double remainingSeconds = -1.0;
 };
+
+/// The notice of a render whose octree build reached its memory limit.
+std::string OctreeMemoryNotice(uint64_t limitBytes);
 
 /// Shows a render's progress (the progress dialog, the command line's progress bar) and
 /// reports the user's request to cancel. All calls come from the thread that runs the job.

@@ -1,6 +1,8 @@
 // The cost of redrawing a workspace view: a form of about 100,000 polygons painted by the
 // wireframe code on the view's QPainter surface, next to the same lines drawn straight with
 // QPainter on the same picture, and the wireframe code alone on a surface that draws nothing.
+#include "bench/GridForm.h"
+#include "bench/NullSurface.h"
 #include "framework/RecordingSurface.h"
 #include "model/Layer.h"
 #include "model/ObList.h"
@@ -29,26 +31,7 @@ constexpr int kQuadsPerSide = 317; // 100,489 quadrilaterals
 /// A flat form of n x n quadrilaterals over a 600-unit square, shared points.
 struct GridForm {
     VObject form;
-    GridForm() {
-        auto* layer = new VLayer;
-        form.AddLayer(layer);
-        std::vector<VPoint*> points;
-        const int n = kQuadsPerSide;
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j) {
-                points.push_back(new VPoint({-300 + 600.0 * i / n, -300 + 600.0 * j / n, 0}));
-                form.AddPoint(points.back());
-            }
-        auto at = [&](int i, int j) { return points[size_t(i * (n + 1) + j)]; };
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                auto* polygon = new VPolygon;
-                for (VPoint* p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
-                    polygon->AddPoint(p);
-                layer->AddPolygon(polygon);
-            }
-        form.RefreshDerived();
-    }
+    GridForm() { BuildGridForm(form, kQuadsPerSide); }
 };
 
 GridForm& Form() {
@@ -61,34 +44,6 @@ void SetUpTop(VViewTran& view) {
     view.SetViewWidth(700);
     view.SetClientRect(0, 0, kWidth, kHeight);
 }
-
-/// A surface that keeps the state and draws nothing: what the wireframe code costs alone.
-class NullSurface : public VSurface {
-public:
-    VPen SelectPen(const VPen& p) override { return std::exchange(pen, p); }
-    VBrush SelectBrush(const VBrush& b) override { return std::exchange(brush, b); }
-    VRasterOp SetRasterOp(VRasterOp op) override { return std::exchange(rop, op); }
-    VColor SetTextColor(VColor c) override { return std::exchange(text, c); }
-    VTextAlign SetTextAlign(VTextAlign a) override { return std::exchange(align, a); }
-    void SetBackgroundTransparent(bool) override {}
-    void MoveTo(int x, int) override { benchmark::DoNotOptimize(x); }
-    void LineTo(int x, int) override { benchmark::DoNotOptimize(x); }
-    void Rectangle(int, int, int, int) override {}
-    void FillRect(int, int, int, int, const VBrush&) override {}
-    void TextOut(int, int, const std::string&) override {}
-    void SetPixel(int, int, VColor) override {}
-    VPen CurrentPen() const override { return pen; }
-    VBrush CurrentBrush() const override { return brush; }
-    VRasterOp CurrentRasterOp() const override { return rop; }
-    VColor CurrentTextColor() const override { return text; }
-
-private:
-    VPen pen;
-    VBrush brush;
-    VRasterOp rop = VRasterOp::Copy;
-    VColor text;
-    VTextAlign align;
-};
 
 void RedrawViewOnQPainterSurface(benchmark::State& state) {
     GridForm& grid = Form();
@@ -143,9 +98,9 @@ void RedrawViewOnNullSurface(benchmark::State& state) {
     VObList roots;
     roots.AddTail(&grid.form);
     for (auto _ : state) {
-        NullSurface surface;
+        VNullSurface surface;
         PaintView({view, 10.0, roots, 0, false}, surface,
-                  [] { return std::make_unique<NullSurface>(); });
+                  [] { return std::make_unique<VNullSurface>(); });
     }
     roots.RemoveAll();
 }

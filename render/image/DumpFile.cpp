@@ -2,6 +2,7 @@
 #include "render/image/DumpFile.h"
 
 #include "framework/FileError.h"
+#include "framework/FileServices.h"
 #include "render/image/ImageError.h"
 
 #include <cerrno>
@@ -43,8 +44,28 @@ DumpSize CheckHeader(const uint8_t* header, const std::string& name, size_t maxP
 
 VDumpWriter::VDumpWriter(const std::string& path, uint16_t width, uint16_t height)
     : path(path), width(width), height(height) {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Never through a link, never into a FIFO or device (the open would block or the
+    // bytes go elsewhere).
+    CheckReplaceable(path);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                0666);
     if (fd < 0) throw VFileError::FromErrno(errno, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        throw VFileError(VFileError::Cause::NotRegular, path);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    WriteHeader();
+}
+
+VDumpWriter::VDumpWriter(int descriptor, const std::string& name, uint16_t width, uint16_t height)
+    : path(name), fd(descriptor), ownsDescriptor(false), width(width), height(height) {
+    WriteHeader();
+}
+
+void VDumpWriter::WriteHeader() {
     buffer.reserve(kBufferSize);
     const uint8_t header[kDumpHeaderSize] = {uint8_t(width), uint8_t(width >> 8), uint8_t(height),
                                              uint8_t(height >> 8)};
@@ -52,7 +73,7 @@ VDumpWriter::VDumpWriter(const std::string& path, uint16_t width, uint16_t heigh
 }
 
 VDumpWriter::~VDumpWriter() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0 && ownsDescriptor) ::close(fd);
 }
 
 void VDumpWriter::Put(const uint8_t* data, size_t size) {
@@ -105,51 +126,62 @@ void VDumpWriter::Close() {
     try {
         Flush();
     } catch (const VFileError&) {
-        ::close(fd);
+        if (ownsDescriptor) ::close(fd);
         fd = -1;
         throw;
     }
-    if (::close(fd) != 0) error = errno;
+    if (ownsDescriptor && ::close(fd) != 0) error = errno;
     fd = -1;
     if (error != 0) throw VFileError::FromErrno(error, path);
     if (rowsWritten != height) throw std::logic_error("dump file closed with rows missing");
 }
 
-void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw VFileError::FromErrno(errno, path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+namespace {
+/// An opened dump whose header was read and checked against the file's size.
+struct OpenedDump {
+    VOpenedFile file;
+    DumpSize size;
+};
 
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw VFileError::FromErrno(errno, path);
-    if (S_ISDIR(st.st_mode)) throw VFileError(VFileError::Cause::BadPath, path);
+/// Reads up to size bytes; fewer only at the end of the file.
+size_t ReadAll(int fd, uint8_t* data, size_t size, const std::string& path) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw VFileError::FromErrno(errno, path);
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return done;
+}
 
-    // Reads up to size bytes; fewer only at the end of the file.
-    auto readAll = [&](uint8_t* data, size_t size) {
-        size_t done = 0;
-        while (done < size) {
-            ssize_t n = ::read(fd, data + done, size - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw VFileError::FromErrno(errno, path);
-            if (n == 0) break;
-            done += size_t(n);
-        }
-        return done;
-    };
-
+OpenedDump OpenDump(const std::string& path, size_t maxPixels) {
+    // Dumps of big renders are far larger than documents; the header decides.
+    OpenedDump dump{OpenRegularFile(path, UINT64_MAX), {}};
     uint8_t header[kDumpHeaderSize];
-    if (readAll(header, sizeof header) != sizeof header) throw VImageError(Incomplete(path));
-    DumpSize size = CheckHeader(header, path, maxPixels);
-    // The file must hold every pixel its header promises before memory is taken for them.
-    if (uint64_t(st.st_size) < kDumpHeaderSize + size.pixelBytes)
+    if (ReadAll(dump.file.handle.Get(), header, sizeof header, path) != sizeof header)
         throw VImageError(Incomplete(path));
+    dump.size = CheckHeader(header, path, maxPixels);
+    // The file must hold every pixel its header promises before memory is taken for them.
+    if (dump.file.size < kDumpHeaderSize + dump.size.pixelBytes)
+        throw VImageError(Incomplete(path));
+    return dump;
+}
+} // namespace
 
+VImageSize ReadDumpFileSize(const std::string& path, size_t maxPixels) {
+    OpenedDump dump = OpenDump(path, maxPixels);
+    return {dump.size.width, dump.size.height};
+}
+
+void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels) {
+    OpenedDump dump = OpenDump(path, maxPixels);
     VImage loaded;
-    loaded.Create(size.width, size.height);
-    if (size.pixelBytes > 0 && readAll(loaded.Row(0), size_t(size.pixelBytes)) != size.pixelBytes)
+    loaded.Create(dump.size.width, dump.size.height);
+    if (dump.size.pixelBytes > 0 &&
+        ReadAll(dump.file.handle.Get(), loaded.Row(0), size_t(dump.size.pixelBytes), path) !=
+            dump.size.pixelBytes)
         throw VImageError(Incomplete(path)); // the file shrank while being read
     image = std::move(loaded);
 }

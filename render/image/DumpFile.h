@@ -18,8 +18,12 @@ inline constexpr size_t kDumpHeaderSize = 4;
 /// Failures are VFileError (the file) or std::logic_error (a caller's mistake).
 class VDumpWriter {
 public:
-    /// Creates or truncates the file and writes the header; throws VFileError.
+    /// Creates or truncates the file and writes the header; throws VFileError, also when
+    /// path names a link or anything but a regular file.
     VDumpWriter(const std::string& path, uint16_t width, uint16_t height);
+    /// Writes into an open descriptor that stays the caller's (a render's private temporary
+    /// file); name is used in messages. Close then flushes without closing it.
+    VDumpWriter(int descriptor, const std::string& name, uint16_t width, uint16_t height);
     /// Closes the file if Close was not called; errors are then ignored.
     ~VDumpWriter();
     VDumpWriter(const VDumpWriter&) = delete;
@@ -42,11 +46,13 @@ public:
     void Close();
 
 private:
+    void WriteHeader();
     void Put(const uint8_t* data, size_t size);
     void Flush();
 
     std::string path;
     int fd = -1;
+    bool ownsDescriptor = true;
     uint16_t width;
     uint16_t height;
     int rowsWritten = 0;
@@ -58,6 +64,10 @@ private:
 /// than its header promises or its picture is larger than maxPixels. Bytes after the last
 /// pixel are ignored.
 void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels = kMaxImagePixels);
+
+/// The size a dump file's header gives, checked like ReadDumpFile checks it (the file
+/// must hold every pixel) without reading a pixel. Throws VFileError or VImageError.
+VImageSize ReadDumpFileSize(const std::string& path, size_t maxPixels = kMaxImagePixels);
 
 /// Reads a dump held in memory, with the same checks; name is used in messages.
 void ReadDump(VImage& image, std::span<const uint8_t> bytes, const std::string& name,

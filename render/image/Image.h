@@ -28,6 +28,13 @@ struct VRgb {
     bool operator==(const VRgb&) const = default;
 };
 
+/// The size of a picture as its file's header gives it.
+struct VImageSize {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    bool operator==(const VImageSize&) const = default;
+};
+
 /// The largest picture the readers accept (width x height). Sizes come from file headers,
 /// so they are checked against this before any pixel memory is taken; 2^28 pixels
 /// (16384 x 16384, 768 MiB of pixels) is far beyond any texture or render anyone opens.

@@ -27,9 +27,10 @@ std::string ExtensionOf(const std::string& path) {
 }
 } // namespace
 
-bool LoadImageFile(VImage& image, const std::string& path, VShell& shell) {
+bool LoadImageFile(VImage& image, const std::string& path, VShell& shell, std::string* damage) {
+    if (damage) damage->clear();
     std::string extension = ExtensionOf(path);
-    if (extension == ".JPG") return ReadJpeg(image, path, shell);
+    if (extension == ".JPG") return ReadJpeg(image, path, shell, damage);
     if (extension == ".PNG") return ReadPng(image, path, shell);
     if (extension != ".DMP") return false;
     std::string message;

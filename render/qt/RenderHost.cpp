@@ -35,7 +35,9 @@ VRenderJobResult VQtRenderHost::RunRender(CVeltraxDoc& workspace, const VCamera&
         }
     } restore{*this};
     VRenderJob job(workspace, camera, {app, shell, random, noise});
-    return job.Run(&window);
+    VRenderJobOptions options;
+    options.octreeMemoryLimit = octreeMemoryLimit;
+    return job.Run(&window, options);
 }
 
 bool VQtRenderHost::eventFilter(QObject* watched, QEvent* event) {

@@ -32,6 +32,8 @@ public:
     CRenderProgressDlg* LastDialog() const { return lastDialog; }
     /// True while a job runs.
     bool IsRendering() const { return rendering; }
+    /// The memory the octree build may hold (0: the build's default).
+    void SetOctreeMemoryLimit(size_t bytes) { octreeMemoryLimit = bytes; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,4 +46,5 @@ private:
     const VNoise& noise;
     QPointer<CRenderProgressDlg> lastDialog;
     bool rendering = false;
+    size_t octreeMemoryLimit = 0;
 };

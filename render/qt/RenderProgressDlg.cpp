@@ -43,6 +43,15 @@ CRenderProgressDlg::CRenderProgressDlg(QWidget* owner)
     bottom->setAlignment(Qt::AlignCenter);
     bottom->setGeometry(units.Rect(4, 5 + 13 * row + 2, 152, 9));
     labels[size_t(Texts::kBottomLine - Texts::kPhase)] = bottom;
+    // Below the bottom line, only when there is one: what the user should know about the
+    // render (an octree cut by its memory limit). The dialog grows to hold it.
+    notice = new QLabel(this);
+    notice->setObjectName("notice");
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    notice->setGeometry(units.Rect(4, 5 + 13 * row + 13, 152, 18));
+    notice->hide();
+    noticeHeight = units.Size(160, 177 + 20).height();
 
     // The elapsed time ticks on its own while the job works on a long step.
     clock = new QTimer(this);
@@ -55,6 +64,10 @@ CRenderProgressDlg::CRenderProgressDlg(QWidget* owner)
     clock->start();
     sincePump.start();
     ShowTexts();
+}
+
+QString CRenderProgressDlg::NoticeText() const {
+    return notice->text();
 }
 
 QLabel* CRenderProgressDlg::Label(int controlId) const {
@@ -76,6 +89,11 @@ void CRenderProgressDlg::ShowTexts() {
 void CRenderProgressDlg::Refresh(const VRenderProgress& progress, bool sizeOnly) {
     const bool newPhase = !sizeOnly && progress.phaseText != texts.Text(Texts::kPhase);
     texts.Refresh(progress, sizeOnly, Texts::Clock::now());
+    if (!progress.notice.empty() && notice->text().toStdString() != progress.notice) {
+        notice->setText(QString::fromStdString(progress.notice));
+        notice->show();
+        setFixedSize(width(), noticeHeight);
+    }
     // Octree splits come by the thousand: show them at the pace of the pump.
     if (sizeOnly && !PumpDue()) return;
     ShowTexts();

@@ -33,6 +33,8 @@ public:
     /// The text of a field by control id (235..247).
     QString FieldText(int controlId) const;
     const VRenderProgressTexts& Texts() const { return texts; }
+    /// The notice shown below the bottom line (empty when none).
+    QString NoticeText() const;
 
     void reject() override;
 
@@ -48,6 +50,8 @@ private:
     QLabel* Label(int controlId) const;
 
     VRenderProgressTexts texts;
+    QLabel* notice = nullptr;
+    int noticeHeight = 0;
     std::array<QLabel*, VRenderProgressTexts::kBottomLine - VRenderProgressTexts::kPhase + 1>
         labels{};
     QTimer* clock = nullptr;

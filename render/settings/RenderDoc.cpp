@@ -3,8 +3,10 @@
 
 #include "model/ArchiveStream.h"
 #include "model/Link.h"
+#include "model/StreamError.h"
 
 #include <array>
+#include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(CRenderDoc, VSettingsDocument::classInfo, 0);
 
@@ -68,6 +70,8 @@ void CRenderDoc::Serialize(VArchiveStream& ar) {
     height = ar.ReadShort();
     depthLimit = ar.ReadShort();
     pixelRatio = ar.ReadDouble();
+    // No form view can store such a ratio: the file is damaged.
+    if (!std::isfinite(pixelRatio) || pixelRatio <= 0.0) throw VStreamError(VStreamCause::Generic);
     octreeLimit = ar.ReadShort();
     jpegQuality = ar.ReadWord();
     autoDisplayRender = ar.ReadByte();

@@ -39,7 +39,8 @@ class CRenderDoc : public VSettingsDocument {
 
     /// Version word 1, Width, Height, Depth Limit, Pixel Ratio, Octree Limit, JPEG
     /// Quality, Auto Display Render (byte), Name. A stored version other than 1 reads
-    /// nothing more and keeps the current values.
+    /// nothing more and keeps the current values. A stored Pixel Ratio that is not a
+    /// positive number (NaN, infinite, 0, negative) makes the file damaged: VStreamError.
     void Serialize(VArchiveStream& ar) override;
     /// Puts every member back to its default.
     void DeleteContents() override;

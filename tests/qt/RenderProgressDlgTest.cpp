@@ -58,6 +58,26 @@ TEST(RenderProgressDlg, ShowsEveryFieldThroughARenderAndStaysOpenAfterwards) {
     EXPECT_FALSE(dialog);
 }
 
+TEST(RenderProgressDlg, AnOctreeCutByItsMemoryLimitIsSaidBelowTheBottomLine) {
+    Rendering r;
+    VRenderJobResult result;
+    ASSERT_TRUE(r.Run(result));
+    QPointer<CRenderProgressDlg> plain = r.host.LastDialog();
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->NoticeText().isEmpty());
+    const int plainHeight = plain->height();
+    r.host.SetOctreeMemoryLimit(1024);
+    ASSERT_TRUE(r.Run(result));
+    EXPECT_TRUE(result.octreeMemoryLimitReached);
+    QPointer<CRenderProgressDlg> cut = r.host.LastDialog();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->NoticeText().toStdString(), OctreeMemoryNotice(1024));
+    EXPECT_GT(cut->height(), plainHeight);
+    EXPECT_EQ(cut->FieldText(Texts::kBottomLine), "Close Window When Ready");
+    delete plain;
+    delete cut;
+}
+
 TEST(RenderProgressDlg, ClosingIsIgnoredWhileBusy) {
     QPointer<CRenderProgressDlg> dialog = new CRenderProgressDlg;
     dialog->show();

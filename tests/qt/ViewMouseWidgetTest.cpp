@@ -1,5 +1,6 @@
 // The mouse in a workspace window: real mouse events on a Top view pick, band-select, drag
 // with rubber drawing and add roots through the chooser; the saved file holds the result.
+#include "WorkspaceAppFixture.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "edit/qt/CurvedDragDialog.h"
@@ -24,22 +25,11 @@
 
 namespace {
 
-class ViewMouseWidget : public testing::Test {
+class ViewMouseWidget : public VWorkspaceAppFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(VAppDirectory(dir.path.string()).CreateKindDirectories());
-        VApplicationOptions options;
-        options.profilePath = dir.File("VELTRAX.INI");
-        options.appDirectory = dir.path.string();
-        options.showSplash = false;
-        options.showChooser = false;
-        options.shell = &shell;
-        app = std::make_unique<VApplication>(options);
-        ASSERT_TRUE(app->Start());
-        frame = app->MainFrame();
-        frame->showNormal();
-        frame->setGeometry(0, 0, 1100, 860);
-        QApplication::processEvents();
+        VWorkspaceAppFixture::SetUp();
+        if (HasFatalFailure()) return;
         doc = dynamic_cast<CVeltraxDoc*>(app->NewDocument(*app->TemplateFor(VMenuKind::Workspace)));
         ASSERT_NE(doc, nullptr);
         QApplication::processEvents();
@@ -47,8 +37,6 @@ protected:
         ASSERT_NE(top, nullptr);
         ASSERT_EQ(top->View().Tran().GetKind(), VViewTran::kTop);
     }
-    void TearDown() override { app.reset(); }
-
     /// Sends one mouse event to the view's client area.
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
               Qt::KeyboardModifiers keys = Qt::NoModifier) {
@@ -85,10 +73,6 @@ protected:
         return {p.x, p.y};
     }
 
-    VTempDir dir;
-    VRecordingShell shell;
-    std::unique_ptr<VApplication> app;
-    CMainFrame* frame = nullptr;
     CVeltraxDoc* doc = nullptr;
     VWorkspaceViewWidget* top = nullptr;
 };

@@ -1,5 +1,6 @@
 // Workspace windows: a new workspace's quad view, windows restored from and recorded to the
 // file, the pixels of drawn views (inverted twice leaves them), scrolling and the view dialogs.
+#include "WorkspaceAppFixture.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "framework/RecordingShell.h"
@@ -28,25 +29,8 @@
 
 namespace {
 
-class WorkspaceWindows : public testing::Test {
+class WorkspaceWindows : public VWorkspaceAppFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VAppDirectory(dir.path.string()).CreateKindDirectories());
-        VApplicationOptions options;
-        options.profilePath = dir.File("VELTRAX.INI");
-        options.appDirectory = dir.path.string();
-        options.showSplash = false;
-        options.showChooser = false;
-        options.shell = &shell;
-        app = std::make_unique<VApplication>(options);
-        ASSERT_TRUE(app->Start());
-        frame = app->MainFrame();
-        frame->showNormal();
-        frame->setGeometry(0, 0, 1100, 860);
-        QApplication::processEvents();
-    }
-    void TearDown() override { app.reset(); }
-
     CVeltraxDoc* NewWorkspace() {
         auto* doc =
             dynamic_cast<CVeltraxDoc*>(app->NewDocument(*app->TemplateFor(VMenuKind::Workspace)));
@@ -76,11 +60,6 @@ protected:
         doc.AddRoot(raw);
         return raw;
     }
-
-    VTempDir dir;
-    VRecordingShell shell;
-    std::unique_ptr<VApplication> app;
-    CMainFrame* frame = nullptr;
 };
 
 VRect NormalRect(VChildFrame* f) {
@@ -295,9 +274,13 @@ TEST_F(WorkspaceWindows, RecordsFromAFileAreShownWithinBounds) {
     ASSERT_FALSE(shell.messages.empty());
     EXPECT_EQ(shell.messages.back().text,
               "This workspace records 70 windows; the first 64 are shown.");
-    EXPECT_EQ(frames[0]->geometry().topLeft(), QPoint(200, 100));
-    EXPECT_LE(frames[0]->width(), 8192);
-    EXPECT_LE(frames[0]->height(), 8192);
+    // Recorded windows open inside the client area, however large they were recorded.
+    const QRect client(QPoint(0, 0), frames[0]->mdiArea()->viewport()->size());
+    for (VChildFrame* f : frames)
+        EXPECT_TRUE(client.contains(f->geometry()))
+            << f->geometry().x() << "," << f->geometry().y();
+    EXPECT_EQ(frames[0]->geometry(),
+              QRect(QPoint(200, 100), client.bottomRight())); // 30000 x 32000
     EXPECT_GT(frames[1]->width(), 0);   // an empty rectangle leaves the window as it was made
     EXPECT_GE(frames[2]->width(), 120); // too small to grab: made bigger
     EXPECT_EQ(frames[5]->geometry(), QRect(15, 10, 300, 240));

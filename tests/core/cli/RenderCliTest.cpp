@@ -7,6 +7,7 @@
 #include "render/image/Image.h"
 #include "render/image/JpegFile.h"
 #include "tests/TempDir.h"
+#include "tests/core/cli/CliRunner.h"
 
 #include <algorithm>
 #include <csignal>
@@ -23,34 +24,7 @@ extern char** environ;
 
 namespace {
 
-const std::string kBinary = std::string(VELTRAX_BINARY_DIR) + "/veltrax-render";
-const std::string kDemo = std::string(VELTRAX_BINARY_DIR) + "/WORKSPCE/DEMO.WSP";
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-/// Runs veltrax-render with arguments (each quoted), stdout and stderr to files.
-CliRun RunRender(const VTempDir& dir, const std::string& args) {
-    std::string out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
-    std::string command = "'" + kBinary + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    int status = std::system(command.c_str());
-    CliRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
-}
-
-std::string Q(const std::string& s) {
-    return "'" + s + "'";
-}
+using namespace clitest;
 
 TEST(RenderCli, RendersTheDemoWithStatisticsAsJson) {
     VTempDir dir;
@@ -78,6 +52,36 @@ TEST(RenderCli, TextStatisticsUseTheDialogsLabels) {
                               "Shadow Rays:", "Polygon I-sect Tests:", "Polygon Intersections:",
                               "Octree Intersections:", "Octree Size:", "Complete: 1/1"})
         EXPECT_NE(r.out.find(label), std::string::npos) << label;
+}
+
+TEST(RenderCli, OctreeMemoryLimitIsAnOptionAndItsCutIsReported) {
+    VTempDir dir;
+    const std::string base = Q(kDemo) + " --out " + Q(dir.File("d.jpg")) + " --size 20x16 --stats";
+    CliRun cut = RunRender(dir, base + " --octree-memory 64K");
+    ASSERT_EQ(cut.exitCode, 0) << cut.err;
+    EXPECT_NE(cut.out.find("Octree Memory Limit: 64K (reached"), std::string::npos) << cut.out;
+    EXPECT_NE(cut.err.find("--octree-memory"), std::string::npos) << cut.err;
+    CliRun full = RunRender(dir, base + " --octree-memory 4G");
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_NE(full.out.find("Octree Memory Limit: 4G\n"), std::string::npos) << full.out;
+    EXPECT_EQ(full.err.find("memory limit"), std::string::npos) << full.err;
+    for (const char* wrong : {"0", "4X", "lots"}) {
+        CliRun bad = RunRender(dir, base + " --octree-memory " + wrong);
+        EXPECT_EQ(bad.exitCode, 2) << wrong;
+    }
+}
+
+TEST(RenderCli, EstimatePrintsTheForecastLastAndRendersNothing) {
+    VTempDir dir;
+    CliRun r = RunRender(dir, Q(kDemo) + " --estimate --size 64x48 --threads 2 --out " +
+                                  Q(dir.File("e.jpg")));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    ASSERT_EQ(last.rfind("estimate: ", 0), 0u) << r.out;
+    EXPECT_EQ(last.substr(last.size() - 3), " s\n") << last;
+    EXPECT_GT(std::stod(last.substr(10)), 0.0) << last;
+    EXPECT_FALSE(FileExists(dir.File("e.jpg")));
+    EXPECT_FALSE(FileExists(dir.File("e.DMP")));
 }
 
 TEST(RenderCli, ThreadCountsGiveTheSameDump) {
@@ -152,8 +156,8 @@ TEST(RenderCli, CtrlCCancelsAndStillWritesThePicture) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // The dump exists once the first phase is done; then some rows are traced.
-    for (int i = 0; i < 400 && !FileExists(dump); ++i)
+    // The private dump exists once the first phase is done; then some rows are traced.
+    for (int i = 0; i < 400 && TempFilesIn(dir.path).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGINT);

@@ -35,8 +35,13 @@ TEST(RenderJob, RunsTheFivePhasesWithTheirTextsAndSteps) {
     EXPECT_TRUE(result.pictureWritten);
     EXPECT_EQ(result.picturePath, rig.app.GetKindDirectory(VFileKind::Image) + "ROOM.JPG");
     EXPECT_TRUE(FileExists(result.picturePath));
+    // The dump was a private file beside the picture, and it is gone.
     EXPECT_FALSE(FileExists(result.dumpPath));
-    EXPECT_EQ(result.dumpPath, rig.app.GetRoot() + "DUREVI.DMP");
+    EXPECT_EQ(DirectoryOfPath(result.dumpPath) + "/", rig.app.GetKindDirectory(VFileKind::Image));
+    EXPECT_EQ(FileNameOfPath(result.dumpPath).rfind(".ROOM.JPG.veltrax-dump-", 0), 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DirectoryOfPath(result.dumpPath)),
+                            std::filesystem::directory_iterator()),
+              1);
     EXPECT_EQ(result.statistics.primaryRays, 16u * 12u);
 
     // The full refreshes, in order: (phase, step, steps, bottom line).
@@ -162,10 +167,20 @@ TEST(RenderJob, SizeOverrideAndDamagedSettingsValuesStayInRange) {
     rig.SaveSettings();
     VRenderJobOptions bounded;
     bounded.octreeMemoryLimit = 2 << 20; // at 20 levels the tree would fill any memory
-    VRenderJobResult result = rig.Render(nullptr, bounded);
+    RecordingObserver observer;
+    VRenderJobResult result = rig.Render(&observer, bounded);
     EXPECT_EQ(result.width, 2);
     EXPECT_EQ(result.height, 2);
     EXPECT_TRUE(result.pictureWritten);
+    // The cut is said: in the result and, from the end of the octree on, in the progress.
+    EXPECT_TRUE(result.octreeMemoryLimitReached);
+    EXPECT_EQ(result.octreeMemoryLimit, size_t(2 << 20));
+    ASSERT_FALSE(observer.refreshes.empty());
+    EXPECT_EQ(observer.refreshes.back().first.notice,
+              "Octree memory limit of 2M reached: raise OctreeMemory in VELTRAX.INI");
+    rig.settings.octreeLimit = 4;
+    rig.SaveSettings();
+    EXPECT_FALSE(rig.Render(nullptr, bounded).octreeMemoryLimitReached);
     bounded.width = 24;
     bounded.height = 10;
     result = rig.Render(nullptr, bounded);

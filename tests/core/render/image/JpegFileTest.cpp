@@ -9,6 +9,8 @@
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace imagetest;
 
@@ -204,17 +206,126 @@ TEST_F(JpegFiles, ProgressiveFilesLoadUpToTheScanLimit) {
                                                    ": it has more than 500 scans"});
 }
 
-TEST_F(JpegFiles, TruncatedPictureLoadsWhatIsThereAsLibjpegDelivers) {
-    // Missing entropy-coded data is only a warning: the picture keeps its size, the rest is
-    // filled in by the library, and nothing is printed.
+TEST_F(JpegFiles, TruncatedPictureLoadsWhatIsThereAsLibjpegDeliversAndSaysSo) {
+    // Missing entropy-coded data is only a warning to libjpeg: the picture keeps its size,
+    // the rest is filled in by the library, and the warning comes back as the damage.
     ASSERT_TRUE(Compress(SmoothPicture(256, 192), 75, "GOOD.JPG"));
     std::vector<uint8_t> good = ReadBytes(Path("GOOD.JPG"));
     WriteBytes(Path("CUT.JPG"), {good.begin(), good.begin() + long(good.size() / 2)});
     VImage image;
-    EXPECT_TRUE(ReadJpeg(image, Path("CUT.JPG"), shell));
+    std::string damage = "stale";
+    EXPECT_TRUE(ReadJpeg(image, Path("CUT.JPG"), shell, &damage));
     EXPECT_EQ(image.GetWidth(), 256);
     EXPECT_EQ(image.GetHeight(), 192);
+    EXPECT_EQ(damage, "Premature end of JPEG file");
     EXPECT_TRUE(shell.messages.empty());
+    EXPECT_TRUE(ReadJpeg(image, Path("GOOD.JPG"), shell, &damage));
+    EXPECT_EQ(damage, "");
+}
+
+/// Offset just after the start-of-scan header: shorter files hold no picture data at all.
+size_t AfterFirstScanHeader(const std::vector<uint8_t>& jpeg) {
+    for (size_t i = 2; i + 3 < jpeg.size();) {
+        if (jpeg[i] != 0xFF) return 0;
+        size_t length = size_t(jpeg[i + 2]) << 8 | jpeg[i + 3];
+        if (jpeg[i + 1] == 0xDA) return i + 2 + length;
+        i += 2 + length;
+    }
+    return 0;
+}
+
+// Every truncation of a small picture is reported: those that keep the headers decode with
+// the damage named, shorter ones fail; none passes as a whole picture.
+TEST_F(JpegFiles, EveryTruncationIsReportedAsDamage) {
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        VImage picture = SmoothPicture(32, 24);
+        std::vector<uint8_t> samples(picture.Row(0), picture.Row(0) + 3 * 32 * 24);
+        EncodeJpegFixture(Path("SMALL.JPG"), 32, 24, 3, JCS_RGB, samples,
+                          [&](jpeg_compress_struct& c) {
+                              if (progressive) jpeg_simple_progression(&c);
+                          });
+        std::vector<uint8_t> whole = ReadBytes(Path("SMALL.JPG"));
+        const size_t headers = AfterFirstScanHeader(whole);
+        ASSERT_GT(headers, 100u);
+        int decodedWithDamage = 0;
+        for (size_t length = 0; length < whole.size(); ++length) {
+            WriteBytes(Path("CUT.JPG"), {whole.begin(), whole.begin() + long(length)});
+            VJpegCheck check = CheckJpegFile(Path("CUT.JPG"));
+            ASSERT_TRUE(check.opened);
+            EXPECT_FALSE(check.decoded && check.damage.empty()) << "length " << length;
+            // A baseline file cut after its headers always decodes, with the damage named;
+            // a progressive one may also end inside a later table, which fails.
+            if (length >= headers && !progressive) {
+                EXPECT_TRUE(check.decoded) << "length " << length << ": " << check.error;
+                EXPECT_EQ(check.size, (VImageSize{32, 24}));
+            }
+            decodedWithDamage += check.decoded;
+            std::string error, damage;
+            VImage image;
+            bool decoded = DecodeJpeg(image, whole.data(), length, error, kMaxImagePixels, &damage);
+            EXPECT_EQ(decoded, check.decoded) << "length " << length;
+            EXPECT_EQ(damage, check.damage) << "length " << length;
+        }
+        EXPECT_GE(decodedWithDamage, int(whole.size() - headers) / (progressive ? 4 : 1));
+        VJpegCheck check = CheckJpegFile(Path("SMALL.JPG"));
+        EXPECT_TRUE(check.decoded && check.damage.empty());
+    }
+}
+
+// A header claiming 16383 x 16383 pixels in a file of about a kilobyte: refused before any
+// memory is taken for the picture, in the readers and in --info, which stay far below the
+// 768 MiB the claim would cost.
+TEST_F(JpegFiles, ASmallFileClaimingAHugePictureTakesNoMemory) {
+    ASSERT_TRUE(Compress(SmoothPicture(32, 24), 75, "GOOD.JPG"));
+    std::vector<uint8_t> claim = ReadBytes(Path("GOOD.JPG"));
+    for (size_t i = 0; i + 8 < claim.size(); ++i)
+        if (claim[i] == 0xFF && claim[i + 1] == 0xC0) {
+            claim[i + 5] = claim[i + 7] = 0x3F;
+            claim[i + 6] = claim[i + 8] = 0xFF;
+            break;
+        }
+    ASSERT_LT(claim.size(), 2000u);
+    WriteBytes(Path("CLAIM.JPG"), claim);
+    const std::string reason = "its " + std::to_string(claim.size()) +
+                               " bytes cannot hold the picture of 16383 x 16383 pixels its header "
+                               "claims";
+    VJpegCheck check = CheckJpegFile(Path("CLAIM.JPG"));
+    EXPECT_FALSE(check.decoded);
+    EXPECT_EQ(check.error, reason);
+
+    // Peak memory of a child that reads it as a texture or an image window would.
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        VRecordingShell quiet;
+        VImage image;
+        bool read = ReadJpeg(image, Path("CLAIM.JPG"), quiet);
+        _exit(read || quiet.messages.size() != 1 ||
+                      quiet.messages[0].text != "Cant read " + Path("CLAIM.JPG") + ": " + reason
+                  ? 1
+                  : 0);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const long claimedKiB = 16383L * 16383L * 3 / 1024;
+    EXPECT_LT(usage.ru_maxrss, claimedKiB / 8) << usage.ru_maxrss << " KiB";
+
+    // veltrax-render --info reads only what it needs.
+    std::string command = std::string("'") + VELTRAX_BINARY_DIR + "/veltrax-render' --info '" +
+                          Path("CLAIM.JPG") + "' 2>/dev/null";
+    fflush(nullptr);
+    child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
+        _exit(127);
+    }
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    EXPECT_LT(usage.ru_maxrss, claimedKiB / 8) << usage.ru_maxrss << " KiB";
 }
 
 TEST_F(JpegFiles, WriteFailuresLeaveNoPictureFile) {
