@@ -1,6 +1,8 @@
 // Start-up, shut-down and the application's own commands.
 #include "app/Application.h"
 
+#include "render/MaterialPreview.h"
+
 #include "app/AboutDialog.h"
 #include "app/DocumentKinds.h"
 #include "app/MainFrame.h"
@@ -29,11 +31,16 @@ VRenderCommandHost* VApplication::RenderHost() const {
     return renderHost.get();
 }
 
+VMaterialPreviewHost* VApplication::PreviewHost() const {
+    return previewHost.get();
+}
+
 VApplication::~VApplication() {
     splash.reset();
-    renderHost.reset();
-    // Windows go before the documents they show.
+    // Windows go before the documents they show, and before the renderers they use.
     if (mainFrame) mainFrame->CloseAllWindows();
+    previewHost.reset();
+    renderHost.reset();
     mainFrame.reset();
 }
 
@@ -94,6 +101,8 @@ bool VApplication::Start() {
     mainFrame = std::make_unique<CMainFrame>(*this);
     renderHost = std::make_unique<VQtRenderHost>(mainFrame.get(), Shell(), AppDirectory(), Random(),
                                                  Noise());
+    previewHost = std::make_unique<VRenderPreviewHost>(AppDirectory(), RootCounters(), Shell(),
+                                                       *renderHost, Noise());
     // The octree build's memory bound ([Settings] OctreeMemory=4G); a value that is no
     // size keeps the default.
     uint64_t octreeMemory = 0;

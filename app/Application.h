@@ -17,6 +17,8 @@ class VQtShell;
 class VShell;
 class VQtRenderHost;
 class VRenderCommandHost;
+class VMaterialPreviewHost;
+class VRenderPreviewHost;
 
 /// How the application starts; the defaults are those of the installed program.
 struct VApplicationOptions {
@@ -70,6 +72,8 @@ public:
     /// How camera views render: the progress dialog over the main frame, the finished
     /// picture opened as a document. Made with the main frame (null before Start).
     VRenderCommandHost* RenderHost() const;
+    /// How material windows preview their material (null before Start).
+    VMaterialPreviewHost* PreviewHost() const;
     /// The numbers of new cameras, lights and forms, shared by every workspace.
     VNewRootCounters& RootCounters() { return core.RootCounters(); }
 
@@ -123,6 +127,7 @@ private:
     std::deque<VDocTemplate> templates;
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<VQtRenderHost> renderHost;
+    std::unique_ptr<VRenderPreviewHost> previewHost;
     std::unique_ptr<QWidget> splash;
     QElapsedTimer startTime;
     bool started = false;
