@@ -65,6 +65,7 @@ VDocument* VDocumentManager::OpenDocumentFile(const std::string& path, VShell& s
     const std::string full = FullPath(path);
     if (VDocument* open = FindOpenDocument(full)) {
         if (alreadyOpen) *alreadyOpen = true;
+        open->OnOpenAgain(shell);
         return open;
     }
     if (!type) type = TypeForPath(full);

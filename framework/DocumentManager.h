@@ -44,8 +44,8 @@ public:
     VDocument* NewDocument(const VDocumentType& type, VShell& shell);
     /// Opens a file as a document of the given type (by default the one its
     /// extension names). A file that is already open gives its document again
-    /// (alreadyOpen is set). Null when it could not be opened; the document
-    /// layer has shown why. A file that opened goes first in the recent-file list.
+    /// (alreadyOpen is set) after telling it with OnOpenAgain. Null when it could not be opened;
+    /// the document layer has shown why. A file that opened goes first in the recent-file list.
     VDocument* OpenDocumentFile(const std::string& path, VShell& shell,
                                 const VDocumentType* type = nullptr, bool* alreadyOpen = nullptr);
     /// Opens entry i of the recent-file list; an entry that fails to open is removed.

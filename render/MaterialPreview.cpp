@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <strings.h>
 
 namespace {
@@ -67,7 +68,12 @@ VPreviewFiles::~VPreviewFiles() {
 }
 
 void VPreviewFiles::StoreMaterial(const std::vector<uint8_t>& bytes) const {
-    WriteFileAtomically(MaterialPath(), bytes);
+    // The directory is the preview's own and goes with it: a plain write serves, without the
+    // flush to disk of a document save.
+    std::ofstream out(MaterialPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) throw VFileError(VFileError::Cause::Io, MaterialPath());
 }
 
 std::unique_ptr<CVeltraxDoc> OpenPreviewScene(const VAppDirectory& app, VNewRootCounters& counters,
