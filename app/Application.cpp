@@ -1,6 +1,8 @@
 // Start-up, shut-down and the application's own commands.
 #include "app/Application.h"
 
+#include "render/MaterialPreview.h"
+
 #include "app/AboutDialog.h"
 #include "app/DocumentKinds.h"
 #include "app/MainFrame.h"
@@ -29,11 +31,17 @@ VRenderCommandHost* VApplication::RenderHost() const {
     return renderHost.get();
 }
 
+VMaterialPreviewHost* VApplication::PreviewHost() const {
+    return previewHost.get();
+}
+
 VApplication::~VApplication() {
+    autosaveTimer.reset();
     splash.reset();
-    renderHost.reset();
-    // Windows go before the documents they show.
+    // Windows go before the documents they show, and before the renderers they use.
     if (mainFrame) mainFrame->CloseAllWindows();
+    previewHost.reset();
+    renderHost.reset();
     mainFrame.reset();
 }
 
@@ -89,11 +97,19 @@ bool VApplication::Start() {
     }
     // 3. The recent files and both arrangement stores.
     core.ReadProfile();
+    if (!options.shell || !options.recoveryBase.empty()) {
+        core.StartAutosave(options.recoveryBase);
+        autosaveTimer = std::make_unique<QTimer>();
+        QObject::connect(autosaveTimer.get(), &QTimer::timeout, [this] { core.AutosaveTick(); });
+        autosaveTimer->start(100);
+    }
     // 4. The five document kinds exist since construction, in their order.
     // 5. The main frame, maximised, with the splash on top of it.
     mainFrame = std::make_unique<CMainFrame>(*this);
     renderHost = std::make_unique<VQtRenderHost>(mainFrame.get(), Shell(), AppDirectory(), Random(),
                                                  Noise());
+    previewHost = std::make_unique<VRenderPreviewHost>(AppDirectory(), RootCounters(), Shell(),
+                                                       *renderHost, Noise());
     // The octree build's memory bound ([Settings] OctreeMemory=4G); a value that is no
     // size keeps the default.
     uint64_t octreeMemory = 0;
@@ -126,10 +142,12 @@ bool VApplication::Start() {
 void VApplication::FinishStartUp() {
     splash.reset();
     started = true;
+    // What a session that ended without closing left behind comes back first.
+    const bool recovered = core.OfferRecovery() > 0;
     // 6. The file named on the command line, or the chooser.
     if (!options.openPath.empty())
         OpenDocumentFile(options.openPath);
-    else if (options.showChooser)
+    else if (options.showChooser && !recovered)
         QTimer::singleShot(0, mainFrame.get(), [this] { RunChooser(true); });
 }
 

@@ -11,12 +11,15 @@
 #include <string>
 
 class CMainFrame;
+class QTimer;
 class QWidget;
 class VChildFrame;
 class VQtShell;
 class VShell;
 class VQtRenderHost;
 class VRenderCommandHost;
+class VMaterialPreviewHost;
+class VRenderPreviewHost;
 
 /// How the application starts; the defaults are those of the installed program.
 struct VApplicationOptions {
@@ -33,6 +36,9 @@ struct VApplicationOptions {
     std::string openPath;
     /// Messages and file dialogs go here instead of Qt's boxes (tests); not owned.
     VShell* shell = nullptr;
+    /// Where recovery files are kept; empty: the user's data home. An application run with
+    /// a shell of its own (a test) keeps none unless this is given.
+    std::string recoveryBase;
 };
 
 /// The Qt application: the document kinds with their windows, the main frame, the splash,
@@ -70,6 +76,8 @@ public:
     /// How camera views render: the progress dialog over the main frame, the finished
     /// picture opened as a document. Made with the main frame (null before Start).
     VRenderCommandHost* RenderHost() const;
+    /// How material windows preview their material (null before Start).
+    VMaterialPreviewHost* PreviewHost() const;
     /// The numbers of new cameras, lights and forms, shared by every workspace.
     VNewRootCounters& RootCounters() { return core.RootCounters(); }
 
@@ -123,7 +131,9 @@ private:
     std::deque<VDocTemplate> templates;
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<VQtRenderHost> renderHost;
+    std::unique_ptr<VRenderPreviewHost> previewHost;
     std::unique_ptr<QWidget> splash;
     QElapsedTimer startTime;
+    std::unique_ptr<QTimer> autosaveTimer;
     bool started = false;
 };

@@ -5,6 +5,7 @@
 #include "app/MDIChildWnd.h"
 #include "app/MainFrame.h"
 #include "material/MaterialDoc.h"
+#include "material/qt/MaterialView.h"
 #include "model/WorkspaceDoc.h"
 #include "render/image/ImageDoc.h"
 #include "render/image/qt/ImageView.h"
@@ -55,16 +56,21 @@ void PlugInDocumentKinds(VApplication& app) {
             return new CRenderView(static_cast<CRenderDoc&>(d), app.Shell(), parent);
         };
     }
-    // Environments (.env): the document and its form view. Materials (.mat): the
-    // document; its form view plugs in as createView.
+    // Environments (.env) and materials (.mat): the documents and their form views.
     if (VDocTemplate* environment = app.TemplateFor(VMenuKind::Environment)) {
         environment->type->createDocument = [] { return std::make_unique<CEnvironment>(); };
         environment->createView = [&app](VDocument& d, QWidget* parent) -> VViewWindow* {
             return new CEnvironmentView(static_cast<CEnvironment&>(d), app.Shell(), parent);
         };
     }
-    if (VDocTemplate* material = app.TemplateFor(VMenuKind::Material))
+    if (VDocTemplate* material = app.TemplateFor(VMenuKind::Material)) {
         material->type->createDocument = [] { return std::make_unique<CMaterialDoc>(); };
+        material->createView = [&app](VDocument& d, QWidget* parent) -> VViewWindow* {
+            return new CMaterialView(static_cast<CMaterialDoc&>(d), app.Shell(),
+                                     {app.AppDirectory(), app.PreviewHost(), &app.Profile()},
+                                     parent);
+        };
+    }
     // Images (.jpg): the document and its picture window.
     if (VDocTemplate* image = app.TemplateFor(VMenuKind::Image)) {
         image->type->createDocument = [] { return std::make_unique<CImageDoc>(); };

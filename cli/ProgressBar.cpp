@@ -49,7 +49,10 @@ std::string VProgressBar::Format(const VRenderProgress& p, double elapsed, doubl
                 std::string(size_t(kWidth - filled), '.') + "] " + std::to_string(s.currentStep) +
                 "/" + std::to_string(s.totalSteps) + " rows";
         line += ", elapsed " + Clock(elapsed);
-        if (s.currentStep > 0 && s.currentStep < s.totalSteps)
+        // The job's forecast, corrected by the rows done; without one, the rows' own pace.
+        if (p.remainingSeconds >= 0.0)
+            line += ", remaining " + Clock(p.remainingSeconds);
+        else if (s.currentStep > 0 && s.currentStep < s.totalSteps)
             line += ", remaining " +
                     Clock(phaseSeconds / s.currentStep * (s.totalSteps - s.currentStep));
     } else {

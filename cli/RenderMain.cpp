@@ -151,6 +151,7 @@ int RunRender(const VRenderOptions& options) {
     if (options.keepDump)
         targets.push_back(
             std::filesystem::path(jobOptions.picturePath).replace_extension(".DMP").string());
+    if (options.estimate) targets.clear(); // a forecast writes nothing
     for (const std::string& target : targets) {
         if (!IsDirectory(DirectoryOfPath(target))) {
             PrintError("cannot write " + target + ": its directory does not exist");
@@ -165,12 +166,27 @@ int RunRender(const VRenderOptions& options) {
         }
     }
 
+    jobOptions.estimateOnly = options.estimate;
     VProgressBar bar(isatty(STDERR_FILENO) != 0, stderr);
     VRenderJob job(*workspace, *camera, {app, shell, random, noise});
     VRenderJobResult result = job.Run(&bar, jobOptions);
     bar.Finish();
     for (const std::string& warning : result.warnings)
         PrintError("warning: " + warning);
+    if (options.estimate) {
+        // Everything so far was measured; the rows and the picture are the forecast's.
+        const double measured = std::chrono::duration<double>(
+                                    std::chrono::steady_clock::now() - openStarted)
+                                    .count();
+        std::printf("Forecast: %.3f s measured (load %.3f, prepare %.3f, octree %.3f, sample "
+                    "%.3f of %zu pixels), rows %.3f s, picture %.3f s\n",
+                    measured, loadSeconds, result.prepareSeconds, result.octreeSeconds,
+                    result.sampleSeconds, result.sampledPixels, result.forecastTraceSeconds,
+                    result.forecastWriteSeconds);
+        std::printf("estimate: %.3f s\n",
+                    measured + result.forecastTraceSeconds + result.forecastWriteSeconds);
+        return kExitOk;
+    }
     if (result.cancelled) PrintError("cancelled: the rest of the picture is white");
     if (result.octreeMemoryLimitReached)
         PrintError("warning: the octree build reached its memory limit of " +

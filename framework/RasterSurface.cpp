@@ -38,30 +38,10 @@ std::unique_ptr<VRasterSurface> VRasterSurface::FreshSurface() const {
     return fresh;
 }
 
-VPen VRasterSurface::SelectPen(const VPen& newPen) {
-    return std::exchange(pen, newPen);
-}
-
-VBrush VRasterSurface::SelectBrush(const VBrush& newBrush) {
-    return std::exchange(brush, newBrush);
-}
-
-VRasterOp VRasterSurface::SetRasterOp(VRasterOp op) {
-    return std::exchange(rasterOp, op);
-}
-
-VColor VRasterSurface::SetTextColor(VColor color) {
-    return std::exchange(textColor, color);
-}
-
-VTextAlign VRasterSurface::SetTextAlign(VTextAlign newAlign) {
-    return std::exchange(align, newAlign);
-}
-
-void VRasterSurface::Plot(int x, int y, VColor color) {
+void VRasterSurface::Plot(int x, int y, VColor color, VRasterOp op) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     uint8_t* p = &(*picture)[(size_t(y) * size_t(width) + size_t(x)) * 3];
-    if (rasterOp == VRasterOp::Invert) {
+    if (op == VRasterOp::Invert) {
         p[0] = uint8_t(255 - p[0]);
         p[1] = uint8_t(255 - p[1]);
         p[2] = uint8_t(255 - p[2]);
@@ -83,7 +63,7 @@ void VRasterSurface::LineTo(int x, int y) {
     const int x0 = currentX, y0 = currentY;
     currentX = x;
     currentY = y;
-    if (pen.style == VPen::Style::Null) return;
+    if (State().pen.style == VPen::Style::Null) return;
     const int dx = std::abs(x - x0), dy = std::abs(y - y0);
     const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
     const int steps = std::max(dx, dy);
@@ -103,55 +83,54 @@ void VRasterSurface::LineTo(int x, int y) {
             py += sy;
         }
     }
-    if (pen.width <= 1) {
+    if (State().pen.width <= 1) {
         for (const auto& [qx, qy] : path)
-            if (StyleIsOn(pen.style, stylePosition++)) Plot(qx, qy, pen.color);
+            if (StyleIsOn(State().pen.style, stylePosition++))
+                Plot(qx, qy, State().pen.color, State().rasterOp);
         return;
     }
     // A wide pen covers a square of its width around every point, end included;
     // each covered pixel is touched once so that inverting twice restores it.
     path.emplace_back(x, y);
     std::vector<std::pair<int, int>> covered;
-    const int before = (pen.width - 1) / 2, after = pen.width / 2;
+    const int before = (State().pen.width - 1) / 2, after = State().pen.width / 2;
     for (const auto& [qx, qy] : path)
-        if (StyleIsOn(pen.style, stylePosition++))
+        if (StyleIsOn(State().pen.style, stylePosition++))
             for (int oy = -before; oy <= after; ++oy)
                 for (int ox = -before; ox <= after; ++ox)
                     covered.emplace_back(qx + ox, qy + oy);
     std::sort(covered.begin(), covered.end());
     covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
     for (const auto& [qx, qy] : covered)
-        Plot(qx, qy, pen.color);
+        Plot(qx, qy, State().pen.color, State().rasterOp);
 }
 
 void VRasterSurface::Rectangle(int left, int top, int right, int bottom) {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1) return;
-    const bool outlined = pen.style != VPen::Style::Null;
+    const bool outlined = State().pen.style != VPen::Style::Null;
     const int inset = outlined ? 1 : 0;
-    if (brush.style != VBrush::Style::Hollow)
+    if (State().brush.style != VBrush::Style::Hollow)
         for (int y = top + inset; y < bottom - inset; ++y)
             for (int x = left + inset; x < right - inset; ++x)
-                Plot(x, y, brush.color);
+                Plot(x, y, State().brush.color, State().rasterOp);
     if (!outlined) return;
     for (int x = left; x < right; ++x) {
-        Plot(x, top, pen.color);
-        if (bottom - 1 != top) Plot(x, bottom - 1, pen.color);
+        Plot(x, top, State().pen.color, State().rasterOp);
+        if (bottom - 1 != top) Plot(x, bottom - 1, State().pen.color, State().rasterOp);
     }
     for (int y = top + 1; y < bottom - 1; ++y) {
-        Plot(left, y, pen.color);
-        if (right - 1 != left) Plot(right - 1, y, pen.color);
+        Plot(left, y, State().pen.color, State().rasterOp);
+        if (right - 1 != left) Plot(right - 1, y, State().pen.color, State().rasterOp);
     }
 }
 
 void VRasterSurface::FillRect(int left, int top, int right, int bottom, const VBrush& fill) {
     if (fill.style == VBrush::Style::Hollow) return;
-    const VRasterOp op = std::exchange(rasterOp, VRasterOp::Copy);
     for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
         for (int x = std::max(left, 0); x < std::min(right, width); ++x)
-            Plot(x, y, fill.color);
-    rasterOp = op;
+            Plot(x, y, fill.color, VRasterOp::Copy);
 }
 
 void VRasterSurface::TextOut(int, int, const std::string&) {
@@ -159,9 +138,7 @@ void VRasterSurface::TextOut(int, int, const std::string&) {
 }
 
 void VRasterSurface::SetPixel(int x, int y, VColor color) {
-    const VRasterOp op = std::exchange(rasterOp, VRasterOp::Copy);
-    Plot(x, y, color);
-    rasterOp = op;
+    Plot(x, y, color, VRasterOp::Copy);
 }
 
 VColor VRasterSurface::Pixel(int x, int y) const {

@@ -1,7 +1,7 @@
 // A drawing surface over an in-memory RGB picture, for headless drawing and pixel tests.
 #pragma once
 
-#include "framework/Surface.h"
+#include "framework/SurfaceState.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,21 +14,12 @@
 /// operation inverts every touched pixel once, rectangles exclude their right
 /// and bottom edges and FillRect always copies. Text is not rasterised (glyphs
 /// belong to the platform's fonts); it is only counted.
-class VRasterSurface : public VSurface {
+class VRasterSurface : public VStatefulSurface {
 public:
     /// A white picture of the given size with a surface over it.
     VRasterSurface(int width, int height);
     /// Another surface over the same picture, in the state of a new surface.
     std::unique_ptr<VRasterSurface> FreshSurface() const;
-
-    VPen SelectPen(const VPen& pen) override;
-    VBrush SelectBrush(const VBrush& brush) override;
-    VRasterOp SetRasterOp(VRasterOp op) override;
-    VColor SetTextColor(VColor color) override;
-    VTextAlign SetTextAlign(VTextAlign align) override;
-    void SetBackgroundTransparent(bool transparent) override {
-        transparentBackground = transparent;
-    }
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -36,11 +27,6 @@ public:
     void FillRect(int left, int top, int right, int bottom, const VBrush& brush) override;
     void TextOut(int x, int y, const std::string& text) override;
     void SetPixel(int x, int y, VColor color) override;
-
-    VPen CurrentPen() const override { return pen; }
-    VBrush CurrentBrush() const override { return brush; }
-    VRasterOp CurrentRasterOp() const override { return rasterOp; }
-    VColor CurrentTextColor() const override { return textColor; }
 
     int Width() const { return width; }
     int Height() const { return height; }
@@ -54,18 +40,13 @@ public:
     bool WritePpm(const std::string& path) const;
 
 private:
-    /// Applies the pen colour (or the inversion) to one pixel inside the picture.
-    void Plot(int x, int y, VColor color);
+    /// Applies a colour (or, with the invert operation, the inversion) to one pixel inside
+    /// the picture.
+    void Plot(int x, int y, VColor color, VRasterOp op);
 
     int width, height;
     std::shared_ptr<std::vector<uint8_t>>
         picture; // RGB rows, top to bottom, shared by fresh surfaces
-    VPen pen = stock::kBlackPen;
-    VBrush brush = stock::kWhiteBrush;
-    VRasterOp rasterOp = VRasterOp::Copy;
-    VColor textColor{0, 0, 0};
-    VTextAlign align;
-    bool transparentBackground = false;
     int currentX = 0, currentY = 0;
     int stylePosition = 0; // pixels of the pen pattern used since the last MoveTo
     int textCount = 0;

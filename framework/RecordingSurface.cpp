@@ -3,34 +3,14 @@
 
 #include <utility>
 
-VPen VRecordingSurface::SelectPen(const VPen& newPen) {
-    return std::exchange(pen, newPen);
-}
-
-VBrush VRecordingSurface::SelectBrush(const VBrush& newBrush) {
-    return std::exchange(brush, newBrush);
-}
-
-VRasterOp VRecordingSurface::SetRasterOp(VRasterOp op) {
-    return std::exchange(rasterOp, op);
-}
-
-VColor VRecordingSurface::SetTextColor(VColor color) {
-    return std::exchange(textColor, color);
-}
-
-VTextAlign VRecordingSurface::SetTextAlign(VTextAlign newAlign) {
-    return std::exchange(align, newAlign);
-}
-
 VRecordingSurface::Op VRecordingSurface::Record(Op::Kind kind) const {
     Op op;
     op.kind = kind;
-    op.pen = pen;
-    op.brush = brush;
-    op.rasterOp = rasterOp;
-    op.textColor = textColor;
-    op.align = align;
+    op.pen = State().pen;
+    op.brush = State().brush;
+    op.rasterOp = State().rasterOp;
+    op.textColor = State().textColor;
+    op.align = State().align;
     return op;
 }
 

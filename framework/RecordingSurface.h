@@ -1,12 +1,12 @@
 // A drawing surface that records every drawing call with the state it was made in, for tests.
 #pragma once
 
-#include "framework/Surface.h"
+#include "framework/SurfaceState.h"
 
 #include <string>
 #include <vector>
 
-class VRecordingSurface : public VSurface {
+class VRecordingSurface : public VStatefulSurface {
 public:
     /// One recorded drawing call.
     struct Op {
@@ -22,28 +22,12 @@ public:
         VColor pixelColor; // for Pixel
     };
 
-    VPen SelectPen(const VPen& pen) override;
-    VBrush SelectBrush(const VBrush& brush) override;
-    VRasterOp SetRasterOp(VRasterOp op) override;
-    VColor SetTextColor(VColor color) override;
-    VTextAlign SetTextAlign(VTextAlign align) override;
-    void SetBackgroundTransparent(bool transparent) override {
-        backgroundTransparent = transparent;
-    }
-
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void FillRect(int left, int top, int right, int bottom, const VBrush& brush) override;
     void TextOut(int x, int y, const std::string& text) override;
     void SetPixel(int x, int y, VColor color) override;
-
-    VPen CurrentPen() const override { return pen; }
-    VBrush CurrentBrush() const override { return brush; }
-    VRasterOp CurrentRasterOp() const override { return rasterOp; }
-    VColor CurrentTextColor() const override { return textColor; }
-    VTextAlign CurrentTextAlign() const { return align; }
-    bool IsBackgroundTransparent() const { return backgroundTransparent; }
 
     /// The lines drawn, as (x1, y1, x2, y2) from the move or previous line end.
     struct Segment {
@@ -61,11 +45,5 @@ public:
 private:
     Op Record(Op::Kind kind) const;
 
-    VPen pen = stock::kBlackPen;
-    VBrush brush = stock::kWhiteBrush;
-    VRasterOp rasterOp = VRasterOp::Copy;
-    VColor textColor{0, 0, 0};
-    VTextAlign align;
-    bool backgroundTransparent = false;
     int currentX = 0, currentY = 0;
 };

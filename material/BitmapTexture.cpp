@@ -1,7 +1,9 @@
 // Bitmap texture loading, evaluation and stream record.
 #include "material/BitmapTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "framework/FileServices.h"
+#include "framework/RecordingShell.h"
 #include "framework/Shell.h"
 #include "material/SurfaceMapping.h"
 #include "material/TextureContext.h"
@@ -16,6 +18,10 @@
 #include <utility>
 
 VELTRAX_IMPLEMENT_SERIAL(VBitmapTexture, VTexture::classInfo, 0);
+
+bool VBitmapTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 
@@ -48,6 +54,23 @@ bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell,
         shell.MessageBox(DamagedBitmapMessage(fullPath, damage), VMessageButtons::Ok,
                          VMessageIcon::Exclamation);
     return loaded;
+}
+
+std::string VBitmapTexture::PictureProblem(const VAppDirectory& app) const {
+    const std::string path = imageFile.GetFilePath(app);
+    const std::string unreadable = "The picture " + path + " could not be read: the texture "
+                                   "renders without it.";
+    if (path.empty() || !FileExists(path)) return unreadable;
+    VRecordingShell quiet;
+    VImage picture;
+    std::string damage;
+    try {
+        if (!LoadImageFile(picture, path, quiet, &damage) || picture.IsEmpty()) return unreadable;
+    } catch (const std::exception&) {
+        return unreadable;
+    }
+    if (!damage.empty()) return DamagedBitmapMessage(path, damage);
+    return {};
 }
 
 std::string DamagedBitmapMessage(const std::string& path, const std::string& damage) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+class VAppDirectory;
 class VShell;
 
 /// The warning for a bitmap texture whose picture is damaged but usable.
@@ -26,6 +27,8 @@ class VBitmapTexture : public VTexture {
 
     /// "Bitmap " followed by the file name as stored.
     std::string GetName() const override { return "Bitmap " + imageFile.GetFileName(); }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesColor() const override { return colorFlag != 0; }
     bool ModifiesFilter() const override { return filterFlag != 0; }
     bool ModifiesReflect() const override { return reflectFlag != 0; }
@@ -51,6 +54,10 @@ class VBitmapTexture : public VTexture {
     /// Takes a decoded picture directly (an empty one leaves the texture unloaded).
     void SetPicture(VImage picture);
     bool IsLoaded() const { return loaded; }
+    /// What is wrong with the picture the texture names: "" when it exists and decodes, else
+    /// why it could not be read (or how it is damaged). Nothing is shown and the texture
+    /// itself is left as it is; its properties dialog shows the text.
+    std::string PictureProblem(const VAppDirectory& app) const;
 
     /// The texel (column, row) under the layer-local point q; false where the mapping leaves
     /// the unit square (or is unknown) or nothing is loaded.

@@ -1,5 +1,6 @@
 // Checkerboard evaluation and stream record.
 #include "material/CheckTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/SurfaceMapping.h"
 #include "material/TextureMath.h"
@@ -9,6 +10,10 @@
 #include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(VCheckTexture, VTexture::classInfo, 0);
+
+bool VCheckTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

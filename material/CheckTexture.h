@@ -13,6 +13,8 @@ class VCheckTexture : public VTexture {
     VELTRAX_DECLARE_CLASS(VCheckTexture)
 
     std::string GetName() const override { return "Checkerboard"; }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesColor() const override { return colorFlag != 0; }
     bool ModifiesFilter() const override { return filterFlag != 0; }
     bool ModifiesReflect() const override { return reflectFlag != 0; }

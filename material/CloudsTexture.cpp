@@ -1,5 +1,6 @@
 // Clouds evaluation and stream record.
 #include "material/CloudsTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/Noise.h"
 #include "material/NoiseTextureRecord.h"
@@ -7,6 +8,10 @@
 #include "model/Layer.h"
 
 VELTRAX_IMPLEMENT_SERIAL(VCloudsTexture, VNoiseTexture::classInfo, 0);
+
+bool VCloudsTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

@@ -1,5 +1,6 @@
 // Colour range evaluation and stream record.
 #include "material/ColorRangeTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/Noise.h"
 #include "material/TextureMath.h"
@@ -9,6 +10,10 @@
 #include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(VColorRangeTexture, VNoiseTexture::classInfo, 0);
+
+bool VColorRangeTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

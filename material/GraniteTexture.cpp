@@ -1,5 +1,6 @@
 // Granite evaluation and stream record.
 #include "material/GraniteTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/Noise.h"
 #include "material/TextureMath.h"
@@ -9,6 +10,10 @@
 #include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(VGraniteTexture, VNoiseTexture::classInfo, 0);
+
+bool VGraniteTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

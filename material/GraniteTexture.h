@@ -10,6 +10,8 @@ class VGraniteTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VGraniteTexture)
 
     std::string GetName() const override { return "Granite"; }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesColor() const override { return true; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;

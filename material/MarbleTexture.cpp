@@ -1,5 +1,6 @@
 // Marble evaluation and stream record.
 #include "material/MarbleTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/Noise.h"
 #include "material/NoiseTextureRecord.h"
@@ -7,6 +8,10 @@
 #include "model/Layer.h"
 
 VELTRAX_IMPLEMENT_SERIAL(VMarbleTexture, VNoiseTexture::classInfo, 0);
+
+bool VMarbleTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

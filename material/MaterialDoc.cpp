@@ -1,6 +1,7 @@
 // The material document: its .mat record, the texture list and the per-hit surface.
 #include "material/MaterialDoc.h"
 
+#include "framework/Shell.h"
 #include "model/ArchiveStream.h"
 #include "model/Link.h"
 
@@ -24,12 +25,34 @@ bool CMaterialDoc::OnNewDocument() {
 
 void CMaterialDoc::DeleteContents() {
     textures.clear();
+    unknownTexturesSkipped = 0;
     previewBackground = 1;
     hardness = 10.0;
     indexOfRefraction = 1.0;
     phong = 1;
     specular = reflect = filter = color = CVector();
     name.clear();
+}
+
+bool CMaterialDoc::OnOpenDocument(const std::string& path, VShell& shell) {
+    if (!VDocument::OnOpenDocument(path, shell)) return false;
+    if (unknownTexturesSkipped > 0)
+        shell.MessageBox(UnknownTexturesMessage(path, unknownTexturesSkipped), VMessageButtons::Ok,
+                         VMessageIcon::Exclamation);
+    return true;
+}
+
+bool CMaterialDoc::OnSaveDocument(const std::string& path, VShell& shell) {
+    // A refused value would otherwise be saved as the old one while the user sees the new.
+    if (!TransferFromView()) return false;
+    return VDocument::OnSaveDocument(path, shell);
+}
+
+std::string UnknownTexturesMessage(const std::string& path, size_t skipped) {
+    return path + "\n" + std::to_string(skipped) +
+           " of the material's textures could not be read: they start with a texture of a "
+           "kind this version does not know.\nThe material opens with what could be read; "
+           "saving it leaves the others out.";
 }
 
 void CMaterialDoc::Serialize(VArchiveStream& ar) {
@@ -63,8 +86,19 @@ void CMaterialDoc::Serialize(VArchiveStream& ar) {
     ar.RequireAvailable(count, 2); // every reference takes at least its tag word
     textures.clear();
     textures.reserve(count);
+    unknownTexturesSkipped = 0;
     for (uint16_t i = 0; i < count; ++i) {
-        VTexture* texture = ar.ReadOwnedObjectOf<VTexture>();
+        VTexture* texture = nullptr;
+        try {
+            texture = ar.ReadOwnedObjectOf<VTexture>();
+        } catch (const VStreamError& e) {
+            // A class this program does not know (a newer version's texture) is refused before
+            // anything of it is made. Its record's length is not stored, so nothing after it
+            // can be read: the material keeps what came before. Other damage fails the load.
+            if (e.Cause() != VStreamCause::BadClass) throw;
+            unknownTexturesSkipped = size_t(count - i);
+            return;
+        }
         // A stored list never holds a null entry; one in a file is not a material.
         if (!texture) throw VStreamError(VStreamCause::BadClass);
         textures.emplace_back(texture);

@@ -68,13 +68,29 @@ class CMaterialDoc : public VDocument {
     /// Releases what the textures prepared, head to tail.
     void ReleaseTextures();
 
-    /// Called before storing, so the material window can put what the user sees
-    /// (values and texture order) into the document.
-    void SetViewTransfer(std::function<void()> transfer) { viewTransfer = std::move(transfer); }
+    /// Reads the file; a material whose texture list holds a class this program does not
+    /// know opens with the values and the textures read before it, and says so.
+    bool OnOpenDocument(const std::string& path, VShell& shell) override;
+    /// Takes the material window's values first; a value the window refuses (it has said
+    /// why) ends the save with nothing written.
+    bool OnSaveDocument(const std::string& path, VShell& shell) override;
+
+    /// Called before storing, so the material window can put what the user sees (values and
+    /// texture order) into the document; it answers false when it refuses a value.
+    void SetViewTransfer(std::function<bool()> transfer) { viewTransfer = std::move(transfer); }
+    /// Runs the view transfer, if a window is attached; true when there is none.
+    bool TransferFromView() { return !viewTransfer || viewTransfer(); }
+
+    /// How many stored textures the last load left out because their class is unknown.
+    size_t UnknownTexturesSkipped() const { return unknownTexturesSkipped; }
 
 private:
-    std::function<void()> viewTransfer;
+    std::function<bool()> viewTransfer;
+    size_t unknownTexturesSkipped = 0;
 };
+
+/// The message shown when a material file holds textures of unknown classes.
+std::string UnknownTexturesMessage(const std::string& path, size_t skipped);
 
 /// The material a layer's link has loaded, or null.
 CMaterialDoc* GetMaterial(const VMaterialLink& link);

@@ -1,5 +1,6 @@
 // Radial wave evaluation and stream record.
 #include "material/RadialWaveTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/SurfaceMapping.h"
 #include "material/TextureMath.h"
@@ -9,6 +10,10 @@
 #include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(VRadialWaveTexture, VTexture::classInfo, 0);
+
+bool VRadialWaveTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

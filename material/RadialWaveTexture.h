@@ -12,6 +12,8 @@ class VRadialWaveTexture : public VTexture {
     VELTRAX_DECLARE_CLASS(VRadialWaveTexture)
 
     std::string GetName() const override { return "Radial Wave"; }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesNormal() const override { return true; }
     /// Derives k and the amplitude from the fields.
     void Prepare(const VTextureContext& context) override;

@@ -1,5 +1,6 @@
 // Rolling bumps evaluation and stream record.
 #include "material/RollingBumpsTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/SurfaceMapping.h"
 #include "material/TextureMath.h"
@@ -9,6 +10,10 @@
 #include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(VRollingBumpsTexture, VTexture::classInfo, 0);
+
+bool VRollingBumpsTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

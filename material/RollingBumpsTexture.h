@@ -12,6 +12,8 @@ class VRollingBumpsTexture : public VTexture {
     VELTRAX_DECLARE_CLASS(VRollingBumpsTexture)
 
     std::string GetName() const override { return "Rolling Bumps"; }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesNormal() const override { return true; }
     /// Derives k and the amplitude from the fields.
     void Prepare(const VTextureContext& context) override;

@@ -1,5 +1,6 @@
 // Roughness evaluation and stream record.
 #include "material/RoughnessTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/Noise.h"
 #include "material/SurfaceMapping.h"
@@ -8,6 +9,10 @@
 #include "model/Layer.h"
 
 VELTRAX_IMPLEMENT_SERIAL(VRoughnessTexture, VNoiseTexture::classInfo, 0);
+
+bool VRoughnessTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

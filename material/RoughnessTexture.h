@@ -14,6 +14,8 @@ class VRoughnessTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VRoughnessTexture)
 
     std::string GetName() const override { return "Roughness"; }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesNormal() const override { return true; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;

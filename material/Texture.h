@@ -3,12 +3,13 @@
 
 #include "model/CObject.h"
 
+#include <memory>
 #include <string>
 
 class CVector;
 class VLayer;
-class VShell;
 struct VTextureContext;
+class VTextureDialogs;
 
 /// A texture changes some of a material's channels (colour, filter, reflect, normal) at
 /// a hit point, in the hit layer's axis space. The base class holds no data and writes
@@ -18,8 +19,9 @@ class VTexture : public CObject {
 
     /// The name shown in the material's texture list.
     virtual std::string GetName() const { return ""; }
-    /// Runs the texture's properties dialog; true when the user took the edited values.
-    virtual bool EditProperties(VShell& shell);
+    /// Runs the texture's properties dialog through the user interface's dialogs; true when
+    /// the user took the edited values (OK), false after Cancel or for a texture without one.
+    virtual bool EditProperties(VTextureDialogs& dialogs);
     /// Makes the texture ready before a render (load an image, derive constants, take the
     /// noise generator); the context's services outlive the render.
     virtual void Prepare(const VTextureContext& context);
@@ -40,4 +42,8 @@ class VTexture : public CObject {
     virtual void Evaluate(VLayer* layer, const CVector& point, const CVector& normal,
                           CVector& colour, CVector& filter, CVector& reflect,
                           CVector& normalOut) const;
+
+    /// An independent texture of the same class with the same stored values (made by writing
+    /// and reading its record, so doubles are kept bit for bit); what Prepare made is not copied.
+    std::unique_ptr<VTexture> Clone() const;
 };

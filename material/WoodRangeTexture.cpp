@@ -1,5 +1,6 @@
 // Wood - range evaluation and stream record.
 #include "material/WoodRangeTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/Noise.h"
 #include "material/NoiseTextureRecord.h"
@@ -9,6 +10,10 @@
 #include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(VWoodRangeTexture, VNoiseTexture::classInfo, 0);
+
+bool VWoodRangeTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

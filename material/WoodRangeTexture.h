@@ -11,6 +11,8 @@ class VWoodRangeTexture : public VNoiseTexture {
     VELTRAX_DECLARE_CLASS(VWoodRangeTexture)
 
     std::string GetName() const override { return "Wood - Range"; }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesColor() const override { return true; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;

@@ -1,5 +1,6 @@
 // Wood ring evaluation and stream record.
 #include "material/WoodTexture.h"
+#include "material/TextureDialogs.h"
 
 #include "material/TextureMath.h"
 #include "model/ArchiveStream.h"
@@ -8,6 +9,10 @@
 #include <cmath>
 
 VELTRAX_IMPLEMENT_SERIAL(VWoodTexture, VTexture::classInfo, 0);
+
+bool VWoodTexture::EditProperties(VTextureDialogs& dialogs) {
+    return EditTextureCopy(*this, dialogs);
+}
 
 using namespace texmath;
 

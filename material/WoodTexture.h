@@ -11,6 +11,8 @@ class VWoodTexture : public VTexture {
     VELTRAX_DECLARE_CLASS(VWoodTexture)
 
     std::string GetName() const override { return "Wood"; }
+    /// Runs the properties dialog on a copy of the values; takes them back on OK.
+    bool EditProperties(VTextureDialogs& dialogs) override;
     bool ModifiesColor() const override { return true; }
     void Evaluate(VLayer* layer, const CVector& point, const CVector& normal, CVector& colour,
                   CVector& filter, CVector& reflect, CVector& normalOut) const override;

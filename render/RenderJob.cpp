@@ -14,6 +14,7 @@
 #include "render/Octree.h"
 #include "render/PixelPass.h"
 #include "render/RenderDump.h"
+#include "render/RenderForecast.h"
 #include "render/RenderValues.h"
 #include "render/WorkspaceScene.h"
 #include "render/image/DumpFile.h"
@@ -65,6 +66,9 @@ public:
         if (observer) observer->Refresh(p, true);
     }
     void Rows(uint32_t rows, const VRayCounters& c) {
+        if (forecast)
+            p.remainingSeconds =
+                forecast->Remaining(int(rows), Seconds(rowsStarted)) + afterRowsSeconds;
         VRenderStatistics& s = p.statistics;
         s.primaryRays = c.primaryRays;
         s.reflectedRays = c.reflectedRays;
@@ -77,7 +81,16 @@ public:
         Full();
     }
     bool CancelRequested() { return observer && observer->IsCancelRequested(); }
+    /// From now on the row reports carry the forecast's remaining time.
+    void UseForecast(const VRenderForecast& f) {
+        forecast = &f;
+        rowsStarted = Clock::now();
+        p.remainingSeconds = f.TraceSeconds() + f.WriteSeconds();
+    }
     VRenderProgress p;
+    const VRenderForecast* forecast = nullptr;
+    Clock::time_point rowsStarted;
+    double afterRowsSeconds = 0.0;
 
 private:
     VRenderObserver* observer;
@@ -282,6 +295,10 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
 
     job.progress.Step(6);
     result.picturePath = PicturePath(job);
+    if (job.options.estimateOnly) {
+        result.prepareSeconds = Seconds(started);
+        return prepared; // a forecast writes nothing
+    }
     try {
         prepared->dumpFile.emplace(result.picturePath);
         result.dumpPath = prepared->dumpFile->GetPath();
@@ -351,6 +368,18 @@ void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
     job.result.traceSeconds = Seconds(traceStarted);
 }
 
+/// The forecast of the rows and the picture from a sample of pixels (phase 3's first step).
+VRenderForecast Forecast(JobState& job, const PreparedRender& prepared, const VOctree& octree) {
+    const VShader shader(prepared.scene->Geometry(), octree, prepared.scene->Shading());
+    VRenderForecast f = VRenderForecast::Sample(shader, prepared.plane, prepared.values.width,
+                                                prepared.values.height, ThreadsOf(job.options));
+    job.result.forecastTraceSeconds = f.TraceSeconds();
+    job.result.forecastWriteSeconds = f.WriteSeconds();
+    job.result.sampleSeconds = f.SampleSeconds();
+    job.result.sampledPixels = f.SampledPixels();
+    return f;
+}
+
 /// Phase 4: closes the dump and releases the materials, the octree and the scene. False
 /// when the dump could not be completed (then no picture is written from it).
 bool CleanUp(JobState& job, PreparedRender& prepared, std::unique_ptr<VOctree> octree) {
@@ -409,6 +438,16 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     std::unique_ptr<PreparedRender> prepared = Initialize(job);
     if (!prepared) return job.result;
     std::unique_ptr<VOctree> octree = BuildOctree(job, *prepared);
+    // The forecast: a sample of the pixels through the real octree, before the rows.
+    const VRenderForecast forecast = Forecast(job, *prepared, *octree);
+    if (job.options.estimateOnly) {
+        octree.reset();
+        prepared->scene.reset();
+        job.resources.ReleaseRoots();
+        Finish(job);
+        return job.result;
+    }
+    job.progress.UseForecast(forecast);
     TraceRows(job, *prepared, *octree);
     auto writeStarted = Clock::now();
     const bool dumpComplete = CleanUp(job, *prepared, std::move(octree));

@@ -30,6 +30,7 @@ struct VRenderJobOptions {
     bool keepDump = false;        // keep the dump file after the picture is written ...
     std::string dumpPath;         // ... here (empty: the picture's path with the extension .DMP)
     size_t octreeMemoryLimit = 0; // bytes the octree build may hold; 0: the build's default
+    bool estimateOnly = false;    // stop after the forecast: no dump, no rows, no picture
 };
 
 /// What a render did.
@@ -51,6 +52,10 @@ struct VRenderJobResult {
     size_t octreeMemoryLimit = 0;          // the bound the octree build worked under
     bool octreeMemoryLimitReached = false; // some nodes stayed leaves because of it
     double prepareSeconds = 0, octreeSeconds = 0, traceSeconds = 0, writeSeconds = 0;
+    /// The forecast made before the rows: seconds for the rows and the picture, the
+    /// sample's own seconds and pixels.
+    double forecastTraceSeconds = 0, forecastWriteSeconds = 0, sampleSeconds = 0;
+    size_t sampledPixels = 0;
 };
 
 /// The picture name for a workspace title: its file name without directory and

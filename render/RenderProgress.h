@@ -32,6 +32,9 @@ struct VRenderProgress {
     /// What the user should know about this render beyond the counters (the octree was
     /// cut by its memory limit); empty when nothing.
     std::string notice;
+    /// Seconds the render is expected to take from now, from the forecast (below 0: not
+    /// known yet).
+    double remainingSeconds = -1.0;
 };
 
 /// The notice of a render whose octree build reached its memory limit.

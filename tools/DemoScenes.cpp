@@ -18,6 +18,8 @@
 #include "model/NewRootCounters.h"
 #include "model/Object.h"
 #include "model/WorkspaceDoc.h"
+#include "render/image/DumpFile.h"
+#include "render/image/JpegFile.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
@@ -292,7 +294,35 @@ void WriteDemoWorkspace(const VAppDirectory& app) {
             "DEMO.RDR", "DEMO.ENV");
 }
 
+static void WritePlainTexture(const VAppDirectory& app) {
+    // A new bitmap texture names PLAIN.JPG: a soft stone-coloured tile with a faint grid, so
+    // its mapping and repetitions can be seen.
+    const std::string dump = app.GetRoot() + "PLAIN.DMP";
+    {
+        constexpr int kSize = 64;
+        VDumpWriter writer(dump, kSize, kSize);
+        std::vector<uint8_t> row(3 * kSize);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const bool line = x % 16 == 0 || y % 16 == 0;
+                const int shade = line ? 120 : 200 + (x + y) % 7 * 4;
+                row[3 * x] = uint8_t(shade);
+                row[3 * x + 1] = uint8_t(shade - 12);
+                row[3 * x + 2] = uint8_t(shade - 30);
+            }
+            writer.WriteRow(row);
+        }
+        writer.Close();
+    }
+    VRecordingShell shell;
+    const bool written =
+        WriteJpeg(app.GetKindDirectory(VFileKind::Texture) + "PLAIN.JPG", 90, dump, shell);
+    RemoveFile(dump);
+    if (!written) throw VFileError(VFileError::Cause::Io, "PLAIN.JPG");
+}
+
 void WritePreviewScenes(const VAppDirectory& app) {
+    WritePlainTexture(app);
     CMaterialDoc preview;
     Surface(preview, {180, 180, 190}, {200, 200, 200}, 30);
     preview.name = "Preview";

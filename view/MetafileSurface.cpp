@@ -99,55 +99,50 @@ int VMetafileSurface::CreateBrush(const VBrush& b) {
 }
 
 void VMetafileSurface::SyncObjects() {
-    if (penSlot < 0 || !(selectedPen == pen)) {
-        const int slot = CreatePen(pen);
+    if (penSlot < 0 || !(selectedPen == State().pen)) {
+        const int slot = CreatePen(State().pen);
         Record(kMetaSelectObject, {uint16_t(slot)});
         DeleteObject(std::exchange(penSlot, slot));
-        selectedPen = pen;
+        selectedPen = State().pen;
     }
-    if (brushSlot < 0 || !(selectedBrush == brush)) {
-        const int slot = CreateBrush(brush);
+    if (brushSlot < 0 || !(selectedBrush == State().brush)) {
+        const int slot = CreateBrush(State().brush);
         Record(kMetaSelectObject, {uint16_t(slot)});
         DeleteObject(std::exchange(brushSlot, slot));
-        selectedBrush = brush;
+        selectedBrush = State().brush;
     }
 }
 
-VPen VMetafileSurface::SelectPen(const VPen& newPen) {
-    return std::exchange(pen, newPen);
-}
-
-VBrush VMetafileSurface::SelectBrush(const VBrush& newBrush) {
-    return std::exchange(brush, newBrush);
-}
-
-VRasterOp VMetafileSurface::SetRasterOp(VRasterOp op) {
-    if (op != rasterOp) Record(kMetaSetRop2, {op == VRasterOp::Invert ? kR2Not : kR2CopyPen});
-    return std::exchange(rasterOp, op);
-}
-
-VColor VMetafileSurface::SetTextColor(VColor color) {
-    if (!(color == textColor)) {
-        const auto [low, high] = ColorRef(color);
-        Record(kMetaSetTextColor, {low, high});
+void VMetafileSurface::OnStateChange(VSurfaceStateChange what, const VSurfaceState& next) {
+    const VSurfaceState& now = State();
+    switch (what) {
+    case VSurfaceStateChange::RasterOp:
+        if (next.rasterOp != now.rasterOp)
+            Record(kMetaSetRop2, {next.rasterOp == VRasterOp::Invert ? kR2Not : kR2CopyPen});
+        break;
+    case VSurfaceStateChange::TextColor:
+        if (!(next.textColor == now.textColor)) {
+            const auto [low, high] = ColorRef(next.textColor);
+            Record(kMetaSetTextColor, {low, high});
+        }
+        break;
+    case VSurfaceStateChange::TextAlign:
+        if (!(next.align == now.align)) {
+            uint16_t mode = 0; // left, top
+            if (next.align.horizontal == VTextAlign::Horizontal::Right) mode |= 2;
+            if (next.align.horizontal == VTextAlign::Horizontal::Center) mode |= 6;
+            if (next.align.vertical == VTextAlign::Vertical::Bottom) mode |= 8;
+            if (next.align.vertical == VTextAlign::Vertical::Baseline) mode |= 24;
+            Record(kMetaSetTextAlign, {mode});
+        }
+        break;
+    case VSurfaceStateChange::Background:
+        Record(kMetaSetBkMode, {next.transparentBackground ? kTransparent : kOpaque});
+        break;
+    case VSurfaceStateChange::Pen:
+    case VSurfaceStateChange::Brush:
+        break; // selected into the metafile when something is drawn with them
     }
-    return std::exchange(textColor, color);
-}
-
-VTextAlign VMetafileSurface::SetTextAlign(VTextAlign newAlign) {
-    if (!(newAlign == align)) {
-        uint16_t mode = 0; // left, top
-        if (newAlign.horizontal == VTextAlign::Horizontal::Right) mode |= 2;
-        if (newAlign.horizontal == VTextAlign::Horizontal::Center) mode |= 6;
-        if (newAlign.vertical == VTextAlign::Vertical::Bottom) mode |= 8;
-        if (newAlign.vertical == VTextAlign::Vertical::Baseline) mode |= 24;
-        Record(kMetaSetTextAlign, {mode});
-    }
-    return std::exchange(align, newAlign);
-}
-
-void VMetafileSurface::SetBackgroundTransparent(bool transparent) {
-    Record(kMetaSetBkMode, {transparent ? kTransparent : kOpaque});
 }
 
 void VMetafileSurface::SetWindowOrg(int x, int y) {

@@ -1,7 +1,7 @@
 // VMetafileSurface: a drawing surface that records its drawing as a Windows metafile.
 #pragma once
 
-#include "framework/Surface.h"
+#include "framework/SurfaceState.h"
 
 #include <cstdint>
 #include <string>
@@ -12,16 +12,9 @@
 /// deleted as they change, the raster operations R2_COPYPEN and R2_NOT, text
 /// with its colour and alignment, lines, rectangles, filled rectangles (as
 /// pattern blits with their own brush) and pixels. Finish gives the bytes.
-class VMetafileSurface : public VSurface {
+class VMetafileSurface : public VStatefulSurface {
 public:
     VMetafileSurface();
-
-    VPen SelectPen(const VPen& pen) override;
-    VBrush SelectBrush(const VBrush& brush) override;
-    VRasterOp SetRasterOp(VRasterOp op) override;
-    VColor SetTextColor(VColor color) override;
-    VTextAlign SetTextAlign(VTextAlign align) override;
-    void SetBackgroundTransparent(bool transparent) override;
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -30,17 +23,17 @@ public:
     void TextOut(int x, int y, const std::string& text) override;
     void SetPixel(int x, int y, VColor color) override;
 
-    VPen CurrentPen() const override { return pen; }
-    VBrush CurrentBrush() const override { return brush; }
-    VRasterOp CurrentRasterOp() const override { return rasterOp; }
-    VColor CurrentTextColor() const override { return textColor; }
-
     /// The logical window: its origin and extent.
     void SetWindowOrg(int x, int y);
     void SetWindowExt(int width, int height);
 
     /// Ends the metafile (its end record, the header's sizes) and returns its bytes.
     std::vector<uint8_t> Finish();
+
+protected:
+    /// Writes the record of a changed raster operation, text colour or alignment, and of
+    /// every background mode.
+    void OnStateChange(VSurfaceStateChange what, const VSurfaceState& next) override;
 
 private:
     /// Writes one record: its size in words, the function number, the parameter words.
@@ -56,11 +49,6 @@ private:
     std::vector<bool> slots; // the metafile's object table: slots in use
     size_t maxObjects = 0;
     uint32_t maxRecordWords = 0;
-    VPen pen = stock::kBlackPen;
-    VBrush brush = stock::kWhiteBrush;
-    VRasterOp rasterOp = VRasterOp::Copy;
-    VColor textColor{0, 0, 0};
-    VTextAlign align;
     int penSlot = -1, brushSlot = -1; // the objects selected now, -1 for none yet
     VPen selectedPen;
     VBrush selectedBrush;

@@ -115,6 +115,7 @@ TEST_F(Application, AFileNamedOnTheCommandLineOpensInsteadOfTheChooser) {
     EXPECT_EQ(app.MainFrame()->WindowsOf(*document).size(), 1u);
 
     // A kind without a window is refused with a message, nothing opens.
+    app.TemplateFor(VMenuKind::Material)->createView = nullptr;
     EXPECT_EQ(app.OpenDocumentFile(WriteNote("LOOK.MAT")), nullptr);
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_NE(shell.messages[0].text.find("cannot be shown"), std::string::npos);

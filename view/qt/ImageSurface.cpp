@@ -50,26 +50,8 @@ VImageSurface::~VImageSurface() {
     if (shared->owner == this) shared->owner = nullptr;
 }
 
-VPen VImageSurface::SelectPen(const VPen& newPen) {
-    if (!(newPen == pen)) penApplied = false;
-    return std::exchange(pen, newPen);
-}
-
-VBrush VImageSurface::SelectBrush(const VBrush& newBrush) {
-    return std::exchange(brush, newBrush);
-}
-
-VRasterOp VImageSurface::SetRasterOp(VRasterOp op) {
-    if (op != rasterOp) penApplied = false;
-    return std::exchange(rasterOp, op);
-}
-
-VColor VImageSurface::SetTextColor(VColor color) {
-    return std::exchange(textColor, color);
-}
-
-VTextAlign VImageSurface::SetTextAlign(VTextAlign newAlign) {
-    return std::exchange(align, newAlign);
+void VImageSurface::OnStateChange(VSurfaceStateChange, const VSurfaceState& next) {
+    if (!(next.pen == State().pen) || next.rasterOp != State().rasterOp) penApplied = false;
 }
 
 void VImageSurface::SetComposition(QPainter::CompositionMode mode) {
@@ -80,10 +62,10 @@ void VImageSurface::SetComposition(QPainter::CompositionMode mode) {
 void VImageSurface::ApplyPen() {
     if (penApplied && shared->owner == this) return;
     QPainter& p = shared->Painter();
-    p.setPen(ToQPen(pen));
+    p.setPen(ToQPen(State().pen));
     p.setBrush(Qt::NoBrush);
-    SetComposition(rasterOp == VRasterOp::Invert ? QPainter::RasterOp_NotDestination
-                                                 : QPainter::CompositionMode_SourceOver);
+    SetComposition(State().rasterOp == VRasterOp::Invert ? QPainter::RasterOp_NotDestination
+                                                         : QPainter::CompositionMode_SourceOver);
     shared->owner = this;
     penApplied = true;
 }
@@ -109,17 +91,18 @@ void VImageSurface::Rectangle(int left, int top, int right, int bottom) {
     QPainter& p = shared->Painter();
     // Interior and outline are filled as separate areas, so that no pixel is
     // touched twice when the operation inverts.
-    const bool outlined = pen.style != VPen::Style::Null;
+    const bool outlined = State().pen.style != VPen::Style::Null;
     const int inset = outlined ? 1 : 0;
-    const QBrush fill =
-        rasterOp == VRasterOp::Invert ? QBrush(Qt::black) : QBrush(ToQColor(brush.color));
-    if (brush.style != VBrush::Style::Hollow && right - left > 2 * inset &&
+    const QBrush fill = State().rasterOp == VRasterOp::Invert
+                            ? QBrush(Qt::black)
+                            : QBrush(ToQColor(State().brush.color));
+    if (State().brush.style != VBrush::Style::Hollow && right - left > 2 * inset &&
         bottom - top > 2 * inset)
         p.fillRect(
             QRect(left + inset, top + inset, right - left - 2 * inset, bottom - top - 2 * inset),
             fill);
     if (!outlined) return;
-    const QBrush edge(ToQColor(pen.color));
+    const QBrush edge(ToQColor(State().pen.color));
     const int w = right - left, h = bottom - top;
     p.fillRect(QRect(left, top, w, 1), edge);
     if (h > 1) p.fillRect(QRect(left, bottom - 1, w, 1), edge);
@@ -145,14 +128,14 @@ void VImageSurface::TextOut(int x, int y, const std::string& text) {
     const QFontMetrics metrics(p.font());
     const int width = metrics.horizontalAdvance(s);
     int left = x;
-    if (align.horizontal == VTextAlign::Horizontal::Center) left = x - width / 2;
-    if (align.horizontal == VTextAlign::Horizontal::Right) left = x - width;
+    if (State().align.horizontal == VTextAlign::Horizontal::Center) left = x - width / 2;
+    if (State().align.horizontal == VTextAlign::Horizontal::Right) left = x - width;
     int baseline = y;
-    if (align.vertical == VTextAlign::Vertical::Top) baseline = y + metrics.ascent();
-    if (align.vertical == VTextAlign::Vertical::Bottom) baseline = y - metrics.descent();
-    if (!transparentBackground)
+    if (State().align.vertical == VTextAlign::Vertical::Top) baseline = y + metrics.ascent();
+    if (State().align.vertical == VTextAlign::Vertical::Bottom) baseline = y - metrics.descent();
+    if (!State().transparentBackground)
         p.fillRect(QRect(left, baseline - metrics.ascent(), width, metrics.height()), Qt::white);
-    p.setPen(ToQColor(textColor));
+    p.setPen(ToQColor(State().textColor));
     p.drawText(left, baseline, s);
 }
 

@@ -2,7 +2,7 @@
 // view's backing picture.
 #pragma once
 
-#include "framework/Surface.h"
+#include "framework/SurfaceState.h"
 
 #include <QFont>
 #include <QPainter>
@@ -33,20 +33,11 @@ private:
 /// 3 pixels on and 3 off, dashed ones 18 on and 6 off, the invert operation is
 /// RasterOp_NotDestination, rectangles exclude their right and bottom edges and
 /// FillRect always copies. Text is drawn with the view font in copy mode.
-class VImageSurface : public VSurface {
+class VImageSurface : public VStatefulSurface {
 public:
     /// A new surface (in the state every new surface has) on a picture's painter.
     explicit VImageSurface(std::shared_ptr<VImagePainter> painter);
     ~VImageSurface() override;
-
-    VPen SelectPen(const VPen& pen) override;
-    VBrush SelectBrush(const VBrush& brush) override;
-    VRasterOp SetRasterOp(VRasterOp op) override;
-    VColor SetTextColor(VColor color) override;
-    VTextAlign SetTextAlign(VTextAlign align) override;
-    void SetBackgroundTransparent(bool transparent) override {
-        transparentBackground = transparent;
-    }
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -55,13 +46,12 @@ public:
     void TextOut(int x, int y, const std::string& text) override;
     void SetPixel(int x, int y, VColor color) override;
 
-    VPen CurrentPen() const override { return pen; }
-    VBrush CurrentBrush() const override { return brush; }
-    VRasterOp CurrentRasterOp() const override { return rasterOp; }
-    VColor CurrentTextColor() const override { return textColor; }
-
     /// The font of view labels.
     static QFont LabelFont();
+
+protected:
+    /// A new pen or raster operation must reach the painter before the next line.
+    void OnStateChange(VSurfaceStateChange what, const VSurfaceState& next) override;
 
 private:
     /// Gives the painter this surface's pen and raster operation when another
@@ -70,12 +60,6 @@ private:
     void SetComposition(QPainter::CompositionMode mode);
 
     std::shared_ptr<VImagePainter> shared;
-    VPen pen = stock::kBlackPen;
-    VBrush brush = stock::kWhiteBrush;
-    VRasterOp rasterOp = VRasterOp::Copy;
-    VColor textColor{0, 0, 0};
-    VTextAlign align;
-    bool transparentBackground = false;
     bool penApplied = false;
     int currentX = 0, currentY = 0;
 };

@@ -71,6 +71,19 @@ TEST(RenderCli, OctreeMemoryLimitIsAnOptionAndItsCutIsReported) {
     }
 }
 
+TEST(RenderCli, EstimatePrintsTheForecastLastAndRendersNothing) {
+    VTempDir dir;
+    CliRun r = RunRender(dir, Q(kDemo) + " --estimate --size 64x48 --threads 2 --out " +
+                                  Q(dir.File("e.jpg")));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    ASSERT_EQ(last.rfind("estimate: ", 0), 0u) << r.out;
+    EXPECT_EQ(last.substr(last.size() - 3), " s\n") << last;
+    EXPECT_GT(std::stod(last.substr(10)), 0.0) << last;
+    EXPECT_FALSE(FileExists(dir.File("e.jpg")));
+    EXPECT_FALSE(FileExists(dir.File("e.DMP")));
+}
+
 TEST(RenderCli, ThreadCountsGiveTheSameDump) {
     VTempDir dir;
     CliRun one = RunRender(dir, Q(kDemo) + " --out " + Q(dir.File("one.jpg")) +

@@ -1,6 +1,7 @@
 // The pixel loop: image-plane samples, cancelling, and parallel renders equal to single-threaded.
 #include "render/PixelPass.h"
 #include "material/Random.h"
+#include "render/RenderForecast.h"
 #include "tests/core/render/SceneBuilders.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,38 @@ TEST(PixelPass, NoStarsDrawNothing) {
     EXPECT_EQ(r.bytes, Render(scene, 16, 12, 1).bytes);
 }
 
+} // namespace
+
+namespace {
+// The forecast traces a sparse grid of pixels without touching the shared sequence, and its
+// remaining time follows the rows done at their real pace.
+TEST(RenderForecast, SamplesASparseGridAndScalesTheRestByTheRowsDone) {
+    StarScene s(0.5);
+    VShader shader(s.scene, s.octree, s.shading);
+    const VImagePlane plane = VImagePlane::FromCamera(
+        s.plane.eye, Normalized(s.plane.stepAcross), Normalized(-s.plane.stepDown),
+        Normalized(s.plane.topLeft + s.plane.stepAcross * 31.5 + s.plane.stepDown * 23.5 -
+                   s.plane.eye),
+        10, 12, 240, 180, 1.0);
+    VRenderForecast f = VRenderForecast::Sample(shader, plane, 240, 180, 3);
+    EXPECT_GT(f.SampledPixels(), 240u * 180u / 60u);
+    EXPECT_LT(f.SampledPixels(), 240u * 180u / 25u);
+    ASSERT_GT(f.TraceSeconds(), 0.0);
+    EXPECT_GT(f.WriteSeconds(), 0.0);
+    EXPECT_DOUBLE_EQ(f.Remaining(0, 0.0), f.TraceSeconds() + f.WriteSeconds());
+    EXPECT_DOUBLE_EQ(f.Remaining(180, 5.0), f.WriteSeconds());
+    // The rows of half the forecast took twice as long: the rest is expected to as well.
+    int rows = 1;
+    while (f.TraceSecondsUntil(rows) < 0.5 * f.TraceSeconds())
+        ++rows;
+    const double half = f.TraceSecondsUntil(rows);
+    EXPECT_NEAR(f.Remaining(rows, 2 * half), 2 * (f.TraceSeconds() - half) + f.WriteSeconds(),
+                1e-9);
+    // Rows forecast cheaper than others weigh less in the rest: the forecast of a row is
+    // never below zero and the total grows row by row.
+    for (int r = 1; r < 180; ++r)
+        ASSERT_GE(f.TraceSecondsUntil(r + 1), f.TraceSecondsUntil(r));
+    // A tiny picture is traced whole.
+    EXPECT_EQ(VRenderForecast::Sample(shader, plane, 16, 12, 2).SampledPixels(), 16u * 12u);
+}
 } // namespace

@@ -90,15 +90,12 @@ TEST_F(AppDirTest, AnEmptyNameFailsWithTheEmptyPathInTheMessage) {
 TEST_F(AppDirTest, ADamagedFileIsReportedAndReplacedByDefaults) {
     std::vector<uint8_t> truncated = RenderFile(640);
     truncated.resize(8); // width read, the rest missing
-    std::vector<uint8_t> badTexture = CMaterialDoc().SaveToBytes();
-    badTexture.resize(badTexture.size() - 2);
-    badTexture.insert(badTexture.end(), {1, 0, 0xFF, 0xFF, 0, 0, 2, 0, 'V', 'Q'});
     struct {
         std::string file;
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"RENDER/RENDER.RDR", truncated},
-        {"MATERIAL/MATERIAL.MAT", badTexture},
+        {"MATERIAL/MATERIAL.MAT", {1, 0, 1}},
         {"ENVIRONM/ENVIRONM.ENV", {1, 0, 1}},
     };
     for (const auto& c : cases)

@@ -3,7 +3,9 @@
 
 #include "ProbeTexture.h"
 #include "SettingsTestSupport.h"
+#include "framework/FileServices.h"
 #include "material/TextureKinds.h"
+#include "tests/TempDir.h"
 
 #include <cmath>
 
@@ -91,24 +93,6 @@ TEST(MaterialDoc, HostileTextureListsAreFormatErrors) {
     } cases[] = {
         {"a count the file cannot hold", Bytes().Word(40000).data, VStreamCause::EndOfFile},
         {"a null entry", Bytes().Word(1).Word(0).data, VStreamCause::BadClass},
-        {"an unknown class",
-         Bytes().Word(1).Word(0xFFFF).Word(0).Word(3).Byte('V').Byte('X').Byte('Y').data,
-         VStreamCause::BadClass},
-        {"a class that is no texture",
-         Bytes()
-             .Word(1)
-             .Word(0xFFFF)
-             .Word(0)
-             .Word(7)
-             .Byte('C')
-             .Byte('V')
-             .Byte('e')
-             .Byte('c')
-             .Byte('t')
-             .Byte('o')
-             .Byte('r')
-             .data,
-         VStreamCause::BadClass},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = NewMaterialRecord();
@@ -121,6 +105,47 @@ TEST(MaterialDoc, HostileTextureListsAreFormatErrors) {
         } catch (const VStreamError& e) {
             EXPECT_EQ(e.Cause(), c.cause) << c.what;
         }
+    }
+}
+
+// A newer version's texture class used to fail the whole file; the material now opens with
+// its values and the textures before it, and says how many were left out.
+TEST(MaterialDoc, UnknownTextureClassesOpenWithWhatCanBeRead) {
+    const std::vector<uint8_t> unknown =
+        Bytes().Word(0xFFFF).Word(0).Word(3).Byte('V').Byte('X').Byte('Y').data;
+    const std::vector<uint8_t> notATexture = Bytes()
+                                                 .Word(0xFFFF)
+                                                 .Word(0)
+                                                 .Word(7)
+                                                 .Byte('C')
+                                                 .Byte('V')
+                                                 .Byte('e')
+                                                 .Byte('c')
+                                                 .Byte('t')
+                                                 .Byte('o')
+                                                 .Byte('r')
+                                                 .data;
+    CMaterialDoc wood;
+    wood.name = "kept";
+    wood.textures.push_back(CreateTextureByClassName("VWoodTexture"));
+    for (const auto& tail : {unknown, notATexture}) {
+        std::vector<uint8_t> bytes = wood.SaveToBytes();
+        // The count (before the wood record of 100 bytes): wood, the unknown one, one more.
+        bytes[bytes.size() - 102] = 3;
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        bytes.insert(bytes.end(), {1, 0, 0, 0}); // whatever follows cannot be read
+        VTempDir dir;
+        const std::string path = dir.File("NEWER.MAT");
+        WriteFileAtomically(path, bytes);
+        CMaterialDoc doc;
+        VRecordingShell shell;
+        ASSERT_TRUE(doc.OnOpenDocument(path, shell));
+        EXPECT_EQ(doc.name, "kept");
+        ASSERT_EQ(doc.textures.size(), 1u);
+        EXPECT_EQ(doc.textures[0]->GetName(), "Wood");
+        EXPECT_EQ(doc.UnknownTexturesSkipped(), 2u);
+        ASSERT_EQ(shell.messages.size(), 1u);
+        EXPECT_EQ(shell.messages[0].text, UnknownTexturesMessage(path, 2));
     }
 }
 

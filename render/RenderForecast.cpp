@@ -1,0 +1,112 @@
+// Tracing the forecast sample and turning its per-row costs into times.
+#include "render/RenderForecast.h"
+
+#include "framework/ParallelFor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <time.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+/// About one pixel in this many is traced for the sample.
+constexpr double kSampleFraction = 1.0 / 40.0;
+/// Fewer pixels than this are all traced: a sample of a tiny picture says nothing.
+constexpr double kWholePictureBelow = 400;
+/// Rows shared out over threads run at this fraction of one thread's speed per thread.
+constexpr double kParallelEfficiency = 0.92;
+/// A sample shorter than this leaves the threads' pace at its nominal value.
+constexpr double kShortestPaceSample = 0.02;
+/// Closing the dump and encoding the picture, per pixel (measured with libjpeg at 640 x 480).
+constexpr double kWriteSecondsPerPixel = 40e-9;
+/// The processor time of the calling thread: what a row costs, whoever else runs.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+} // namespace
+
+VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane& plane, int width,
+                                        int height, int threads) {
+    VRenderForecast f;
+    const auto started = Clock::now();
+    const double pixels = double(width) * double(height);
+    const int step = pixels < kWholePictureBelow
+                         ? 1
+                         : std::max(1, int(std::lround(std::sqrt(1.0 / kSampleFraction))));
+    // Sampled rows: the middle row of every band of `step` rows.
+    std::vector<int> rows;
+    for (int r = step / 2; r < height; r += step)
+        rows.push_back(r);
+    if (rows.empty()) rows.push_back(0);
+    std::vector<double> perPixel(rows.size(), 0.0);
+    std::vector<size_t> traced(rows.size(), 0);
+    ParallelFor(rows.size(), threads, [&](size_t i) {
+        VShadeContext context; // no stars: the shared sequence is not touched
+        const int row = rows[i];
+        const int shift = int((size_t(row) * 7) % size_t(step)); // a grid shifted per row
+        const double t0 = ThreadSeconds();
+        size_t n = 0;
+        for (int column = std::min(shift, width - 1); column < width; column += step, ++n) {
+            VVec3 s = plane.Sample(column, row);
+            VRay ray{s, Normalized(s - plane.eye)};
+            context.stars.ResetCount();
+            (void)shader.Shade(ray, 1, context);
+        }
+        const double seconds = ThreadSeconds() - t0;
+        traced[i] = n;
+        perPixel[i] = n ? seconds / double(n) : 0.0;
+    });
+    const double sampleWall = std::chrono::duration<double>(Clock::now() - started).count();
+    double busy = 0.0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        f.sampledPixels += traced[i];
+        busy += perPixel[i] * double(traced[i]);
+    }
+
+    // The rows run side by side as fast as the sample's rows did (processor time over wall
+    // time): on a machine shared with other work fewer threads run than were asked for.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int used = std::max(1, std::min(threads, cores));
+    double speed = used == 1 ? 1.0 : used * kParallelEfficiency;
+    // (A sample of a few milliseconds measures the threads' start more than their pace.)
+    if (used > 1 && sampleWall > kShortestPaceSample && rows.size() >= size_t(4 * used))
+        speed = std::clamp(busy / sampleWall, 1.0, speed);
+    f.rowEnd.resize(size_t(height));
+    double sum = 0.0;
+    size_t k = 0;
+    for (int r = 0; r < height; ++r) {
+        while (k + 1 < rows.size() && rows[k + 1] <= r)
+            ++k;
+        double cost = perPixel[k];
+        if (r > rows[k] && k + 1 < rows.size()) {
+            const double t = double(r - rows[k]) / double(rows[k + 1] - rows[k]);
+            cost = perPixel[k] * (1.0 - t) + perPixel[k + 1] * t;
+        }
+        sum += cost * double(width) / speed;
+        f.rowEnd[size_t(r)] = sum;
+    }
+    f.writeSeconds = pixels * kWriteSecondsPerPixel;
+    f.sampleSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return f;
+}
+
+double VRenderForecast::Remaining(int rowsDone, double elapsed) const {
+    if (rowEnd.empty()) return writeSeconds;
+    const int height = int(rowEnd.size());
+    rowsDone = std::clamp(rowsDone, 0, height);
+    const double forecastDone = rowsDone > 0 ? rowEnd[size_t(rowsDone - 1)] : 0.0;
+    const double forecastLeft = rowEnd.back() - forecastDone;
+    double scale = 1.0;
+    if (rowsDone > 0 && forecastDone > 0.0) {
+        scale = elapsed / forecastDone;
+        // A few rows say little about the machine's pace: trust them by how much they hold.
+        const double weight = std::min(1.0, forecastDone / std::max(1e-9, rowEnd.back()) * 4.0);
+        scale = std::clamp(1.0 + (scale - 1.0) * weight, 0.25, 4.0);
+    }
+    return forecastLeft * scale + writeSeconds;
+}
