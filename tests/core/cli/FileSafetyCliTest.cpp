@@ -115,6 +115,25 @@ TEST(FileSafetyCli, FifosOfEveryKindAreRefusedInBoundedTime) {
         EXPECT_NE(linked.err.find(name), std::string::npos) << name << "\n" << linked.err;
     CliRun info = RunRender(dir, "--info " + Q(dir.File("WORKSPCE/DEMO.WSP")), 20);
     EXPECT_EQ(info.exitCode, 0) << info.err;
+
+    // An OBJ model or its MTL file as a FIFO; an export onto a FIFO writes neither file.
+    ASSERT_EQ(::mkfifo(dir.File("F.obj").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.File("F.mtl").c_str(), 0600), 0);
+    WriteText(dir.File("M.obj"), "mtllib F.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    for (const char* model : {"F.obj", "M.obj"}) {
+        CliRun r = RunRender(
+            dir, "--import-obj " + Q(dir.File(model)) + " --out " + Q(dir.File("WORKSPCE/NEW.WSP")),
+            20);
+        EXPECT_EQ(r.exitCode, 3) << model << "\n" << r.err;
+    }
+    ASSERT_EQ(::mkfifo(dir.File("out.obj").c_str(), 0600), 0);
+    CliRun exported = RunRender(dir,
+                                "--export-obj " + Q(dir.File("WORKSPCE/DEMO.WSP")) + " --out " +
+                                    Q(dir.File("out.obj")),
+                                20);
+    EXPECT_EQ(exported.exitCode, 1) << exported.err;
+    EXPECT_FALSE(fs::exists(dir.path / "out.mtl"));
+    EXPECT_FALSE(fs::exists(dir.path / "WORKSPCE/NEW.WSP"));
 }
 
 TEST(FileSafetyCli, TwoRendersOfOnePictureBothFinishAndOneWholePictureLands) {
