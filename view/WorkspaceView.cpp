@@ -2,6 +2,7 @@
 #include "view/WorkspaceView.h"
 
 #include "edit/CurvedDrag.h"
+#include "edit/WorkspaceCommands.h"
 #include "framework/Shell.h"
 #include "framework/Surface.h"
 #include "model/Camera.h"
@@ -277,8 +278,26 @@ void CVeltraxView::CopyFrom(const CVeltraxView& other) {
     SyncScrollBars();
 }
 
+void CVeltraxView::SyncRootList() {
+    host.SyncRootList();
+}
+
+void CVeltraxView::RebuildRootList() {
+    host.RebuildRootList();
+}
+
+void CVeltraxView::InvalidateCameraViews(const VCamera* camera) {
+    views.InvalidateCameraViews(camera);
+}
+
+void CVeltraxView::InvalidateAllViews() {
+    views.InvalidateAll();
+}
+
 void CVeltraxView::RegisterCommands() {
     VCommandMap& map = Commands();
+    // The workspace's editing commands: levels, modes, selection, undo.
+    RegisterEditCommands(map, editContext);
     const auto always = [](VCmdUI& ui) { ui.Enable(); };
     const auto centring = [this](VCmdUI& ui) { ui.Enable(CanCenter()); };
     map.On(

@@ -2,6 +2,7 @@
 // view's own state, with the view commands.
 #pragma once
 
+#include "edit/EditContext.h"
 #include "framework/CommandTarget.h"
 #include "framework/FrameWindow.h"
 #include "view/ViewHost.h"
@@ -21,7 +22,7 @@ class VWorkspaceViewList;
 /// The view of one workspace window. Its projection and grid size live in the
 /// workspace's view record for the window (so saving writes them); the grid
 /// snap, the thumb-tracking flag and the mouse state are the view's own.
-class CVeltraxView : public VCommandTarget {
+class CVeltraxView : public VCommandTarget, private VEditHost {
 public:
     /// Binds the view to its record of the workspace and to its window. The view
     /// joins the workspace's view list and leaves it when deleted.
@@ -105,6 +106,11 @@ public:
 
 private:
     void RegisterCommands();
+    // What the editing commands ask of the windows (edit/EditContext.h).
+    void SyncRootList() override;
+    void RebuildRootList() override;
+    void InvalidateCameraViews(const VCamera* camera) override;
+    void InvalidateAllViews() override;
 
     CVeltraxDoc& doc;
     VViewRecord& record;
@@ -116,4 +122,5 @@ private:
     std::unique_ptr<VViewMouse> mouse;
     int hintBatchDepth = 0;
     std::unique_ptr<VSurface> batchSurface;
+    VEditContext editContext{doc, shell, *this};
 };
