@@ -1,34 +1,48 @@
-// VEditContext: what the workspace editing commands work with: the workspace, the shell
-// and the window side of the root list and the camera views.
+// What an editing command works with: the workspace, the shell, its dialogs and its views.
 #pragma once
+
+#include <cstdint>
+#include <functional>
 
 class CVeltraxDoc;
 class VCamera;
+class VDrawable;
+class VEditDialogs;
 class VShell;
 
-/// What the editing commands ask of the windows beyond update hints (which go
-/// through the workspace to its views). The view layer implements it; tests
-/// record the calls.
-class VEditHost {
+/// What editing commands ask of the views of their workspace. The view layer
+/// implements it over the workspace's live views; tests record it.
+class VEditViews {
 public:
-    virtual ~VEditHost() = default;
-    /// The root list window takes the roots' selection again.
-    virtual void SyncRootList() {}
-    /// The root list window gets the roots again (its enabled state follows the level).
-    virtual void RebuildRootList() {}
-    /// Every Camera view that looks through the camera is painted again.
-    virtual void InvalidateCameraViews(const VCamera*) {}
-    /// Every view of the workspace is painted again.
-    virtual void InvalidateAllViews() {}
+    virtual ~VEditViews() = default;
+    /// Sends an update hint (view/UpdateHint.h) about an object, or null, to every view.
+    virtual void Update(uint32_t hint, VDrawable* object) = 0;
+    /// Every view is painted again completely.
+    virtual void InvalidateAll() = 0;
+    /// A camera is about to be destroyed: every view looking through it takes its own
+    /// camera, and the Camera views among them are painted again.
+    virtual void ForgetCamera(VCamera* camera) = 0;
 };
 
-/// The workspace, the shell for status texts and messages, and the host.
+/// The update hints the editing commands send (the values of view/UpdateHint.h).
+namespace edithint {
+inline constexpr uint32_t kDraw = 1;
+inline constexpr uint32_t kErase = 3;
+inline constexpr uint32_t kDrawHandle = 4;
+inline constexpr uint32_t kEraseHandle = 5;
+inline constexpr uint32_t kDrawLevelHandles = 8;
+} // namespace edithint
+
+/// One command's surroundings.
 struct VEditContext {
     CVeltraxDoc& doc;
     VShell& shell;
-    VEditHost& host;
-};
+    VEditDialogs& dialogs;
+    VEditViews& views;
+    /// Changes the edit mode to Select, committing a pending transform.
+    std::function<void()> enterSelectMode;
 
-/// The editing levels and modes, as the workspace keeps them.
-inline constexpr int kLevelRoot = 0, kLevelPoint = 1, kLevelLayer = 2, kLevelPolygon = 3;
-inline constexpr int kModeSelect = 1, kModeScale = 2, kModeRotate = 3, kModeMove = 4;
+    void EnterSelectMode() const {
+        if (enterSelectMode) enterSelectMode();
+    }
+};

@@ -4,8 +4,8 @@
 #include "framework/CommandTarget.h"
 #include "framework/Shell.h"
 #include "model/Camera.h"
-#include "model/Object.h"
 #include "model/ObList.h"
+#include "model/Object.h"
 #include "model/Point.h"
 #include "model/UpdateHintCode.h"
 #include "model/WorkspaceDoc.h"
@@ -27,7 +27,7 @@ VRoot* FirstRoot(CVeltraxDoc& doc) {
 }
 
 /// Commits the transforms of the mode being left (steps 3a to 3d of a mode change).
-void CommitTransforms(VEditContext& context, int oldMode, bool same) {
+void CommitTransforms(VLevelContext& context, int oldMode, bool same) {
     CVeltraxDoc& doc = context.doc;
     const int level = doc.EditState().level;
     VWorkspaceEdit edit = doc.BeginEdit(ModeLabel(oldMode));
@@ -101,7 +101,7 @@ std::string ModeLabel(int mode) {
     }
 }
 
-void ChangeMode(VEditContext& context, int mode) {
+void ChangeMode(VLevelContext& context, int mode) {
     CVeltraxDoc& doc = context.doc;
     const int oldMode = doc.EditState().editMode;
     if (mode == oldMode) return;
@@ -144,7 +144,7 @@ void ChangeMode(VEditContext& context, int mode) {
     }
 }
 
-void ChangeLevel(VEditContext& context, int level, bool onlyWhenDifferent) {
+void ChangeLevel(VLevelContext& context, int level, bool onlyWhenDifferent) {
     CVeltraxDoc& doc = context.doc;
     const int oldLevel = doc.EditState().level;
     if (level == oldLevel) {

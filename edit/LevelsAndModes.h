@@ -2,7 +2,7 @@
 // status texts and menu states that go with them.
 #pragma once
 
-#include "edit/EditContext.h"
+#include "edit/LevelContext.h"
 
 #include <string>
 #include <vector>
@@ -28,10 +28,10 @@ VRoot* FirstSelectedRoot(CVeltraxDoc& doc);
 /// modified (nothing at all when `onlyWhenDifferent`). Otherwise: Select mode,
 /// clones of a master refreshed on the way to Root, the lists left reduced to
 /// their first selection, the markers of the new level, "Changed to ... level".
-void ChangeLevel(VEditContext& context, int level, bool onlyWhenDifferent = false);
+void ChangeLevel(VLevelContext& context, int level, bool onlyWhenDifferent = false);
 /// Changes the edit mode; leaving a transform mode commits what it did (one
 /// undo step named after the mode). Nothing happens for the current mode.
-void ChangeMode(VEditContext& context, int mode);
+void ChangeMode(VLevelContext& context, int mode);
 
 /// Menu state of a level command: ticked at that level; enabled for Root, and
 /// for the others when the first selected root can be edited there.

@@ -38,7 +38,7 @@ void SelectFully(CVeltraxDoc& doc, const VScopeEntry& entry, int level) {
 }
 } // namespace
 
-void SelectAll(VEditContext& context) {
+void SelectAll(VLevelContext& context) {
     CVeltraxDoc& doc = context.doc;
     ChangeMode(context, kModeSelect);
     const int level = doc.EditState().level;
@@ -74,7 +74,7 @@ void SelectAll(VEditContext& context) {
     context.host.SyncRootList();
 }
 
-void SelectAllComponents(VEditContext& context) {
+void SelectAllComponents(VLevelContext& context) {
     CVeltraxDoc& doc = context.doc;
     ChangeMode(context, kModeSelect);
     const int level = doc.EditState().level;

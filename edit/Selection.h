@@ -2,17 +2,17 @@
 // menu states.
 #pragma once
 
-#include "edit/EditContext.h"
+#include "edit/LevelContext.h"
 
 class VCmdUI;
 
 /// Select All: Select mode, then every element in scope selected (markers
 /// drawn); "Selected all" when a root after the first one that gained
 /// selections gained some too; the root list window kept in step.
-void SelectAll(VEditContext& context);
+void SelectAll(VLevelContext& context);
 /// Select All Components: Select mode, then every point of each selected
 /// polygon selected (Polygon level); "Selected all componet sub-parts of the selection".
-void SelectAllComponents(VEditContext& context);
+void SelectAllComponents(VLevelContext& context);
 
 /// Enabled when some element in scope is not selected.
 void UpdateSelectAll(CVeltraxDoc& doc, VCmdUI& ui);

@@ -12,7 +12,7 @@
 namespace {
 /// After a step was undone or redone: markers and polygons are wherever the
 /// step left them, so every view is painted again.
-void Refresh(VEditContext& context, const std::string& status) {
+void Refresh(VLevelContext& context, const std::string& status) {
     CVeltraxDoc& doc = context.doc;
     // A restored pending polygon whose form is gone cannot be finished.
     if (doc.GetPendingPolygon() && !doc.Roots().Contains(doc.GetPendingOwner()))
@@ -28,7 +28,7 @@ std::string MenuText(VCommandId id, const std::string& label) {
 }
 } // namespace
 
-void UndoEdit(VEditContext& context) {
+void UndoEdit(VLevelContext& context) {
     CVeltraxDoc& doc = context.doc;
     const std::string label = doc.UndoLabel();
     // A transform mode's drags not yet committed are undone as they are; the
@@ -36,7 +36,7 @@ void UndoEdit(VEditContext& context) {
     if (doc.Undo()) Refresh(context, UndoMenuText("Undo", label));
 }
 
-void RedoEdit(VEditContext& context) {
+void RedoEdit(VLevelContext& context) {
     CVeltraxDoc& doc = context.doc;
     const std::string label = doc.RedoLabel();
     if (doc.Redo()) Refresh(context, UndoMenuText("Redo", label));

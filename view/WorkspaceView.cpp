@@ -2,7 +2,11 @@
 #include "view/WorkspaceView.h"
 
 #include "edit/CurvedDrag.h"
-#include "edit/WorkspaceCommands.h"
+#include "edit/EditCommands.h"
+#include "edit/EditDialogs.h"
+#include "edit/LevelsAndModes.h"
+#include "edit/ModeCommands.h"
+#include "edit/ObjCommands.h"
 #include "framework/Shell.h"
 #include "framework/Surface.h"
 #include "model/Camera.h"
@@ -296,8 +300,8 @@ void CVeltraxView::InvalidateAllViews() {
 
 void CVeltraxView::RegisterCommands() {
     VCommandMap& map = Commands();
-    // The workspace's editing commands: levels, modes, selection, undo.
-    RegisterEditCommands(map, editContext);
+    // The workspace's level, mode, selection and undo commands.
+    RegisterModeCommands(map, levelContext);
     const auto always = [](VCmdUI& ui) { ui.Enable(); };
     const auto centring = [this](VCmdUI& ui) { ui.Enable(CanCenter()); };
     map.On(
@@ -310,6 +314,10 @@ void CVeltraxView::RegisterCommands() {
         VCommandId::ViewCenterZoom, [this] { OnCenter(true); }, centring);
     map.On(
         VCommandId::ViewRedraw, [this] { OnRedraw(); }, always);
+    map.On(
+        VCommandId::FileImportObj, [this] { RunImportObjCommand(doc, shell); }, always);
+    map.On(
+        VCommandId::FileExportObj, [this] { RunExportObjCommand(doc, shell); }, always);
     map.On(
         VCommandId::ViewNotifyAll, [this] { OnNotifyAll(); }, always);
     map.On(
@@ -332,6 +340,16 @@ void CVeltraxView::RegisterCommands() {
         VCommandId::ViewCenterZoomAll, [this] { views.CenterAll(true, shell); }, centring);
     map.On(
         VCommandId::ViewRedrawAll, [this] { views.RedrawAll(shell); }, always);
+    // The editing commands, with this window's dialogs and the application's clipboard.
+    static VNoEditDialogs noDialogs;
+    RegisterEditCommands(
+        map,
+        [this] {
+            VEditDialogs* dialogs = host.GetEditDialogs();
+            return VEditContext{doc, shell, dialogs ? *dialogs : noDialogs, editViews,
+                                [this] { ChangeMode(levelContext, kModeSelect); }};
+        },
+        [this] { return host.GetClipboard(); });
 }
 
 VViewKind CVeltraxView::GetViewKind() const {

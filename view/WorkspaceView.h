@@ -2,9 +2,10 @@
 // view's own state, with the view commands.
 #pragma once
 
-#include "edit/EditContext.h"
+#include "edit/LevelContext.h"
 #include "framework/CommandTarget.h"
 #include "framework/FrameWindow.h"
+#include "view/EditViews.h"
 #include "view/ViewHost.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ class VWorkspaceViewList;
 /// The view of one workspace window. Its projection and grid size live in the
 /// workspace's view record for the window (so saving writes them); the grid
 /// snap, the thumb-tracking flag and the mouse state are the view's own.
-class CVeltraxView : public VCommandTarget, private VEditHost {
+class CVeltraxView : public VCommandTarget, private VLevelHost {
 public:
     /// Binds the view to its record of the workspace and to its window. The view
     /// joins the workspace's view list and leaves it when deleted.
@@ -106,7 +107,7 @@ public:
 
 private:
     void RegisterCommands();
-    // What the editing commands ask of the windows (edit/EditContext.h).
+    // What the level, mode, selection and undo commands ask of the windows.
     void SyncRootList() override;
     void RebuildRootList() override;
     void InvalidateCameraViews(const VCamera* camera) override;
@@ -119,8 +120,9 @@ private:
     VShell& shell;
     bool gridSnap = false;
     int16_t thumbTracking = 0;
+    VWorkspaceEditViews editViews{views};
     std::unique_ptr<VViewMouse> mouse;
     int hintBatchDepth = 0;
     std::unique_ptr<VSurface> batchSurface;
-    VEditContext editContext{doc, shell, *this};
+    VLevelContext levelContext{doc, shell, *this};
 };

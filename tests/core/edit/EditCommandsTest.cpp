@@ -1,6 +1,6 @@
 // Workspace editing commands: level and mode changes with their commits, reductions, texts
 // and menu states; Select All and Select All Components; Undo and Redo with their labels.
-#include "edit/EditContext.h"
+#include "edit/LevelContext.h"
 #include "edit/LevelsAndModes.h"
 #include "edit/Selection.h"
 #include "edit/UndoCommands.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-struct RecordingHost : VEditHost {
+struct RecordingHost : VLevelHost {
     void SyncRootList() override { ++syncs; }
     void RebuildRootList() override { ++rebuilds; }
     void InvalidateCameraViews(const VCamera*) override { ++cameraInvalidations; }
@@ -78,7 +78,7 @@ protected:
     CVeltraxDoc doc;
     VRecordingShell shell;
     RecordingHost host;
-    VEditContext context{doc, shell, host};
+    VLevelContext context{doc, shell, host};
     std::vector<VObject*> forms;
     VCamera* camera = nullptr;
 };
