@@ -78,8 +78,8 @@ TEST(EditDialogs, ExtrudeTakesItsVectorsAndCancelKeepsTheData) {
         ASSERT_EQ(dialog.Edits().size(), 10u);
         EXPECT_EQ(dialog.Edits()[1]->text(), "-50");
         dialog.Edits()[0]->setText("3");
-        dialog.Edits()[3]->setText("75.5");  // translation z
-        dialog.Edits()[9]->setText("-90");   // rotation z
+        dialog.Edits()[3]->setText("75.5"); // translation z
+        dialog.Edits()[9]->setText("-90");  // rotation z
         ButtonNamed(d, "OK")->click();
     });
     VExtrudeData data;
