@@ -440,7 +440,8 @@ void WritePicture(JobState& job, PreparedRender& prepared, bool dumpComplete) {
         VRenderDump& dump = *prepared.dumpFile;
         result.pictureWritten =
             IsPngPath(result.picturePath)
-                ? WritePng(result.picturePath, dump.GetPath(), job.services.shell)
+                ? WritePng(result.picturePath, dump.OpenablePath(), job.services.shell,
+                           dump.GetPath())
                 : WriteJpegFromDump(result.picturePath, prepared.values.quality, dump.Descriptor(),
                                     dump.GetPath(), job.services.shell);
         if (job.options.keepDump) KeepDump(dump, result, job.options.dumpPath, job.services.shell);
