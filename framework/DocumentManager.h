@@ -55,6 +55,8 @@ public:
     /// Opens entry i of the recent-file list; an entry that fails to open is removed.
     VDocument* OpenRecentFile(int index, VShell& shell, bool* alreadyOpen = nullptr);
 
+    /// Takes a document made elsewhere (a recovered one) as an open document of the type.
+    VDocument* AdoptDocument(std::unique_ptr<VDocument> document, const VDocumentType& type);
     /// Saves under the document's path, asking for a name when it has none.
     bool SaveDocument(VDocument& document, VShell& shell);
     /// Asks for a name, then saves; the path becomes the new name.
