@@ -108,23 +108,31 @@ std::string StreamErrorMessage(const VStreamError& error, bool loading) {
     return loading ? "Failed to open document." : "Failed to save document.";
 }
 
-bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
-    std::string message;
+std::string DocumentFailureMessage(bool loading, const std::function<void()>& work) {
     try {
+        work();
+        return {};
+    } catch (const VFileError& e) {
+        return FileErrorMessage(e, loading);
+    } catch (const VStreamError& e) {
+        return StreamErrorMessage(e, loading);
+    } catch (const std::bad_alloc&) {
+        return loading ? "Failed to open document." : "Failed to save document.";
+    }
+}
+
+bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
+    std::string message = DocumentFailureMessage(true, [&] {
         std::vector<uint8_t> bytes = ReadFileBytes(path);
         history.Clear();
         DeleteContents();
         LoadFromBytes(bytes);
+    });
+    if (message.empty()) {
         SetPathName(path);
         history.MarkSaved();
         modified = false;
         return true;
-    } catch (const VFileError& e) {
-        message = FileErrorMessage(e, true);
-    } catch (const VStreamError& e) {
-        message = StreamErrorMessage(e, true);
-    } catch (const std::bad_alloc&) {
-        message = "Failed to open document.";
     }
     history.Clear();
     DeleteContents();
@@ -134,20 +142,13 @@ bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
 }
 
 bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
-    std::string message;
-    try {
-        std::vector<uint8_t> bytes = SaveToBytes();
-        WriteFileAtomically(path, bytes, keepBackup);
+    std::string message = DocumentFailureMessage(
+        false, [&] { WriteFileAtomically(path, SaveToBytes(), keepBackup); });
+    if (message.empty()) {
         SetPathName(path);
         history.MarkSaved();
         modified = false;
         return true;
-    } catch (const VFileError& e) {
-        message = FileErrorMessage(e, false);
-    } catch (const VStreamError& e) {
-        message = StreamErrorMessage(e, false);
-    } catch (const std::bad_alloc&) {
-        message = "Failed to save document.";
     }
     shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
     return false;

@@ -9,6 +9,7 @@
 #include "framework/DocumentSnapshot.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,3 +106,6 @@ private:
 std::string FileErrorMessage(const VFileError& error, bool loading);
 /// The text shown when a stream error ended a load or save.
 std::string StreamErrorMessage(const VStreamError& error, bool loading);
+/// Runs `work`, the reading or writing of a document's files, and gives the message for the
+/// file, stream or memory failure that ended it; "" when it went through.
+std::string DocumentFailureMessage(bool loading, const std::function<void()>& work);

@@ -234,8 +234,7 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
     std::vector<FormFile> formFiles;
     std::vector<std::string> keptFiles, movedFiles, sharedFiles;
     const std::string formDirectory = app.GetKindDirectory(VFileKind::Form);
-    std::string message;
-    try {
+    std::string message = DocumentFailureMessage(false, [&] {
         // Decide every form file first: a moved form's new name must be in the
         // workspace file that follows.
         std::set<std::string> taken, takenKeys;
@@ -281,13 +280,7 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
         SetPathName(path);
         SetModifiedFlag(false);
         History().MarkSaved();
-    } catch (const VFileError& e) {
-        message = FileErrorMessage(e, false);
-    } catch (const VStreamError& e) {
-        message = StreamErrorMessage(e, false);
-    } catch (const std::bad_alloc&) {
-        message = "Failed to save document.";
-    }
+    });
     if (!movedFiles.empty())
         shell.MessageBox("These form files were named outside the form directory " + formDirectory +
                              " and were saved inside it instead:" + JoinLines(movedFiles),
