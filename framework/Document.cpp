@@ -108,10 +108,10 @@ std::string StreamErrorMessage(const VStreamError& error, bool loading) {
     return loading ? "Failed to open document." : "Failed to save document.";
 }
 
-std::string DocumentFailureMessage(bool loading, const std::function<void()>& work) {
+std::string FileWorkFailure(const std::function<void()>& work, bool loading) {
     try {
         work();
-        return {};
+        return "";
     } catch (const VFileError& e) {
         return FileErrorMessage(e, loading);
     } catch (const VStreamError& e) {
@@ -122,18 +122,18 @@ std::string DocumentFailureMessage(bool loading, const std::function<void()>& wo
 }
 
 bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
-    std::string message = DocumentFailureMessage(true, [&] {
-        std::vector<uint8_t> bytes = ReadFileBytes(path);
-        history.Clear();
-        DeleteContents();
-        LoadFromBytes(bytes);
-    });
-    if (message.empty()) {
-        SetPathName(path);
-        history.MarkSaved();
-        modified = false;
-        return true;
-    }
+    const std::string message = FileWorkFailure(
+        [&] {
+            std::vector<uint8_t> bytes = ReadFileBytes(path);
+            history.Clear();
+            DeleteContents();
+            LoadFromBytes(bytes);
+            SetPathName(path);
+            history.MarkSaved();
+            modified = false;
+        },
+        true);
+    if (message.empty()) return true;
     history.Clear();
     DeleteContents();
     history.ForgetSaved();
@@ -142,14 +142,16 @@ bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
 }
 
 bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
-    std::string message = DocumentFailureMessage(
-        false, [&] { WriteFileAtomically(path, SaveToBytes(), keepBackup); });
-    if (message.empty()) {
-        SetPathName(path);
-        history.MarkSaved();
-        modified = false;
-        return true;
-    }
+    const std::string message = FileWorkFailure(
+        [&] {
+            std::vector<uint8_t> bytes = SaveToBytes();
+            WriteFileAtomically(path, bytes, keepBackup);
+            SetPathName(path);
+            history.MarkSaved();
+            modified = false;
+        },
+        false);
+    if (message.empty()) return true;
     shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
     return false;
 }

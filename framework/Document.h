@@ -106,6 +106,6 @@ private:
 std::string FileErrorMessage(const VFileError& error, bool loading);
 /// The text shown when a stream error ended a load or save.
 std::string StreamErrorMessage(const VStreamError& error, bool loading);
-/// Runs `work`, the reading or writing of a document's files, and gives the message for the
-/// file, stream or memory failure that ended it; "" when it went through.
-std::string DocumentFailureMessage(bool loading, const std::function<void()>& work);
+/// Runs the work of a load or save; "" when it succeeded, else the text of the file,
+/// stream or memory failure that ended it.
+std::string FileWorkFailure(const std::function<void()>& work, bool loading);
