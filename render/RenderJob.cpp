@@ -129,6 +129,12 @@ private:
     VDumpWriter& writer;
 };
 
+/// The rows of a job that writes no picture: they went elsewhere.
+class DropRows : public VPixelRowSink {
+public:
+    void WriteRow(const uint8_t*, int) override {}
+};
+
 /// Whatever phase 1 loaded is released however the job ends.
 struct Resources {
     CVeltraxDoc& workspace;
@@ -295,7 +301,7 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
 
     job.progress.Step(6);
     result.picturePath = PicturePath(job);
-    if (job.options.estimateOnly) {
+    if (job.options.estimateOnly || !job.options.writePicture) {
         result.prepareSeconds = Seconds(started);
         return prepared; // a forecast writes nothing
     }
@@ -352,12 +358,19 @@ void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
     {
         VShader shader(prepared.scene->Geometry(), octree, prepared.scene->Shading());
         const int threads = ThreadsOf(job.options);
-        DumpSink sink(*prepared.dump);
+        std::optional<DumpSink> dumpSink;
+        if (prepared.dump) dumpSink.emplace(*prepared.dump);
+        DropRows dropped;
+        VPixelRowSink& sink = dumpSink ? static_cast<VPixelRowSink&>(*dumpSink) : dropped;
         PixelBridge pixelBridge(job.progress);
         try {
             VPixelPassResult pass =
-                RunPixelPass(shader, prepared.plane, {values.width, values.height, threads},
-                             job.services.random, sink, &pixelBridge);
+                job.options.rowSource
+                    ? job.options.rowSource->Rows(shader, prepared.plane, values.width,
+                                                  values.height, threads, job.services.random, sink,
+                                                  pixelBridge)
+                    : RunPixelPass(shader, prepared.plane, {values.width, values.height, threads},
+                                   job.services.random, sink, &pixelBridge);
             job.result.rowsTraced = pass.rowsTraced;
             job.result.cancelled = job.result.cancelled || pass.cancelled;
         } catch (const VFileError& e) {
@@ -438,16 +451,20 @@ VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOpti
     std::unique_ptr<PreparedRender> prepared = Initialize(job);
     if (!prepared) return job.result;
     std::unique_ptr<VOctree> octree = BuildOctree(job, *prepared);
-    // The forecast: a sample of the pixels through the real octree, before the rows.
-    const VRenderForecast forecast = Forecast(job, *prepared, *octree);
-    if (job.options.estimateOnly) {
+    // The forecast: a sample of the pixels through the real octree, before the rows (rows
+    // made elsewhere have their own measure).
+    std::optional<VRenderForecast> forecast;
+    if (!job.options.rowSource) forecast.emplace(Forecast(job, *prepared, *octree));
+    if (job.options.estimateOnly || !job.options.writePicture) {
+        // Nothing to write here: a forecast, or a band whose rows go elsewhere.
+        if (!job.options.estimateOnly) TraceRows(job, *prepared, *octree);
         octree.reset();
         prepared->scene.reset();
         job.resources.ReleaseRoots();
         Finish(job);
         return job.result;
     }
-    job.progress.UseForecast(forecast);
+    if (forecast) job.progress.UseForecast(*forecast);
     TraceRows(job, *prepared, *octree);
     auto writeStarted = Clock::now();
     const bool dumpComplete = CleanUp(job, *prepared, std::move(octree));
