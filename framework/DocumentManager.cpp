@@ -50,11 +50,19 @@ VDocument* VDocumentManager::NewDocument(const VDocumentType& type, VShell&) {
     if (!type.IsAvailable() || !type.canCreate) return nullptr;
     std::unique_ptr<VDocument> document = type.createDocument();
     if (!document || !document->OnNewDocument()) return nullptr;
+    document->History().SetBudget(undoBudget);
     document->SetKeepBackup(keepBackups);
     auto it =
         std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.get() == &type; });
     int& count = untitledCounts[it - types.begin()];
     document->SetTitle(type.GetDocString(VDocumentType::Field::DocName) + std::to_string(++count));
+    documents.push_back({std::move(document), &type});
+    return documents.back().document.get();
+}
+
+VDocument* VDocumentManager::AdoptDocument(std::unique_ptr<VDocument> document,
+                                           const VDocumentType& type) {
+    document->SetKeepBackup(keepBackups);
     documents.push_back({std::move(document), &type});
     return documents.back().document.get();
 }
@@ -75,6 +83,7 @@ VDocument* VDocumentManager::OpenDocumentFile(const std::string& path, VShell& s
     document->SetKeepBackup(keepBackups);
     VWaitCursor wait(shell);
     if (!document->OnOpenDocument(full, shell)) return nullptr;
+    document->History().SetBudget(undoBudget);
     document->SetPathName(full);
     recentFiles.Add(full);
     documents.push_back({std::move(document), type});

@@ -13,6 +13,10 @@
 
 class VLayer;
 
+/// The largest coordinate (in absolute value) the transforms give an element,
+/// so that products and sums computed from positions stay finite.
+inline constexpr double kCoordinateLimit = 1e12;
+
 /// A form: points and layers (of polygons) placed by its own frame. The
 /// workspace file holds its placement, names and clone relation; the geometry
 /// lives in its form file. A clone shows a copy of its master's geometry.
@@ -71,6 +75,37 @@ public:
     /// At the polygon level, removes a non-planar polygon from its layer with
     /// "Polygon must be planar."; the caller then destroys it.
     bool CheckPlanar(int level, VPolygon* polygon, VShell& shell) override;
+    /// At the polygon level, selects every point of the polygon through the point list.
+    void SelectPolygonPoints(int level, VPolygon* polygon) override;
+
+    // Transforms of the form's frame (level 0) or of one element of the level's
+    // list (ObjectTransforms.cpp). A position, rotation or scale with a
+    // non-finite component is ignored; coordinates are bounded by
+    // kCoordinateLimit so that later computations stay finite.
+    /// Sets the position with a light update (the box is refreshed or marked invalid).
+    void MoveAt(int level, VDrawable* element, const CVector& v) override;
+    /// Sets the position and recomputes what depends on it; at the point level,
+    /// polygons made non-planar are split into fans.
+    void MoveAtDone(int level, VDrawable* element, const CVector& v) override;
+    void RotateAt(int level, VDrawable* element, const CVector& v) override;
+    void RotateAtDone(int level, VDrawable* element, const CVector& v) override;
+    void ScaleAt(int level, VDrawable* element, const CVector& v) override;
+    void ScaleAtDone(int level, VDrawable* element, const CVector& v) override;
+    /// Adds a point, a layer or a polygon vertex at a world position (see
+    /// ObjectTransforms.cpp); returns the new element or the pending polygon.
+    VDrawable* AddElement(const CVector& w, int level, VPolygon* pending,
+                          const VViewTran& view) override;
+    /// Splits every polygon that uses the point and is no longer planar into a
+    /// fan of triangles; the new triangles are marked and appended to their
+    /// layers. Polygons of fewer than three points are left alone. Returns
+    /// the number of polygons split.
+    size_t SplitNonPlanarWith(const VPoint* point);
+
+    /// The frame's values, names, file name, flags and clone relation, and the
+    /// frames of the layers; restoring refreshes the points' world positions.
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+    void AttachJournal(VChangeJournal* journal) override;
     /// Bounds of the points and the frame's origin, in the form's frame.
     void RecomputeBounds() override;
 
@@ -84,6 +119,30 @@ public:
     /// Replaces the geometry by a copy of the master's, through a memory stream.
     void RefreshFromMaster() override;
     bool IsLocked() const override { return IsClone(); }
+    /// Sets the clone count (the workspace recounts it from the master references).
+    void SetCloneCount(int count) { cloneCount = int16_t(count); }
+    /// The number that names this form within the running application; never reused.
+    uint32_t GetSerial() const { return serial; }
+    /// After a clipboard form was read: the serial its master had when it was copied
+    /// (0 for none). The paste resolves it to a form of the workspace.
+    uint32_t GetClipMasterSerial() const { return clipMasterSerial; }
+
+    // Clipboard, delete and join (model/ObjectClip.cpp).
+    bool HasSelectionAt(int level) const override;
+    bool AcceptsClipKind(int level, int kind) const override;
+    /// Root: the record with the master's serial and the inline body (kind 1). Point: the
+    /// selected points (3). Layer: the first layer's points and the layer (4). Polygon:
+    /// the selected polygons' points and the polygons (2). Loading adds copies.
+    bool SerializeClip(int level, VArchiveStream& ar, int& kind) override;
+    bool CanJoin(int level) const override;
+    /// Merges every point lying within 1e-05 of a kept point on each axis into the last
+    /// such point before it, and destroys the merged points.
+    void Join() override;
+    /// Join, handing the merged points (taken out of the form) to the caller.
+    void JoinPoints(std::vector<VDrawable*>& removed);
+    /// Moves the selected points (with the polygons that use them), layers or
+    /// polygons of the first layer into the list.
+    void DetachSelected(int level, VObList& list) override;
 
     /// The workspace record: WORD 1, file name, frame, master reference, clone
     /// count, Quick Draw, name. The geometry is not part of it (see the form file).
@@ -139,15 +198,24 @@ public:
     size_t PolygonCount() const;
 
 private:
+    /// The clipboard's kind-3 block: DWORD count, then one reference per selected point.
+    void SerializeSelectedPoints(VArchiveStream& ar);
+    /// Selects exactly the points of the given polygons (the other points deselected).
+    void SelectPointsOf(const std::vector<VPolygon*>& polygons);
     /// Throws bad class unless every polygon point is one of the form's points.
     void CheckPolygonPoints() const;
     /// After a failed body read: keeps what was read consistent.
     void SalvageAfterFailedRead(VArchiveStream& ar);
 
+    /// Reports an element about to change to the workspace's journal.
+    void Touch(VDrawable* item);
+    /// Every point's world position and every layer's frame from the axis.
+    void RecomputeFromAxis();
+
     VAxis axis;
-    VObList layers;
-    VObList points;
-    VObList reserved;
+    VObList layers{VObList::Owning{}};
+    VObList points{VObList::Owning{}};
+    VObList reserved{VObList::Owning{}};
     VObList axes{true};
     VBoundingBox box;
     uint8_t quickDraw = 0;
@@ -160,4 +228,6 @@ private:
     VObject* master = nullptr;
     int16_t cloneCount = 0;
     bool formFileUnreadable = false;
+    uint32_t serial;
+    uint32_t clipMasterSerial = 0;
 };
