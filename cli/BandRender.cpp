@@ -94,8 +94,15 @@ std::unique_ptr<VBandRun> VBandRun::Merge(const std::vector<std::string>& parts,
                                           std::vector<std::string>& errors, int& code) {
     std::unique_ptr<VBandRun> run(new VBandRun);
     code = 4;
+    bool missing = false; // a named partial result that is not there: its band is missing
     std::vector<std::unique_ptr<VBandReader>> read;
     for (const std::string& path : parts) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            errors.push_back(path + ": no such partial result: its band is missing");
+            missing = true;
+            continue;
+        }
         std::string error;
         auto reader = VBandReader::Open(path, error);
         if (reader && !reader->Check(error)) reader.reset();
@@ -105,7 +112,10 @@ std::unique_ptr<VBandRun> VBandRun::Merge(const std::vector<std::string>& parts,
         }
         read.push_back(std::move(reader));
     }
-    if (!errors.empty()) return nullptr;
+    if (!errors.empty()) {
+        if (missing) code = 3;
+        return nullptr;
+    }
     if (read.empty()) {
         errors.push_back("no partial results named");
         return nullptr;

@@ -76,6 +76,8 @@ TEST(BandCli, AMergeRefusesIncompleteDamagedAndForeignSetsAndWritesNothing) {
         std::string message;
     } cases[] = {
         {p1 + " " + p3, 3, "band 2 of 3 is missing (P.band-2-of-3.part)"},
+        {p1 + " " + Q(dir.File("gone.band-2-of-3.part")) + " " + p3, 3,
+         "gone.band-2-of-3.part: no such partial result: its band is missing"},
         {p1 + " " + p2 + " " + p2 + " " + p3, 4, "band 2 of 3 is given twice"},
         {Q(dir.File("cut.band-1-of-3.part")) + " " + p2 + " " + p3, 4,
          "cut.band-1-of-3.part: truncated or damaged partial result"},
