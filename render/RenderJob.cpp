@@ -447,6 +447,7 @@ void WritePicture(JobState& job, PreparedRender& prepared, bool dumpComplete) {
 void Finish(JobState& job) {
     job.progress.p.phaseText = renderphase::kFinished;
     job.progress.p.bottomLine = renderphase::kCloseWindow;
+    job.progress.p.remainingSeconds = 0.0;
     job.progress.Full();
     job.resources.ReleaseLinks();
     job.result.statistics = job.progress.p.statistics;
