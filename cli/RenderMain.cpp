@@ -78,6 +78,11 @@ void PrintStatistics(const VRenderJobResult& r, double loadSeconds, bool json) {
         g.Add("trace_seconds", VInfo::Number(r.traceSeconds));
         g.Add("write_seconds", VInfo::Number(r.writeSeconds));
         g.Add("rays_per_second", VInfo::Number(raysPerSecond));
+        // The forecast the render made of its rows and picture, and what its sample cost.
+        g.Add("forecast_trace_seconds", VInfo::Number(r.forecastTraceSeconds));
+        g.Add("forecast_write_seconds", VInfo::Number(r.forecastWriteSeconds));
+        g.Add("sample_seconds", VInfo::Number(r.sampleSeconds));
+        g.Add("sampled_pixels", VInfo::Number(double(r.sampledPixels)));
         std::printf("%s\n", g.ToJson().c_str());
         return;
     }
@@ -175,9 +180,8 @@ int RunRender(const VRenderOptions& options) {
         PrintError("warning: " + warning);
     if (options.estimate) {
         // Everything so far was measured; the rows and the picture are the forecast's.
-        const double measured = std::chrono::duration<double>(
-                                    std::chrono::steady_clock::now() - openStarted)
-                                    .count();
+        const double measured =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - openStarted).count();
         std::printf("Forecast: %.3f s measured (load %.3f, prepare %.3f, octree %.3f, sample "
                     "%.3f of %zu pixels), rows %.3f s, picture %.3f s\n",
                     measured, loadSeconds, result.prepareSeconds, result.octreeSeconds,
