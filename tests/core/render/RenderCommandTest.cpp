@@ -8,6 +8,7 @@
 #include "tests/core/render/RenderRig.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -21,6 +22,7 @@ struct TextWindow : VRenderObserver {
         if (!sizeOnly && (phases.empty() || phases.back() != p.phaseText))
             phases.push_back(p.phaseText);
         if (p.phaseText == "Rendering (3/5)") rows = int(p.statistics.currentStep);
+        if (!sizeOnly) remainingByPhase.emplace(p.phaseText, p.remainingSeconds);
     }
     bool IsCancelRequested() override {
         return pendingEscape || (cancelAfterRows > 0 && rows >= cancelAfterRows);
@@ -30,6 +32,7 @@ struct TextWindow : VRenderObserver {
 
     VRenderProgressTexts texts{VRenderProgressTexts::Clock::now()};
     std::vector<std::string> phases;
+    std::map<std::string, double> remainingByPhase; // at the phase's first full refresh
     int rows = 0;
     int cancelAfterRows = 0;
     bool pendingEscape = false;
@@ -149,6 +152,14 @@ TEST(RenderCommand, ARenderShowsItsProgressThenOpensThePicture) {
     EXPECT_NE(result.statistics.reflectedRays, 0u) << "the floor is a mirror";
     EXPECT_EQ(t.Text(VRenderProgressTexts::kOctreeSize),
               std::to_string(result.statistics.octreeSize));
+    // The remaining time: unknown until the forecast, the forecast when the rows start,
+    // nothing left at the end.
+    const auto& remaining = host.window.remainingByPhase;
+    EXPECT_LT(remaining.at("Initialization (1/5)"), 0.0);
+    EXPECT_LT(remaining.at("Computing Octree (2/5)"), 0.0);
+    EXPECT_DOUBLE_EQ(remaining.at("Rendering (3/5)"),
+                     result.forecastTraceSeconds + result.forecastWriteSeconds);
+    EXPECT_EQ(t.Text(VRenderProgressTexts::kRemainingTime), "00:00:00");
 
     const std::string picture = rig.app.GetKindDirectory(VFileKind::Image) + "ROOM.JPG";
     EXPECT_EQ(rig.shell.openedDocuments, std::vector<std::string>{picture});
