@@ -227,6 +227,18 @@ std::string DumpErrorMessage(const VFileError& e) {
            VFileError::Describe(e.GetCause(), e.Errno()) + ".  No picture was written.";
 }
 
+/// True when a picture can be written at path: its directory is there and nothing that is
+/// not a regular file (a FIFO, a device, a directory) holds its name.
+bool PictureTargetUsable(const std::string& path) {
+    if (!IsDirectory(DirectoryOfPath(path))) return false;
+    try {
+        CheckReplaceable(path);
+    } catch (const VFileError&) {
+        return false;
+    }
+    return true;
+}
+
 /// Moves the dump to where it is kept: target, or the picture's name with ".DMP".
 void KeepDump(VRenderDump& dump, VRenderJobResult& result, const std::string& target,
               VShell& shell) {
@@ -312,6 +324,12 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     if (job.options.estimateOnly || !job.options.writePicture) {
         result.prepareSeconds = Seconds(started);
         return prepared; // a forecast writes nothing
+    }
+    if (!PictureTargetUsable(result.picturePath)) {
+        // Refused before the trace: a render must not run for a picture that cannot land.
+        job.services.shell.MessageBox("Can't open " + result.picturePath + " to write image to.",
+                                      VMessageButtons::Ok, VMessageIcon::Exclamation);
+        return nullptr;
     }
     try {
         prepared->dumpFile.emplace(result.picturePath);
@@ -435,7 +453,8 @@ void WritePicture(JobState& job, PreparedRender& prepared, bool dumpComplete) {
         VRenderDump& dump = *prepared.dumpFile;
         result.pictureWritten =
             IsPngPath(result.picturePath)
-                ? WritePng(result.picturePath, dump.GetPath(), job.services.shell)
+                ? WritePng(result.picturePath, dump.OpenablePath(), job.services.shell,
+                           dump.GetPath())
                 : WriteJpegFromDump(result.picturePath, prepared.values.quality, dump.Descriptor(),
                                     dump.GetPath(), job.services.shell);
         if (job.options.keepDump) KeepDump(dump, result, job.options.dumpPath, job.services.shell);
