@@ -7,8 +7,11 @@
 #include "render/image/JpegFile.h"
 #include "tests/core/render/RenderRig.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,4 +253,58 @@ TEST(RenderCommand, TheForecastIsInTheStatusBarWhileTheQuestionIsUp) {
     EXPECT_EQ(ReadFileBytes(result.picturePath), ReadFileBytes(expected.picturePath));
     EXPECT_EQ(Texts(rig.shell), std::vector<std::string>{"Ok To Proceed With Rendering?"});
     EXPECT_EQ(host.window.phases.back(), "Finished");
+}
+
+// The application's render keeps the command line's rules: a picture name held by anything
+// but a regular file is refused before the trace and left alone, nothing is opened, and no
+// temporary file stays behind.
+TEST(RenderCommand, APictureNameThatIsNoRegularFileIsRefusedBeforeTheTrace) {
+    namespace fs = std::filesystem;
+    RenderRig rig(16, 12);
+    rig.settings.autoDisplayRender = 1;
+    rig.SaveSettings();
+    rig.workspace.SetTitle("ROOM.WSP");
+    const std::string image = rig.app.GetKindDirectory(VFileKind::Image);
+    const std::string picture = image + "ROOM.JPG";
+    const std::function<void()> plant[] = {
+        [&] { ASSERT_EQ(::mkfifo(picture.c_str(), 0600), 0); },
+        [&] { fs::create_directory(picture); },
+        [&] { fs::create_symlink("/dev/null", picture); },
+    };
+    for (const auto& make : plant) {
+        make();
+        const fs::file_type planted = fs::symlink_status(picture).type();
+        rig.shell.messages.clear();
+        rig.shell.openedDocuments.clear();
+        rig.shell.statusTexts.clear();
+        Host host(rig);
+        VRenderJobResult result;
+        ASSERT_TRUE(
+            RenderCommand(VViewKind::Camera, rig.workspace, *rig.camera, rig.shell, host, &result));
+        EXPECT_FALSE(result.pictureWritten);
+        EXPECT_EQ(result.rowsTraced, 0);
+        EXPECT_EQ(Texts(rig.shell),
+                  (std::vector<std::string>{"Ok To Proceed With Rendering?",
+                                            "Can't open " + picture + " to write image to."}));
+        EXPECT_TRUE(rig.shell.openedDocuments.empty());
+        EXPECT_EQ(fs::symlink_status(picture).type(), planted);
+        EXPECT_EQ(std::distance(fs::directory_iterator(image), fs::directory_iterator()), 1);
+        fs::remove(picture);
+    }
+}
+
+// Settings the render could not use as given are said in the status bar instead of "Ready".
+TEST(RenderCommand, ClampedSettingsAreSaidInTheStatusBar) {
+    RenderRig rig(16, 12);
+    rig.settings.width = 1;
+    rig.SaveSettings();
+    Host host(rig);
+    VRenderJobResult result;
+    ASSERT_TRUE(
+        RenderCommand(VViewKind::Camera, rig.workspace, *rig.camera, rig.shell, host, &result));
+    EXPECT_TRUE(result.pictureWritten);
+    EXPECT_EQ(result.width, 2);
+    EXPECT_EQ(rig.shell.statusTexts.back(), rig.Path(VFileKind::Render, "RENDER.RDR") +
+                                                ": Width 1 is outside 2 .. 30000; the render "
+                                                "uses 2.");
 }
