@@ -2,6 +2,7 @@
 // grid snap, scale and rotate by the drag amounts, zoom and the right-button adds.
 #include "view/ViewMouse.h"
 #include "FakeViewHost.h"
+#include "framework/RasterSurface.h"
 #include "model/Camera.h"
 #include "model/Layer.h"
 #include "model/Light.h"
@@ -572,4 +573,46 @@ TEST(ViewMouse, AddedRootsAreUndoneAndRedone) {
     ASSERT_TRUE(f.doc->Redo());
     ASSERT_EQ(f.doc->Roots().GetCount(), 1u);
     EXPECT_EQ(f.doc->Roots().GetHead()->GetName(), "Lht1");
+}
+
+TEST(ViewMouse, DragAndMoveFollowTheMouseInEachParallelViewWithoutARepaint) {
+    // 20 pixels right and 10 down are 10 and 5 world units along the view's axes.
+    struct Case {
+        int kind;
+        CVector moved; // from (1, 2, 3)
+    };
+    for (const Case& c : {Case{VViewTran::kTop, {6, 12, 3}}, Case{VViewTran::kFront, {1, 12, -2}},
+                          Case{VViewTran::kRight, {-9, 2, -2}}}) {
+        for (int mode : {1, 4}) { // Select-mode drag of a pick, Move-mode drag
+            MouseFixture f;
+            f.view.Tran().SetKind(c.kind);
+            VLight* light = AddLight(*f.doc, "L", {1, 2, 3});
+            f.doc->Roots().Select(light, true);
+            f.doc->EditState().editMode = mode;
+            const VPixel at = f.view.Tran().WorldToScreenPoint(light->GetPosition());
+            f.host.invalidations = 0;
+            f.mouse.OnLButtonDown(at, {});
+            for (int i = 1; i <= 4; ++i)
+                f.mouse.OnMouseMove({int16_t(at.x + 5 * i), int16_t(at.y + 10 * i / 4)}, {});
+            EXPECT_EQ(f.host.invalidations, 0) << c.kind << " mode " << mode;
+            f.mouse.OnLButtonUp({int16_t(at.x + 20), int16_t(at.y + 10)}, {});
+            EXPECT_EQ(light->GetPosition(), c.moved) << c.kind << " mode " << mode;
+        }
+    }
+}
+
+TEST(ViewMouse, LiftingACornerOfAHugeQuadrilateralSplitsIt) {
+    MouseFixture f;
+    VObject* form = AddForm(*f.doc, {{0, 0, 0}, {0, 1e300, 0}, {0, 1e300, 1e300}, {0, 0, 1e300}});
+    auto* quad = new VPolygon;
+    for (VDrawable* p : form->Points())
+        quad->AddPoint(static_cast<VPoint*>(p));
+    form->CurrentLayer()->AddPolygon(quad);
+    f.doc->Roots().Select(form, true);
+    f.doc->EditState().level = 1;
+    f.Drag({200, 150}, {200, 200}); // the corner at the origin, 25 out of the x = 0 plane
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(25, 0, 0));
+    // The plane test does not overflow on such coordinates: the quadrilateral
+    // is no longer planar and is split.
+    EXPECT_EQ(form->CurrentLayer()->Polygons().GetCount(), 2u);
 }
