@@ -2,6 +2,7 @@
 // grid snap, scale and rotate by the drag amounts, zoom and the right-button adds.
 #include "view/ViewMouse.h"
 #include "FakeViewHost.h"
+#include "edit/LevelsAndModes.h"
 #include "framework/RasterSurface.h"
 #include "model/Camera.h"
 #include "model/Layer.h"
@@ -547,19 +548,39 @@ TEST(ViewMouse, MovingAQuadrilateralCornerOutOfPlaneSplitsItAndUndoJoinsIt) {
     EXPECT_EQ(quad->Points().GetCount(), 4u);
 }
 
-TEST(ViewMouse, TransformDragIsOneUndoStep) {
+TEST(ViewMouse, TransformDragIsUndoneBeforeTheModeChanges) {
     MouseFixture f;
     VObject* form = AddForm(*f.doc, {{10, 0, 0}});
     f.doc->Roots().Select(form, true);
     f.doc->EditState().editMode = 4;
-    const size_t steps = f.doc->History().UndoCount();
     f.Drag({100, 100}, {140, 100});
     EXPECT_EQ(form->GetPosition(), CVector(0, 20, 0));
-    EXPECT_EQ(f.doc->History().UndoCount(), steps + 1);
     EXPECT_EQ(f.doc->UndoLabel(), "Move");
     ASSERT_TRUE(f.doc->Undo());
     ASSERT_TRUE(f.doc->Roots().Contains(form));
     EXPECT_EQ(form->GetPosition(), CVector(0, 0, 0));
+}
+
+TEST(ViewMouse, TransformDragsAndTheirCommitByTheModeChangeAreOneUndoStep) {
+    MouseFixture f;
+    VObject* form = AddForm(*f.doc, {{10, 0, 0}});
+    f.doc->Roots().Select(form, true);
+    VLevelHost noWindows;
+    VLevelContext context{*f.doc, f.shell, noWindows};
+    ChangeMode(context, kModeMove);
+    const size_t steps = f.doc->History().UndoCount();
+    f.Drag({100, 100}, {140, 100}); // two drags in the one mode
+    f.Drag({100, 100}, {100, 120});
+    EXPECT_EQ(f.doc->UndoLabel(), "Move");
+    ChangeMode(context, kModeSelect); // commits: the points follow the form
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(20, 20, 0));
+    ASSERT_EQ(f.doc->History().UndoCount(), steps + 1);
+    ASSERT_TRUE(f.doc->Undo());
+    EXPECT_EQ(form->GetPosition(), CVector(0, 0, 0));
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(10, 0, 0));
+    ASSERT_TRUE(f.doc->Redo());
+    EXPECT_EQ(form->GetPosition(), CVector(10, 20, 0));
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(20, 20, 0));
 }
 
 TEST(ViewMouse, AddedRootsAreUndoneAndRedone) {
