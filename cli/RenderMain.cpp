@@ -235,7 +235,13 @@ int RunMerge(VRenderOptions options) {
         return code;
     }
     merge->ApplyTo(options);
-    return RunRender(options, merge.get());
+    try {
+        return RunRender(options, merge.get());
+    } catch (const VBandRefused& e) {
+        PrintError(e.what());
+        PrintError("no picture written");
+        return kExitDamagedFile;
+    }
 }
 
 } // namespace
