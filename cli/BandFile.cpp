@@ -1,10 +1,10 @@
 // Writing and reading the partial result of a band.
 //
-// Layout, little-endian: "VXBAND01"; the source (paths and digests as length-prefixed
-// text and 64-bit words, size, band split, star flag, the sequence's position); the band
-// number; the rows (width x 3 bytes each, then with stars the row's escape counts as
-// LEB128 numbers after their byte count); the ten counters; the FNV-1a checksum of all
-// bytes before it; "VXBANDOK".
+// Layout, little-endian: "VXBAND02"; the source (paths and digests as length-prefixed
+// text and 64-bit words, size, band split, star flag, the sequence's position, every file
+// read with its digest); the band number; the rows (width x 3 bytes each, then with stars
+// the row's escape counts as LEB128 numbers after their byte count); the ten counters;
+// the FNV-1a checksum of all bytes before it; "VXBANDOK".
 #include "cli/BandFile.h"
 
 #include "framework/AtomicFile.h"
@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'X', 'B', 'A', 'N', 'D', '0', '1'};
+constexpr char kMagic[8] = {'V', 'X', 'B', 'A', 'N', 'D', '0', '2'};
 constexpr char kEnd[8] = {'V', 'X', 'B', 'A', 'N', 'D', 'O', 'K'};
 constexpr uint64_t kFnvOffset = 1469598103934665603ull, kFnvPrime = 1099511628211ull;
 // Limits a reader applies before it trusts what a header says.
-constexpr uint32_t kMaxText = 4096, kMaxBands = 100000, kMaxSide = 30000;
+constexpr uint32_t kMaxText = 4096, kMaxBands = 100000, kMaxSide = 30000, kMaxFiles = 100000;
 
 uint64_t Fnv(uint64_t h, const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i)
@@ -56,6 +56,11 @@ std::vector<uint8_t> EncodeHeader(const VBandSource& s, int band) {
     word(s.stars ? 1 : 0, 1);
     word(s.randomDraws, 8);
     word(s.randomState, 4);
+    word(uint32_t(s.files.size()), 4);
+    for (const VSourceFile& f : s.files) {
+        text(f.path);
+        word(f.digest, 8);
+    }
     word(uint32_t(band), 4);
     return out;
 }
@@ -83,6 +88,13 @@ uint64_t FileDigest(const std::string& path) {
     }
     ::close(fd);
     return h;
+}
+
+std::vector<VSourceFile> DigestFiles(const std::vector<std::string>& paths) {
+    std::vector<VSourceFile> files;
+    for (const std::string& path : paths)
+        files.push_back({path, FileDigest(path)});
+    return files;
 }
 
 std::string BandPartPath(const std::string& picturePath, int band, int bands) {
@@ -241,6 +253,14 @@ bool VBandReader::ReadHeader(std::string& error) {
     s.stars = ok && word(1) != 0;
     s.randomDraws = word(8);
     s.randomState = uint32_t(word(4));
+    const uint64_t files = word(4);
+    if (files > kMaxFiles) ok = false;
+    for (uint64_t i = 0; ok && i < files; ++i) {
+        VSourceFile f;
+        f.path = text();
+        f.digest = word(8);
+        s.files.push_back(std::move(f));
+    }
     band = int(word(4));
     if (!ok || band < 1 || uint64_t(band) > bands) {
         error = path + ": damaged partial result (its header does not hold together)";

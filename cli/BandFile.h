@@ -13,6 +13,13 @@
 
 class VAtomicFile;
 
+/// A file a render read, and the digest of its bytes.
+struct VSourceFile {
+    std::string path;
+    uint64_t digest = 0;
+    friend bool operator==(const VSourceFile&, const VSourceFile&) = default;
+};
+
 /// What a partial result was made from; every band of one picture carries the same.
 struct VBandSource {
     std::string workspace; // absolute path of the workspace file
@@ -27,11 +34,14 @@ struct VBandSource {
     bool stars = false;         // the escaping rays draw star tests
     uint64_t randomDraws = 0;   // the shared sequence's position at the first row
     uint32_t randomState = 0;
+    std::vector<VSourceFile> files; // every file the render read (forms, materials, textures)
     friend bool operator==(const VBandSource&, const VBandSource&) = default;
 };
 
 /// The digest of a file's bytes (FNV-1a); 0 for a file that cannot be read.
 uint64_t FileDigest(const std::string& path);
+/// The files named, each with the digest of its bytes now.
+std::vector<VSourceFile> DigestFiles(const std::vector<std::string>& paths);
 
 /// Where band `band` of `bands` (1-based) of a picture is written: beside the picture,
 /// "<picture without extension>.band-I-of-N.part".

@@ -3,11 +3,13 @@
 
 #include "cli/RenderOptions.h"
 #include "framework/FileError.h"
+#include "framework/FileReadLog.h"
 #include "material/Random.h"
 #include "model/AppDirectory.h"
 #include "model/Camera.h"
 #include "model/WorkspaceDoc.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -60,6 +62,20 @@ std::string SiblingPartName(const std::string& path, int b, int n) {
     return BandPartPath(name + ".JPG", b, n);
 }
 
+/// Why the files b were read are not the files a: the first one that differs, or empty.
+std::string FilesDifference(const std::vector<VSourceFile>& a, const std::vector<VSourceFile>& b) {
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        if (i < a.size() && i < b.size() && a[i] == b[i]) continue;
+        if (i < a.size() && i < b.size() && a[i].path == b[i].path)
+            return "another version of " + b[i].path;
+        // The lists are sorted: the first path that only one of them has.
+        if (i >= b.size() || (i < a.size() && a[i].path < b[i].path))
+            return "other files (without " + a[i].path + ")";
+        return "other files (with " + b[i].path + ")";
+    }
+    return {};
+}
+
 /// Why b's source is not a's: the first difference, or empty.
 std::string Difference(const VBandSource& a, const VBandSource& b) {
     if (a.workspace != b.workspace || a.workspaceDigest != b.workspaceDigest)
@@ -76,7 +92,7 @@ std::string Difference(const VBandSource& a, const VBandSource& b) {
     if (a.firstRows != b.firstRows) return "another split into bands";
     if (a.stars != b.stars || a.randomDraws != b.randomDraws || a.randomState != b.randomState)
         return "another start of the random sequence (another build of the program?)";
-    return {};
+    return FilesDifference(a.files, b.files);
 }
 
 } // namespace
@@ -87,6 +103,7 @@ std::unique_ptr<VBandRun> VBandRun::Band(int band, int bands) {
     std::unique_ptr<VBandRun> run(new VBandRun);
     run->band = band;
     run->bands = bands;
+    StartFileReadLog();
     return run;
 }
 
@@ -151,6 +168,7 @@ std::unique_ptr<VBandRun> VBandRun::Merge(const std::vector<std::string>& parts,
             if (r && r->Band() == b) run->readers.push_back(std::move(r));
     run->source = run->readers.front()->Source();
     run->bands = bands;
+    StartFileReadLog();
     code = 0;
     return run;
 }
@@ -181,6 +199,7 @@ bool VBandRun::Configure(CVeltraxDoc& workspace, const VAppDirectory& app, const
     now.stars = source.stars;
     now.randomDraws = source.randomDraws;
     now.randomState = source.randomState;
+    now.files = source.files; // known once the render has read them: checked with the rows
     const std::string why = Difference(source, now);
     if (!why.empty()) {
         error = "the bands were made from other files than there are now: " + why +
@@ -211,6 +230,9 @@ VPixelPassResult VBandRun::BandRows(const VShader& shader, const VImagePlane& pl
     source.stars = PictureHasStars(shader);
     source.randomDraws = random.GetDrawCount();
     source.randomState = random.GetState();
+    // Everything the render read is loaded by now: the workspace, forms, settings,
+    // materials and textures.
+    source.files = DigestFiles(FileReadLogPaths());
     const int first = source.firstRows[size_t(band) - 1];
     const int rows = source.firstRows[size_t(band)] - first;
     try {
@@ -229,6 +251,12 @@ VPixelPassResult VBandRun::BandRows(const VShader& shader, const VImagePlane& pl
 
 VPixelPassResult VBandRun::MergeRows(const VShader& shader, const VImagePlane& plane,
                                      VPixelRowSink& sink, VPixelPassObserver& observer) {
+    // The stars are shaded again here, so the files read for this render must be the
+    // ones the bands read.
+    const std::string why = FilesDifference(source.files, DigestFiles(FileReadLogPaths()));
+    if (!why.empty())
+        throw VBandRefused("the bands were made from other files than there are now: " + why +
+                           " (changed since?)");
     VRandom random;
     random.Skip(source.randomDraws);
     if (random.GetState() != source.randomState)

@@ -7,6 +7,7 @@
 #include "render/RenderJob.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,20 @@ class VAppDirectory;
 class VCamera;
 struct VRenderOptions;
 
+/// A merge refused once the render has begun: no picture is written.
+struct VBandRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 /// Takes the rows of a render: a band writes them into its partial result, a merge reads
 /// them from the partial results and puts the stars in.
 class VBandRun : public VRowSource {
 public:
-    /// Band `band` of `bands`; its partial result goes beside the job's picture path.
+    /// Band `band` of `bands`; its partial result goes beside the job's picture path. The
+    /// files the process reads from now on are recorded as what the band is made from.
     static std::unique_ptr<VBandRun> Band(int band, int bands);
-    /// A merge of the named partial results: each is read whole and they must be one
+    /// A merge of the named partial results (the files the process reads from now on must
+    /// be the ones the bands read): each is read whole and they must be one
     /// complete set of one picture. Null with one line per refused file otherwise, and the
     /// exit code (3 for missing bands, 4 for damaged, duplicated or foreign ones).
     static std::unique_ptr<VBandRun> Merge(const std::vector<std::string>& parts,

@@ -4,6 +4,7 @@
 #include "tests/TempDir.h"
 #include "tests/core/cli/CliRunner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -98,20 +99,50 @@ TEST(BandCli, AMergeRefusesIncompleteDamagedAndForeignSetsAndWritesNothing) {
 }
 
 TEST(BandCli, AMergeRefusesBandsOfFilesThatChangedSince) {
-    VTempDir dir;
-    CopyInstallation(dir);
-    const std::string workspace = dir.File("WORKSPCE/NIGHT.WSP");
-    RenderBands(dir, workspace, 2);
-    // The environment is edited after the bands were made: their stars no longer fit.
-    std::vector<uint8_t> sky = ReadFileBytes(dir.File("ENVIRONM/NIGHT.ENV"));
-    sky.push_back(0);
-    WriteFileAtomically(dir.File("ENVIRONM/NIGHT.ENV"), sky);
-    CliRun r = RunRender(dir, "--merge " + Q(Part(dir, 1, 2)) + " " + Q(Part(dir, 2, 2)) +
-                                  " --out " + Q(dir.File("m.jpg")));
-    EXPECT_EQ(r.exitCode, 4) << r.err;
-    EXPECT_NE(r.err.find("another environment"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("has changed since"), std::string::npos) << r.err;
-    EXPECT_FALSE(FileExists(dir.File("m.jpg")));
+    // A file the render reads is edited after the bands were made, or between two bands.
+    struct Case {
+        std::string file;
+        bool betweenBands;
+        std::string message;
+    } cases[] = {
+        {"ENVIRONM/NIGHT.ENV", false, "another environment"},
+        {"MATERIAL/DEMOGLAS.MAT", false, "another version of "},
+        {"FORM/DEMOCONE.FRM", true, "band 2 was made from another version of "},
+    };
+    for (const Case& c : cases) {
+        VTempDir dir;
+        CopyInstallation(dir);
+        const std::string workspace = dir.File("WORKSPCE/NIGHT.WSP");
+        const auto edit = [&] {
+            std::vector<uint8_t> bytes = ReadFileBytes(dir.File(c.file));
+            bytes.push_back(0);
+            WriteFileAtomically(dir.File(c.file), bytes);
+        };
+        for (int b = 1; b <= 2; ++b) {
+            if (c.betweenBands && b == 2) edit();
+            CliRun band =
+                RunRender(dir, Q(workspace) + " --size 48x36 --out " + Q(dir.File("P.jpg")) +
+                                   " --band " + std::to_string(b) + "/2");
+            ASSERT_EQ(band.exitCode, 0) << band.err;
+        }
+        if (!c.betweenBands) edit();
+        CliRun r = RunRender(dir, "--merge " + Q(Part(dir, 1, 2)) + " " + Q(Part(dir, 2, 2)) +
+                                      " --out " + Q(dir.File("m.jpg")));
+        EXPECT_EQ(r.exitCode, 4) << r.err;
+        EXPECT_NE(r.err.find(c.message + (c.message.back() == ' ' ? dir.File(c.file) : "")),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("no picture written"), std::string::npos) << r.err;
+        // Nothing written beside the bands, not even a temporary file (the runner keeps the
+        // program's output in stdout.txt and stderr.txt).
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            if (entry.is_regular_file()) left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"P.band-1-of-2.part", "P.band-2-of-2.part",
+                                                  "stderr.txt", "stdout.txt"}))
+            << c.file;
+    }
 }
 
 TEST(BandCli, BandOptionsAreChecked) {
