@@ -143,7 +143,8 @@ VColorButton* VTexturePropertiesDialog::AddColor(const char* label, const char* 
 
 VColorMapButton* VTexturePropertiesDialog::AddColorMap(ColorMap& value) {
     auto* button = new VColorMapButton(shell);
-    AddRow(nullptr, button);
+    button->setMinimumWidth(160);
+    AddRow("Color Map", button);
     exchanges.push_back([button, &value](VDataExchange& dx) {
         if (dx.IsSaving())
             value = button->Map();
