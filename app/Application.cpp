@@ -36,6 +36,7 @@ VMaterialPreviewHost* VApplication::PreviewHost() const {
 }
 
 VApplication::~VApplication() {
+    autosaveTimer.reset();
     splash.reset();
     // Windows go before the documents they show, and before the renderers they use.
     if (mainFrame) mainFrame->CloseAllWindows();
@@ -96,6 +97,12 @@ bool VApplication::Start() {
     }
     // 3. The recent files and both arrangement stores.
     core.ReadProfile();
+    if (!options.shell || !options.recoveryBase.empty()) {
+        core.StartAutosave(options.recoveryBase);
+        autosaveTimer = std::make_unique<QTimer>();
+        QObject::connect(autosaveTimer.get(), &QTimer::timeout, [this] { core.AutosaveTick(); });
+        autosaveTimer->start(100);
+    }
     // 4. The five document kinds exist since construction, in their order.
     // 5. The main frame, maximised, with the splash on top of it.
     mainFrame = std::make_unique<CMainFrame>(*this);
@@ -135,10 +142,12 @@ bool VApplication::Start() {
 void VApplication::FinishStartUp() {
     splash.reset();
     started = true;
+    // What a session that ended without closing left behind comes back first.
+    const bool recovered = core.OfferRecovery() > 0;
     // 6. The file named on the command line, or the chooser.
     if (!options.openPath.empty())
         OpenDocumentFile(options.openPath);
-    else if (options.showChooser)
+    else if (options.showChooser && !recovered)
         QTimer::singleShot(0, mainFrame.get(), [this] { RunChooser(true); });
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 class CMainFrame;
+class QTimer;
 class QWidget;
 class VChildFrame;
 class VQtShell;
@@ -35,6 +36,9 @@ struct VApplicationOptions {
     std::string openPath;
     /// Messages and file dialogs go here instead of Qt's boxes (tests); not owned.
     VShell* shell = nullptr;
+    /// Where recovery files are kept; empty: the user's data home. An application run with
+    /// a shell of its own (a test) keeps none unless this is given.
+    std::string recoveryBase;
 };
 
 /// The Qt application: the document kinds with their windows, the main frame, the splash,
@@ -130,5 +134,6 @@ private:
     std::unique_ptr<VRenderPreviewHost> previewHost;
     std::unique_ptr<QWidget> splash;
     QElapsedTimer startTime;
+    std::unique_ptr<QTimer> autosaveTimer;
     bool started = false;
 };

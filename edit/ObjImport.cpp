@@ -374,10 +374,11 @@ void FrameImportedModel(CVeltraxDoc& workspace, const CVector& minimum, const CV
     CVector centre = (minimum + maximum) * 0.5;
     CVector extent = maximum - minimum;
     double radius = std::max(0.5 * CVector::Length(extent), 1e-3);
-    // The camera's frame is as wide as its lens is far: about 53 degrees across.
+    // The camera's frame is as wide as its lens is far: about 53 degrees across, 41 up and
+    // down in a 4:3 picture, so a distance of three radii shows the whole bounding sphere.
     CVector direction(0.55, -0.75, 0.37);
     direction.Normalize();
-    CVector eye = centre + direction * (radius * 2.4);
+    CVector eye = centre + direction * (radius * 3.0);
     auto* camera = new VCamera();
     camera->SetName(workspace.NextCameraName());
     camera->Eye().worldPosition = eye;

@@ -58,6 +58,13 @@ public:
     /// Writes the document atomically; a failure leaves the old file untouched
     /// and is reported through the shell.
     virtual bool OnSaveDocument(const std::string& path, VShell& shell);
+    /// Called when the document's file is opened again while the document is open. A
+    /// document that only shows its file re-reads it when it was rewritten (true then);
+    /// the others keep what they hold, edits included.
+    virtual bool OnOpenAgain(VShell& shell) {
+        (void)shell;
+        return false;
+    }
 
     /// Reads the document from bytes (no messages; stream errors are thrown).
     void LoadFromBytes(const std::vector<uint8_t>& bytes);

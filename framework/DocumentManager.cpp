@@ -59,12 +59,20 @@ VDocument* VDocumentManager::NewDocument(const VDocumentType& type, VShell&) {
     return documents.back().document.get();
 }
 
+VDocument* VDocumentManager::AdoptDocument(std::unique_ptr<VDocument> document,
+                                           const VDocumentType& type) {
+    document->SetKeepBackup(keepBackups);
+    documents.push_back({std::move(document), &type});
+    return documents.back().document.get();
+}
+
 VDocument* VDocumentManager::OpenDocumentFile(const std::string& path, VShell& shell,
                                               const VDocumentType* type, bool* alreadyOpen) {
     if (alreadyOpen) *alreadyOpen = false;
     const std::string full = FullPath(path);
     if (VDocument* open = FindOpenDocument(full)) {
         if (alreadyOpen) *alreadyOpen = true;
+        open->OnOpenAgain(shell);
         return open;
     }
     if (!type) type = TypeForPath(full);

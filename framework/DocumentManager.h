@@ -44,13 +44,15 @@ public:
     VDocument* NewDocument(const VDocumentType& type, VShell& shell);
     /// Opens a file as a document of the given type (by default the one its
     /// extension names). A file that is already open gives its document again
-    /// (alreadyOpen is set). Null when it could not be opened; the document
-    /// layer has shown why. A file that opened goes first in the recent-file list.
+    /// (alreadyOpen is set) after telling it with OnOpenAgain. Null when it could not be opened;
+    /// the document layer has shown why. A file that opened goes first in the recent-file list.
     VDocument* OpenDocumentFile(const std::string& path, VShell& shell,
                                 const VDocumentType* type = nullptr, bool* alreadyOpen = nullptr);
     /// Opens entry i of the recent-file list; an entry that fails to open is removed.
     VDocument* OpenRecentFile(int index, VShell& shell, bool* alreadyOpen = nullptr);
 
+    /// Takes a document made elsewhere (a recovered one) as an open document of the type.
+    VDocument* AdoptDocument(std::unique_ptr<VDocument> document, const VDocumentType& type);
     /// Saves under the document's path, asking for a name when it has none.
     bool SaveDocument(VDocument& document, VShell& shell);
     /// Asks for a name, then saves; the path becomes the new name.

@@ -118,6 +118,13 @@ void WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     file.Commit();
 }
 
+VFileStamp FileStampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void CheckReplaceable(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return; // nothing there (or the save will say why)

@@ -57,6 +57,15 @@ inline void WriteFileAtomically(const std::string& path, const std::vector<uint8
     WriteFileAtomically(path, bytes.data(), bytes.size(), keepBackup);
 }
 
+/// What tells one version of a file from the next: its identity (a replacing
+/// rename gives a new one), size and modification time.
+struct VFileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const VFileStamp&, const VFileStamp&) = default;
+};
+/// The stamp of a file as it is now; a file that cannot be examined gives the empty stamp.
+VFileStamp FileStampOf(const std::string& path);
 /// Throws VFileError when a new file must not replace what path names: a directory
 /// (Cause::BadPath) or anything else that is not a regular file, such as a FIFO, a device
 /// or a link to one (Cause::NotRegular). Nothing at path is fine.

@@ -106,6 +106,28 @@ VRect RescaleRect(const VRect& rect, VSize oldClient, VSize newClient) {
             Truncate(rect.bottom * fy)};
 }
 
+namespace {
+/// One axis of KeepInsideClient: the start and the length of the window on it.
+void KeepInsideAxis(int& start, int& length, int client, int minimum) {
+    length = std::min(std::max(length, minimum), std::max(client, minimum));
+    start = std::max(start, 0);
+    if (start + length <= client) return;
+    length = std::max(minimum, client - start);
+    if (start + length > client) start = std::max(0, client - length);
+}
+} // namespace
+
+VRect KeepInsideClient(const VRect& rect, VSize client, VSize minimum) {
+    int left = rect.left, top = rect.top;
+    int width = std::max(rect.Width(), minimum.width);
+    int height = std::max(rect.Height(), minimum.height);
+    if (client.width > 0 && client.height > 0) {
+        KeepInsideAxis(left, width, client.width, minimum.width);
+        KeepInsideAxis(top, height, client.height, minimum.height);
+    }
+    return {left, top, left + width, top + height};
+}
+
 void RescaleNormalWindows(VFrameWindows windows, VSize oldClient, VSize newClient) {
     if (oldClient == newClient) return;
     for (VFrameWindow* window : windows) {

@@ -36,6 +36,13 @@ void MinimizeAll(VFrameWindows windows);
 /// width, top and bottom by the change of height, truncated.
 VRect RescaleRect(const VRect& rect, VSize oldClient, VSize newClient);
 
+/// Where a recorded window opens in a client area: at least the minimum size and
+/// at most the client area's; a window that reaches past the right or bottom edge
+/// is first made smaller where it stands (down to the minimum), so that a tiled
+/// arrangement recorded on a larger screen stays tiled, and only then moved in.
+/// An empty client area (not laid out yet) only applies the minimum size.
+VRect KeepInsideClient(const VRect& rect, VSize client, VSize minimum);
+
 /// Moves and sizes every window that is neither minimised nor maximised in
 /// proportion to the change of the client area.
 void RescaleNormalWindows(VFrameWindows windows, VSize oldClient, VSize newClient);

@@ -10,6 +10,7 @@
 #include "view/WorkspaceView.h"
 
 #include <filesystem>
+#include <vector>
 
 bool ExportViewMetafile(CVeltraxView& view, const std::string& directory, VShell& shell) {
     VMetafileSurface metafile;
@@ -19,14 +20,19 @@ bool ExportViewMetafile(CVeltraxView& view, const std::string& directory, VShell
     view.OnDraw(metafile);
     const std::filesystem::path dir(directory);
     try {
-        WriteFileAtomically((dir / "view.npm").string(), metafile.Finish());
-        WriteFileAtomically((dir / "view.hed").string(),
-                            PlaceableMetafileHeader(0, 0, 5100, 3840, 1000));
+        const std::vector<uint8_t> body = metafile.Finish();
+        const std::vector<uint8_t> header = PlaceableMetafileHeader(0, 0, 5100, 3840, 1000);
+        WriteFileAtomically((dir / "view.npm").string(), body);
+        WriteFileAtomically((dir / "view.hed").string(), header);
+        // The two joined: the placeable metafile other programs open.
+        std::vector<uint8_t> placeable = header;
+        placeable.insert(placeable.end(), body.begin(), body.end());
+        WriteFileAtomically((dir / "view.wmf").string(), placeable);
     } catch (const VFileError& e) {
         shell.MessageBox(FileErrorMessage(e, false), VMessageButtons::Ok,
                          VMessageIcon::Exclamation);
         return false;
     }
-    shell.SetStatusText("Saved the current view as view.npm and view.hed");
+    shell.SetStatusText("Saved the current view as view.wmf (and as view.npm with view.hed)");
     return true;
 }

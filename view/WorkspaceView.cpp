@@ -296,6 +296,8 @@ void CVeltraxView::RegisterCommands() {
     map.On(
         VCommandId::WindowNew, [this] { OnNewWindow(); }, always);
     map.On(
+        VCommandId::ViewExportMetafile, [this] { OnExportMetafile(); }, always);
+    map.On(
         VCommandId::ViewRender, [this] { OnRender(); },
         [this](VCmdUI& ui) { ui.Enable(CanRender(GetViewKind()) && host.GetRenderHost()); });
     map.On(
@@ -316,6 +318,13 @@ void CVeltraxView::RegisterCommands() {
 VViewKind CVeltraxView::GetViewKind() const {
     const int kind = Tran().GetKind();
     return kind >= 1 && kind <= 4 ? VViewKind(kind) : VViewKind::None;
+}
+
+void CVeltraxView::OnExportMetafile() {
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::current_path(error);
+    if (error) directory = ".";
+    ExportViewMetafile(*this, directory.string(), shell);
 }
 
 void CVeltraxView::OnRender() {

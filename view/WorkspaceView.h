@@ -94,6 +94,9 @@ public:
     /// The Render command: renders the view's current camera when this is a camera view
     /// and the window can render (RenderCommand has the questions and the progress).
     void OnRender();
+    /// The Export Metafile command: the view as view.wmf (and view.npm with view.hed) in
+    /// the current directory.
+    void OnExportMetafile();
     /// The Curved Drag command: the dialog on the workspace's settings, and the
     /// status text when it switched curved drag on or off.
     void OnCurvedDrag();

@@ -1,10 +1,16 @@
 // The application's Qt-free logic: profile, documents and the application's own commands.
 #include "app/core/ApplicationCore.h"
 
+#include "framework/Autosave.h"
 #include "framework/Document.h"
 #include "framework/DocumentType.h"
+#include "framework/FileError.h"
+#include "framework/RecoveryStore.h"
 #include "framework/Shell.h"
+#include "model/StreamError.h"
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -37,6 +43,12 @@ VApplicationCore::VApplicationCore(VApplicationHost& host, VShell& shell,
       profile(profilePath.empty() ? VProfile::DefaultPath() : profilePath), documents(recentFiles) {
     documents.SetApplicationDirectory(appDirectoryPath);
     RegisterCommands();
+}
+
+VApplicationCore::~VApplicationCore() {
+    // The writer finishes before the store (and, on a clean exit, its folder) goes.
+    autosaver.reset();
+    recovery.reset();
 }
 
 void VApplicationCore::RegisterCommands() {
@@ -142,7 +154,89 @@ bool VApplicationCore::CloseDocument(VDocument& document) {
 bool VApplicationCore::Exit() {
     if (!documents.SaveAllModified(shell)) return false;
     host.CloseAllWindows();
+    // A clean exit leaves nothing to recover.
+    autosaver.reset();
+    recovery.reset();
     // Shut-down: both arrangement stores (and the recent files) reach the profile.
     WriteProfile();
     return true;
+}
+
+void VApplicationCore::StartAutosave(const std::string& recoveryBase) {
+    recovery = std::make_unique<VRecoveryStore>(recoveryBase.empty() ? VRecoveryStore::DefaultBase()
+                                                                     : recoveryBase);
+    // AutosaveSeconds, when given, sets the interval more finely than AutosaveMinutes.
+    int seconds = profile.GetInt("Settings", "AutosaveSeconds", 0);
+    if (seconds <= 0) seconds = 60 * profile.GetInt("Settings", "AutosaveMinutes", 2);
+    if (seconds <= 0 || !recovery->IsUsable()) return;
+    autosaver = std::make_unique<VAutosaver>(
+        *recovery, [this] { return documents.Documents(); },
+        [this](const VDocument* d) {
+            const VDocumentType* type = documents.TypeOf(d);
+            return type ? type->GetDocString(VDocumentType::Field::FilterExt) : std::string();
+        },
+        std::chrono::seconds(seconds));
+}
+
+void VApplicationCore::AutosaveTick() {
+    // Half a frame at most: the interface stays smooth while a large workspace is taken.
+    if (autosaver) autosaver->Tick(VAutosaver::Clock::now(), std::chrono::milliseconds(8));
+}
+
+void VApplicationCore::FlushAutosave() {
+    if (autosaver) autosaver->WaitForWrites();
+}
+
+int VApplicationCore::OfferRecovery() {
+    if (!recovery) return 0;
+    int recovered = 0;
+    for (const VRecoveryEntry& entry : recovery->FindOrphans()) {
+        char when[64] = "";
+        std::time_t t = std::time_t(entry.info.savedAt);
+        if (std::tm tm{}; localtime_r(&t, &tm))
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
+        std::string name =
+            entry.info.originalPath.empty() ? entry.info.title : entry.info.originalPath;
+        VMessageAnswer answer = shell.MessageBox(
+            "Veltrax 3D was not closed properly last time. Recover the unsaved changes of " + name +
+                " (autosaved " + when + ")?",
+            VMessageButtons::YesNo, VMessageIcon::Question);
+        if (answer == VMessageAnswer::Yes && Recover(entry.path)) ++recovered;
+        VRecoveryStore::Discard(entry.path);
+    }
+    return recovered;
+}
+
+VDocument* VApplicationCore::Recover(const std::string& recoveryFile) {
+    VRecoveryInfo info;
+    std::vector<VSnapshotPart> parts;
+    if (!VRecoveryStore::Read(recoveryFile, info, &parts)) return nullptr;
+    // The kind by the document's own file, else by the extension kept with the snapshot.
+    const VDocumentType* type = nullptr;
+    for (const auto& t : documents.Types())
+        if (t->IsAvailable() &&
+            (info.originalPath.empty()
+                 ? t->GetDocString(VDocumentType::Field::FilterExt) == info.extension
+                 : t->MatchesExtension(info.originalPath)))
+            type = t.get();
+    if (!type || !host.CanShow(*type) || !type->canCreate) return nullptr;
+    std::unique_ptr<VDocument> document = type->createDocument();
+    if (!document) return nullptr;
+    try {
+        document->RestoreSnapshot(parts);
+    } catch (const std::exception&) {
+        shell.MessageBox("The recovery file of " + info.title +
+                             " is damaged; it was not recovered.",
+                         VMessageButtons::Ok, VMessageIcon::Exclamation);
+        return nullptr;
+    }
+    if (info.originalPath.empty())
+        document->SetTitle(info.title);
+    else
+        document->SetPathName(info.originalPath);
+    VDocument* adopted = documents.AdoptDocument(std::move(document), *type);
+    host.OpenWindows(*adopted, false);
+    // Opening windows counts as a fresh start for some kinds: the changes are unsaved.
+    adopted->SetModifiedFlag(true);
+    return adopted;
 }

@@ -13,7 +13,11 @@
 #include "model/NewRootCounters.h"
 
 #include <array>
+#include <memory>
 #include <string>
+
+class VAutosaver;
+class VRecoveryStore;
 
 class VDocument;
 struct VDocumentType;
@@ -51,6 +55,7 @@ public:
     /// empty: the directory found for the running program.
     VApplicationCore(VApplicationHost& host, VShell& shell, const std::string& profilePath,
                      const std::string& appDirectory);
+    ~VApplicationCore() override;
     VApplicationCore(const VApplicationCore&) = delete;
     VApplicationCore& operator=(const VApplicationCore&) = delete;
 
@@ -93,8 +98,22 @@ public:
     /// them and writes the profile.
     bool Exit();
 
+    /// Starts keeping recovery files of modified documents below `recoveryBase` (empty: the
+    /// user's data home), every [Settings] AutosaveMinutes (default 2; 0 turns it off) or,
+    /// when given, every AutosaveSeconds.
+    void StartAutosave(const std::string& recoveryBase);
+    /// A bounded piece of autosave work; called about ten times a second on the interface thread.
+    void AutosaveTick();
+    /// Waits until the recovery files handed to the writer are on disk.
+    void FlushAutosave();
+    /// For each document a session that ended without closing left behind (newer than its
+    /// own file): asks whether to recover it. Yes opens it, marked modified, in windows; No
+    /// removes its recovery file. Returns the documents recovered.
+    int OfferRecovery();
+
 private:
     void RegisterCommands();
+    VDocument* Recover(const std::string& recoveryFile);
 
     VApplicationHost& host;
     VShell& shell;
@@ -109,4 +128,6 @@ private:
     VRecentFileList recentFiles;
     std::array<VWinSnapshot, 2> stores;
     VDocumentManager documents;
+    std::unique_ptr<VRecoveryStore> recovery;
+    std::unique_ptr<VAutosaver> autosaver;
 };

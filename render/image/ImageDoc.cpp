@@ -1,6 +1,7 @@
 // The image document.
 #include "render/image/ImageDoc.h"
 
+#include "framework/RecordingShell.h"
 #include "framework/Shell.h"
 #include "render/image/ColorReduction.h"
 #include "render/image/ImageFile.h"
@@ -21,22 +22,32 @@ std::string CImageDoc::GetReadyText() const {
     return "The picture is incomplete: " + damage + ".";
 }
 
-bool CImageDoc::OnOpenDocument(const std::string& path, VShell& shell) {
-    DeleteContents();
+bool CImageDoc::ReadPicture(const std::string& path, VImage& into, std::string& damaged,
+                            VShell& messages, VShell& shell) {
     shell.SetStatusText("Opening Image...");
     bool ok;
     {
         VWaitCursor wait(shell);
-        ok = LoadImageFile(image, path, shell, &damage);
+        ok = LoadImageFile(into, path, messages, &damaged);
     }
     if (ok && shell.HasPaletteDisplay()) {
         shell.SetStatusText("Choosing Best Palette...");
         VWaitCursor wait(shell);
-        ReduceColors(image);
+        ReduceColors(into);
     }
+    return ok;
+}
+
+bool CImageDoc::OnOpenDocument(const std::string& path, VShell& shell) {
+    DeleteContents();
+    // Taken before reading, so that a file rewritten during the read counts as rewritten.
+    const VFileStamp before = FileStampOf(path);
+    const bool ok = ReadPicture(path, image, damage, shell, shell);
     if (ok) {
         SetPathName(path);
         SetModifiedFlag(false);
+        stamp = before;
+        ++revision;
     } else {
         image.Clear();
         damage.clear();
@@ -44,6 +55,41 @@ bool CImageDoc::OnOpenDocument(const std::string& path, VShell& shell) {
     }
     shell.SetStatusText(GetReadyText());
     return ok;
+}
+
+bool CImageDoc::IsFileRewritten() const {
+    return !GetPathName().empty() && FileStampOf(GetPathName()) != stamp;
+}
+
+bool CImageDoc::ReloadIfRewritten(VShell& shell) {
+    if (!IsFileRewritten()) return false;
+    const VFileStamp before = FileStampOf(GetPathName());
+    if (before == VFileStamp{}) return false; // gone for now: keep what is shown
+    VImage fresh;
+    std::string damaged;
+    VRecordingShell quiet;
+    const bool ok = ReadPicture(GetPathName(), fresh, damaged, quiet, shell);
+    shell.SetStatusText(GetReadyText());
+    // An incomplete picture may be a file still being written: wait for the next change.
+    if (!ok || !damaged.empty()) return false;
+    image = std::move(fresh);
+    reduced.reset();
+    stamp = before;
+    ++revision;
+    // A copy: a listener may remove itself.
+    const auto current = listeners;
+    for (const auto& [id, listener] : current)
+        listener();
+    return true;
+}
+
+int CImageDoc::AddReloadListener(std::function<void()> listener) {
+    listeners[nextListener] = std::move(listener);
+    return nextListener++;
+}
+
+void CImageDoc::RemoveReloadListener(int id) {
+    listeners.erase(id);
 }
 
 bool CImageDoc::OnSaveDocument(const std::string&, VShell&) {

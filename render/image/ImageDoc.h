@@ -2,14 +2,18 @@
 #pragma once
 
 #include "framework/Document.h"
+#include "framework/FileServices.h"
 #include "render/image/Image.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 /// A read-only document holding one picture, empty (0 x 0) until a file is opened. Opening
 /// reduces the picture to the 236-colour palette when the screen works with a palette;
-/// saving never writes the file.
+/// saving never writes the file. A rewritten file (a second render of the same camera) is
+/// read again when asked, and the document's windows are told.
 class CImageDoc : public VDocument {
     VELTRAX_DECLARE_CLASS(CImageDoc)
 public:
@@ -33,6 +37,22 @@ public:
     /// Does nothing and reports success: an image document never writes its file.
     bool OnSaveDocument(const std::string& path, VShell& shell) override;
 
+    /// Whether the file on disk is no longer the one that was read.
+    bool IsFileRewritten() const;
+    /// Reads the picture again when its file was rewritten since it was read, then tells
+    /// the reload listeners; true when it did. A file that cannot be read whole (another
+    /// program may still be writing it) keeps the picture shown, without a message.
+    bool ReloadIfRewritten(VShell& shell);
+    /// Opening the open picture again reads it again when its file was rewritten.
+    bool OnOpenAgain(VShell& shell) override { return ReloadIfRewritten(shell); }
+    /// Counts the pictures read: one more after every open or reload.
+    unsigned Revision() const { return revision; }
+
+    /// Calls the function after every reload (a window shows the new picture); the
+    /// number returned removes it again.
+    int AddReloadListener(std::function<void()> listener);
+    void RemoveReloadListener(int id);
+
     /// The status text once the picture is open or drawn: "Ready", or for a damaged picture
     /// "The picture is incomplete: <libjpeg's reason>."
     std::string GetReadyText() const;
@@ -48,7 +68,17 @@ public:
     const VImage& GetReducedImage(VShell& shell);
 
 private:
+    /// Reads the picture from path into image (messages through messages, libjpeg's reason
+    /// for an incomplete picture into damaged), reduced to the palette on a palette
+    /// display; the status texts go to shell.
+    bool ReadPicture(const std::string& path, VImage& into, std::string& damaged, VShell& messages,
+                     VShell& shell);
+
     VImage image;
     std::unique_ptr<VImage> reduced;
+    VFileStamp stamp; // of the file as it was read
+    unsigned revision = 0;
+    std::map<int, std::function<void()>> listeners;
+    int nextListener = 1;
     std::string damage;
 };

@@ -7,6 +7,8 @@
 #include "render/image/JpegFile.h"
 #include "tests/TempDir.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
@@ -41,6 +43,17 @@ protected:
         ASSERT_TRUE(doc.OnOpenDocument(WritePicture(dir, w, h), shell));
         shell.statusTexts.clear();
     }
+    /// A window of the document in an 800 x 600 client area, its frame at (40, 30).
+    QMdiSubWindow* ShowWindow(QMdiArea& area, CImageView*& view) {
+        area.resize(800, 600);
+        view = new CImageView(doc, shell);
+        QMdiSubWindow* frame = area.addSubWindow(view);
+        area.show();
+        frame->move(40, 30);
+        frame->show();
+        view->OnInitialUpdate();
+        return frame;
+    }
     VTempDir dir;
     VRecordingShell shell;
     CImageDoc doc;
@@ -51,15 +64,27 @@ protected:
 TEST_F(ImageView, TheFrameTakesThePictureSizePlusTenAndThirtyAtItsPlace) {
     Open(160, 120);
     QMdiArea area;
-    area.resize(800, 600);
-    auto* view = new CImageView(doc, shell);
-    QMdiSubWindow* frame = area.addSubWindow(view);
-    area.show();
-    frame->move(40, 30);
-    frame->show();
-    view->OnInitialUpdate();
+    CImageView* view = nullptr;
+    QMdiSubWindow* frame = ShowWindow(area, view);
     EXPECT_EQ(frame->size(), QSize(170, 150));
     EXPECT_EQ(frame->pos(), QPoint(40, 30));
+    area.closeAllSubWindows();
+}
+
+TEST_F(ImageView, ARewrittenPictureFileShowsTheNewPicture) {
+    Open(160, 120);
+    QMdiArea area;
+    CImageView* view = nullptr;
+    QMdiSubWindow* frame = ShowWindow(area, view);
+    // Another render of the same camera replaces the file; the window follows by itself.
+    WritePicture(dir, 120, 90);
+    QElapsedTimer waited;
+    waited.start();
+    while (view->Picture().width() != 120 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(view->Picture().size(), QSize(120, 90));
+    EXPECT_EQ(frame->size(), QSize(130, 120));
+    EXPECT_EQ(doc.Revision(), 2u);
     area.closeAllSubWindows();
 }
 

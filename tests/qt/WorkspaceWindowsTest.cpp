@@ -274,9 +274,13 @@ TEST_F(WorkspaceWindows, RecordsFromAFileAreShownWithinBounds) {
     ASSERT_FALSE(shell.messages.empty());
     EXPECT_EQ(shell.messages.back().text,
               "This workspace records 70 windows; the first 64 are shown.");
-    EXPECT_EQ(frames[0]->geometry().topLeft(), QPoint(200, 100));
-    EXPECT_LE(frames[0]->width(), 8192);
-    EXPECT_LE(frames[0]->height(), 8192);
+    // Recorded windows open inside the client area, however large they were recorded.
+    const QRect client(QPoint(0, 0), frames[0]->mdiArea()->viewport()->size());
+    for (VChildFrame* f : frames)
+        EXPECT_TRUE(client.contains(f->geometry()))
+            << f->geometry().x() << "," << f->geometry().y();
+    EXPECT_EQ(frames[0]->geometry(),
+              QRect(QPoint(200, 100), client.bottomRight())); // 30000 x 32000
     EXPECT_GT(frames[1]->width(), 0);   // an empty rectangle leaves the window as it was made
     EXPECT_GE(frames[2]->width(), 120); // too small to grab: made bigger
     EXPECT_EQ(frames[5]->geometry(), QRect(15, 10, 300, 240));

@@ -3,6 +3,7 @@
 #include "view/qt/WorkspaceViewWidget.h"
 
 #include "edit/qt/CurvedDragDialog.h"
+#include "framework/WindowArrangement.h"
 #include "framework/qt/ChildFrame.h"
 #include "framework/qt/DocTemplate.h"
 #include "model/ViewRecord.h"
@@ -17,6 +18,7 @@
 #include "view/qt/ViewDialogs.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -277,16 +279,20 @@ void VWorkspaceViewWidget::SetFramePlacement(const VWindowPlacement& placement) 
     frame->ShowRestored();
     // A record without a normal rectangle (one that kept its defaults because it
     // was of another version) leaves the window where it was made; any other
-    // rectangle from a file keeps a size that can be seen and grabbed.
+    // rectangle from a file keeps a size that can be seen and grabbed and opens
+    // inside the client area (a file recorded on a larger screen would hide the
+    // window's edges and scroll bars).
     if (placement.normalRight > placement.normalLeft &&
         placement.normalBottom > placement.normalTop) {
-        const int width = std::clamp(placement.normalRight - placement.normalLeft, kMinFrameWidth,
-                                     kMaxFrameExtent);
-        const int height = std::clamp(placement.normalBottom - placement.normalTop, kMinFrameHeight,
-                                      kMaxFrameExtent);
-        const int left = std::clamp(int(placement.normalLeft), -kMaxFrameExtent, kMaxFrameExtent);
-        const int top = std::clamp(int(placement.normalTop), -kMaxFrameExtent, kMaxFrameExtent);
-        frame->MoveWindow({left, top, left + width, top + height});
+        VSize client;
+        if (QMdiArea* area = frame->mdiArea()) {
+            const QSize size = area->viewport()->size();
+            client = {size.width(), size.height()};
+        }
+        const auto limit = [](int v) { return std::clamp(v, -kMaxFrameExtent, kMaxFrameExtent); };
+        const VRect recorded{limit(placement.normalLeft), limit(placement.normalTop),
+                             limit(placement.normalRight), limit(placement.normalBottom)};
+        frame->MoveWindow(KeepInsideClient(recorded, client, {kMinFrameWidth, kMinFrameHeight}));
     }
     switch (placement.showCommand) {
     case kShowMinimized:

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -33,6 +35,33 @@ CImageView::CImageView(CImageDoc& document, VShell& shell, QWidget* parent)
     reducedAction->setCheckable(true);
     connect(reducedAction, &QAction::toggled, this, &CImageView::ShowReduced);
     BuildPicture();
+    reloadListener = doc.AddReloadListener([this] { OnPictureReloaded(); });
+    watcher = new QFileSystemWatcher(this);
+    const auto changed = [this] {
+        WatchFile();
+        doc.ReloadIfRewritten(this->shell);
+    };
+    connect(watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    WatchFile();
+}
+
+CImageView::~CImageView() {
+    doc.RemoveReloadListener(reloadListener);
+}
+
+void CImageView::WatchFile() {
+    if (doc.GetPathName().empty()) return;
+    const QString path = QString::fromStdString(doc.GetPathName());
+    const QString directory = QFileInfo(path).absolutePath();
+    if (!watcher->files().contains(path) && QFileInfo::exists(path)) watcher->addPath(path);
+    if (!watcher->directories().contains(directory)) watcher->addPath(directory);
+}
+
+void CImageView::OnPictureReloaded() {
+    BuildPicture();
+    OnInitialUpdate();
+    update();
 }
 
 VDocument& CImageView::GetDocument() const {

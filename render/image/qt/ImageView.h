@@ -10,15 +10,18 @@ class CImageDoc;
 class VImage;
 class VShell;
 class QAction;
+class QFileSystemWatcher;
 
 /// Paints the document's picture from the window's top-left corner. Once the palette is
 /// valid every pixel shows its palette entry's colour; otherwise (a true-colour screen) its own
 /// red, green and blue. The context menu offers the picture reduced to 236 colours, so the
-/// palette result can be seen on a true-colour screen too.
+/// palette result can be seen on a true-colour screen too. When the picture's file is
+/// rewritten (another render of the same camera) the window shows the new picture.
 class CImageView : public QWidget, public VViewWindow {
     Q_OBJECT
 public:
     CImageView(CImageDoc& document, VShell& shell, QWidget* parent = nullptr);
+    ~CImageView() override;
 
     QWidget* Widget() override { return this; }
     VDocument& GetDocument() const override;
@@ -43,12 +46,18 @@ private:
     /// Turns the image into the picture painted, between the status texts
     /// "Displaying Image..." and "Ready" with the wait cursor.
     void BuildPicture();
+    /// Watches the picture's file and its directory (a replacing rename ends a file's watch).
+    void WatchFile();
+    /// The document read its file again: the new picture, in a frame of its size.
+    void OnPictureReloaded();
 
     CImageDoc& doc;
     VShell& shell;
     QImage picture;
     bool showReduced = false;
     QAction* reducedAction = nullptr;
+    QFileSystemWatcher* watcher = nullptr;
+    int reloadListener = 0;
 };
 
 /// The colours a display shows for an image, one QImage pixel per picture pixel.

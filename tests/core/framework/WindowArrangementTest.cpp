@@ -163,6 +163,28 @@ TEST(WindowArrangement, NormalWindowsFollowTheClientAreaWhenABarChanges) {
     EXPECT_EQ(RescaleRect({10, 10, 20, 20}, {0, 0}, {5, 5}), (VRect{10, 10, 20, 20}));
 }
 
+TEST(WindowArrangement, RecordedWindowsOpenInsideTheClientArea) {
+    const VSize client{1280, 840}, minimum{120, 80};
+    struct Case {
+        VRect recorded, opens;
+    } cases[] = {
+        {{10, 20, 310, 220}, {10, 20, 310, 220}},          // inside: kept
+        {{1, 441, 636, 880}, {1, 441, 636, 840}},          // the demo's bottom row: made shorter
+        {{900, -50, 1400, 100}, {900, 0, 1280, 150}},      // past the right and top edges
+        {{200, 100, 30000, 32000}, {200, 100, 1280, 840}}, // larger than the client area
+        {{1250, 820, 1260, 830}, {1160, 760, 1280, 840}},  // in a corner: grown, then moved in
+        {{40, 50, 41, 51}, {40, 50, 160, 130}},            // too small to grab: made bigger
+        {{-9000, 9000, -8800, 9100}, {0, 760, 200, 840}},  // far outside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepInsideClient(c.recorded, client, minimum), c.opens)
+            << c.recorded.left << "," << c.recorded.top;
+    // A client area smaller than the minimum: the minimum at the top left.
+    EXPECT_EQ(KeepInsideClient({50, 50, 500, 500}, {100, 60}, minimum), (VRect{0, 0, 120, 80}));
+    // Not laid out yet: only the minimum size applies.
+    EXPECT_EQ(KeepInsideClient({50, 50, 60, 60}, {0, 0}, minimum), (VRect{50, 50, 170, 130}));
+}
+
 TEST(ArrangementCommands, StatusTextsMenuTextsAndModifiedMarks) {
     struct Host : VArrangementHost {
         VDocument* ActiveWorkspace() override { return workspace; }

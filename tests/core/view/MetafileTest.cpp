@@ -1,6 +1,7 @@
 // Metafile export: the placeable header, the metafile's records and sizes, what an independent
 // reader makes of the pair, and a directory that cannot be written.
 #include "FakeViewHost.h"
+#include "framework/CommandTarget.h"
 #include "framework/FileServices.h"
 #include "framework/RecordingSurface.h"
 #include "model/Layer.h"
@@ -84,7 +85,8 @@ TEST(Metafile, ExportWritesTheViewAndLeavesTheMarkersOnTheScreen) {
     SquareScene scene;
     const std::string dir = scene.w.root;
     ASSERT_TRUE(ExportViewMetafile(scene.view, dir, scene.w.shell));
-    EXPECT_EQ(scene.w.shell.statusTexts.back(), "Saved the current view as view.npm and view.hed");
+    EXPECT_EQ(scene.w.shell.statusTexts.back(),
+              "Saved the current view as view.wmf (and as view.npm with view.hed)");
     EXPECT_EQ(ReadFileBytes(dir + "/view.hed"), PlaceableMetafileHeader(0, 0, 5100, 3840, 1000));
 
     const std::vector<uint8_t> mf = ReadFileBytes(dir + "/view.npm");
@@ -117,10 +119,11 @@ TEST(Metafile, AnIndependentReaderDrawsIt) {
     SquareScene scene;
     const std::string dir = scene.w.root;
     ASSERT_TRUE(ExportViewMetafile(scene.view, dir, scene.w.shell));
-    std::vector<uint8_t> placeable = ReadFileBytes(dir + "/view.hed");
+    // view.wmf is the header followed by the metafile.
+    std::vector<uint8_t> joined = ReadFileBytes(dir + "/view.hed");
     const std::vector<uint8_t> body = ReadFileBytes(dir + "/view.npm");
-    placeable.insert(placeable.end(), body.begin(), body.end());
-    WriteFileAtomically(dir + "/view.wmf", placeable);
+    joined.insert(joined.end(), body.begin(), body.end());
+    EXPECT_EQ(ReadFileBytes(dir + "/view.wmf"), joined);
     const std::string svg = dir + "/view.svg";
     ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + dir + "/view.wmf' 2>/dev/null").c_str()),
               0);
@@ -135,6 +138,19 @@ TEST(Metafile, AnIndependentReaderDrawsIt) {
         ++lines;
     EXPECT_GT(lines, 20u) << s.substr(0, 400); // the grid, the indicator, the square and its frame
     EXPECT_NE(s.find("width=\""), std::string::npos);
+}
+
+TEST(Metafile, TheViewCommandWritesIntoTheCurrentDirectory) {
+    SquareScene scene;
+    VCommandRoute route({&scene.view});
+    EXPECT_TRUE(route.Update(VCommandId::ViewExportMetafile).IsEnabled());
+    const fs::path before = fs::current_path();
+    fs::current_path(scene.w.root);
+    const bool done = route.Execute(VCommandId::ViewExportMetafile);
+    fs::current_path(before);
+    EXPECT_TRUE(done);
+    for (const char* name : {"view.npm", "view.hed", "view.wmf"})
+        EXPECT_TRUE(fs::exists(fs::path(scene.w.root) / name)) << name;
 }
 
 TEST(Metafile, AnUnwritableDirectoryIsReported) {

@@ -1,10 +1,14 @@
 // The image document: opening with its status texts and messages, reduction on palette
-// displays, the frame size, and saving that writes nothing.
+// displays, the frame size, saving that writes nothing, and reading a rewritten file again.
 #include "ImageTestSupport.h"
 
+#include "framework/DocumentManager.h"
+#include "framework/RecentFileList.h"
 #include "framework/RecordingShell.h"
 #include "render/image/ImageDoc.h"
 #include "render/image/JpegFile.h"
+
+#include <filesystem>
 
 using namespace imagetest;
 
@@ -126,4 +130,53 @@ TEST_F(ImageDocs, SavingWritesNothing) {
     EXPECT_TRUE(fresh.OnNewDocument());
     EXPECT_TRUE(fresh.GetImage().IsEmpty());
     EXPECT_EQ(fresh.GetFrameSize(), (CImageDoc::FrameSize{10, 30}));
+}
+
+TEST_F(ImageDocs, ARewrittenFileIsReadAgainWhenOpenedAgain) {
+    VRecentFileList recent;
+    VDocumentManager manager(recent);
+    for (VDocumentType& type : StandardDocumentTypes()) {
+        if (type.menu == VMenuKind::Image)
+            type.createDocument = [] { return std::make_unique<CImageDoc>(); };
+        manager.AddType(std::move(type));
+    }
+    auto* doc = dynamic_cast<CImageDoc*>(manager.OpenDocumentFile(Path("ROOM.JPG"), shell));
+    ASSERT_NE(doc, nullptr);
+    int told = 0;
+    const int listener = doc->AddReloadListener([&] { ++told; });
+    EXPECT_EQ(doc->Revision(), 1u);
+
+    // Opened again unchanged: nothing is read.
+    bool already = false;
+    EXPECT_EQ(manager.OpenDocumentFile(Path("ROOM.JPG"), shell, nullptr, &already), doc);
+    EXPECT_TRUE(already);
+    EXPECT_EQ(told, 0);
+
+    // A second render writes another picture over it (a replacing rename).
+    const auto rewrite = [&](int width, int height) {
+        WriteDump(Path("DUREVI.DMP"), SmoothPicture(width, height));
+        ASSERT_TRUE(WriteJpeg(Path("ROOM.JPG"), 75, Path("DUREVI.DMP"), shell));
+    };
+    rewrite(80, 60);
+    EXPECT_TRUE(doc->IsFileRewritten());
+    EXPECT_EQ(manager.OpenDocumentFile(Path("ROOM.JPG"), shell), doc);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(doc->Revision(), 2u);
+    EXPECT_EQ(doc->GetFrameSize(), (CImageDoc::FrameSize{90, 90}));
+    EXPECT_FALSE(doc->ReloadIfRewritten(shell));
+
+    // A file caught half written (or gone) keeps the picture shown, without a message;
+    // the finished file is read on the next ask.
+    const std::vector<uint8_t> good = ReadBytes(Path("ROOM.JPG"));
+    WriteBytes(Path("ROOM.JPG"), {good.begin(), good.begin() + 100});
+    EXPECT_FALSE(doc->ReloadIfRewritten(shell));
+    ASSERT_TRUE(std::filesystem::remove(Path("ROOM.JPG")));
+    EXPECT_FALSE(doc->ReloadIfRewritten(shell));
+    EXPECT_EQ(doc->GetFrameSize(), (CImageDoc::FrameSize{90, 90}));
+    EXPECT_TRUE(shell.messages.empty());
+    rewrite(40, 30);
+    doc->RemoveReloadListener(listener);
+    EXPECT_TRUE(doc->ReloadIfRewritten(shell));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(doc->GetFrameSize(), (CImageDoc::FrameSize{50, 60}));
 }
