@@ -35,8 +35,28 @@ void VDocument::SetPathName(const std::string& path) {
 }
 
 bool VDocument::OnNewDocument() {
+    history.Clear();
     DeleteContents();
+    history.ForgetSaved(); // a new document has never been saved
     modified = false;
+    return true;
+}
+
+void VDocument::RecordStep(std::unique_ptr<VUndoStep> step) {
+    if (!step) return;
+    history.Push(std::move(step));
+    modified = true;
+}
+
+bool VDocument::Undo() {
+    if (!history.Undo()) return false;
+    modified = !history.IsAtSavedState();
+    return true;
+}
+
+bool VDocument::Redo() {
+    if (!history.Redo()) return false;
+    modified = !history.IsAtSavedState();
     return true;
 }
 
@@ -92,9 +112,11 @@ bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
     std::string message;
     try {
         std::vector<uint8_t> bytes = ReadFileBytes(path);
+        history.Clear();
         DeleteContents();
         LoadFromBytes(bytes);
         SetPathName(path);
+        history.MarkSaved();
         modified = false;
         return true;
     } catch (const VFileError& e) {
@@ -104,7 +126,9 @@ bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
     } catch (const std::bad_alloc&) {
         message = "Failed to open document.";
     }
+    history.Clear();
     DeleteContents();
+    history.ForgetSaved();
     shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
     return false;
 }
@@ -115,6 +139,7 @@ bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
         std::vector<uint8_t> bytes = SaveToBytes();
         WriteFileAtomically(path, bytes, keepBackup);
         SetPathName(path);
+        history.MarkSaved();
         modified = false;
         return true;
     } catch (const VFileError& e) {

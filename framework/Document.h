@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/CommandTarget.h"
+#include "framework/UndoHistory.h"
 #include "model/CObject.h"
 
 #include "framework/DocumentSnapshot.h"
@@ -48,6 +49,19 @@ public:
     bool KeepsBackup() const { return keepBackup; }
     void SetKeepBackup(bool flag) { keepBackup = flag; }
 
+    /// The document's undo history. Every change of the content is pushed
+    /// onto it as one step (through RecordStep); opening, saving and new
+    /// documents set its saved-state marker.
+    VUndoHistory& History() { return history; }
+    const VUndoHistory& History() const { return history; }
+    /// Pushes a step whose change has just been done and marks the document modified.
+    void RecordStep(std::unique_ptr<VUndoStep> step);
+    /// Undoes the newest step; the modified flag then tells whether the
+    /// document differs from its saved state. False when there was nothing to undo.
+    virtual bool Undo();
+    /// Redoes the step undone last, with the same modified rule.
+    virtual bool Redo();
+
     /// Empties the document before it is reused or reloaded.
     virtual void DeleteContents() {}
     /// Prepares a new, empty document.
@@ -82,6 +96,7 @@ private:
     std::string title;
     std::string pathName;
     bool modified = false;
+    VUndoHistory history;
     bool keepBackup = false;
     uint64_t changeCount = 0;
 };

@@ -50,6 +50,7 @@ VDocument* VDocumentManager::NewDocument(const VDocumentType& type, VShell&) {
     if (!type.IsAvailable() || !type.canCreate) return nullptr;
     std::unique_ptr<VDocument> document = type.createDocument();
     if (!document || !document->OnNewDocument()) return nullptr;
+    document->History().SetBudget(undoBudget);
     document->SetKeepBackup(keepBackups);
     auto it =
         std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.get() == &type; });
@@ -82,6 +83,7 @@ VDocument* VDocumentManager::OpenDocumentFile(const std::string& path, VShell& s
     document->SetKeepBackup(keepBackups);
     VWaitCursor wait(shell);
     if (!document->OnOpenDocument(full, shell)) return nullptr;
+    document->History().SetBudget(undoBudget);
     document->SetPathName(full);
     recentFiles.Add(full);
     documents.push_back({std::move(document), type});

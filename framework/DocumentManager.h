@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/DocumentType.h"
+#include "framework/UndoHistory.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ public:
     /// The directory whose kind directories (WORKSPCE, RENDER, ...) the file dialogs start in.
     void SetApplicationDirectory(std::string dir) { appDirectory = std::move(dir); }
     const std::string& ApplicationDirectory() const { return appDirectory; }
+    /// The memory budget of the undo history every new or opened document gets.
+    void SetUndoBudget(size_t bytes) { undoBudget = bytes; }
+    size_t GetUndoBudget() const { return undoBudget; }
 
     /// Whether the documents the manager makes and opens keep a backup when saved.
     void SetKeepBackups(bool flag) { keepBackups = flag; }
@@ -82,6 +86,7 @@ private:
 
     VRecentFileList& recentFiles;
     std::string appDirectory;
+    size_t undoBudget = VUndoHistory::kDefaultBudget;
     std::vector<std::unique_ptr<VDocumentType>> types;
     std::vector<int> untitledCounts;
     std::vector<Open> documents;

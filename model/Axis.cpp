@@ -4,6 +4,7 @@
 
 #include "model/ArchiveStream.h"
 #include "model/Point.h"
+#include "model/ValueRecord.h"
 
 #include <cmath>
 
@@ -49,6 +50,25 @@ CVector RowTimes(const CVector& p, const VMatrix& m) {
             p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2)};
 }
 } // namespace
+
+void VAxis::SaveValues(VValueWriter& out) const {
+    out.Put(position);
+    out.Put(rotation);
+    out.Put(scale);
+    out.Put(localPosition);
+    out.Put(localRotation);
+    out.Put(localScale);
+}
+
+void VAxis::RestoreValues(VValueReader& in) {
+    position = in.GetVector();
+    rotation = in.GetVector();
+    scale = in.GetVector();
+    localPosition = in.GetVector();
+    localRotation = in.GetVector();
+    localScale = in.GetVector();
+    RecomputeMatrices();
+}
 
 VAxis::VAxis() {
     RecomputeMatrices();

@@ -57,6 +57,10 @@ public:
     int ArmLength() const { return armLength; }
     int AxisPenKind() const { return penKind; }
 
+    /// The six placement vectors (the matrices follow from them).
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+
     /// WORD 1, the drawable part, then position, rotation, scale, localPosition,
     /// localRotation and localScale.
     void Serialize(VArchiveStream& ar) override;

@@ -3,6 +3,8 @@
 
 #include "model/ArchiveStream.h"
 #include "model/BoundingBox.h"
+#include "model/ChangeJournal.h"
+#include "model/ValueRecord.h"
 
 VELTRAX_IMPLEMENT_SERIAL(VCamera, VRoot::classInfo, 0);
 
@@ -59,11 +61,32 @@ bool VCamera::IsOwnPoint(const VDrawable* element) const {
 }
 
 void VCamera::MoveAt(int, VDrawable* element, const CVector& p) {
-    if (IsOwnPoint(element)) element->SetPosition(p);
+    if (!IsOwnPoint(element)) return;
+    if (VChangeJournal* journal = points.Journal()) journal->Touch(this);
+    element->SetPosition(p);
 }
 
 void VCamera::MoveAtDone(int level, VDrawable* element, const CVector& p) {
     MoveAt(level, element, p);
+    RecomputeBasis();
+}
+
+void VCamera::SaveValues(VValueWriter& out) const {
+    out.PutString(name);
+    out.Put(eye.worldPosition);
+    out.Put(look.worldPosition);
+    out.Put(up.worldPosition);
+    out.Put(lensDistance);
+    out.Put(frameWidth);
+}
+
+void VCamera::RestoreValues(VValueReader& in) {
+    name = in.GetString();
+    eye.worldPosition = in.GetVector();
+    look.worldPosition = in.GetVector();
+    up.worldPosition = in.GetVector();
+    lensDistance = in.Get<double>();
+    frameWidth = in.Get<double>();
     RecomputeBasis();
 }
 

@@ -44,6 +44,11 @@ public:
     void MoveAt(int level, VDrawable* element, const CVector& p) override;
     void MoveAtDone(int level, VDrawable* element, const CVector& p) override;
 
+    /// Name, the three points, lens distance and frame width (the basis follows).
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+    void AttachJournal(VChangeJournal* journal) override { points.SetJournal(journal); }
+
     /// Rebuilds the unit vectors u, v, w from the three points.
     void RecomputeBasis();
     /// (right, up, depth) coordinates of a world point relative to the eye.

@@ -10,6 +10,10 @@
 class VAppDirectory;
 class VArchiveStream;
 class VBoundingBox;
+class VChangeJournal;
+class VJournalRecord;
+class VValueReader;
+class VValueWriter;
 class VObList;
 class VObject;
 class VPoint;
@@ -69,6 +73,13 @@ public:
     virtual double GetDragWeight() const { return 1.0; }
     virtual void SetDragWeight(double) {}
 
+    /// Gives the item's own lists (and their members) the workspace's journal.
+    virtual void AttachJournal(VChangeJournal*) {}
+    /// Writes the item's own values (not its lists) for an undo record.
+    virtual void SaveValues(VValueWriter&) const {}
+    /// Reads back what SaveValues wrote, refreshing what derives from them.
+    virtual void RestoreValues(VValueReader&) {}
+
     /// Replaces kDrawRepeat by the remembered mode and remembers any mode but the plain one.
     int ResolveDrawMode(int mode);
     /// The same for the marker's remembered mode.
@@ -77,6 +88,7 @@ public:
     int LastHandleMode() const { return lastHandleMode; }
 
 protected:
+    friend class VJournalRecord; // replays selection flags without side effects
     int16_t selected = 0;
     uint8_t lastDrawMode = 1;
     uint8_t lastHandleMode = 1;

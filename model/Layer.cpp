@@ -4,6 +4,7 @@
 #include "framework/Shell.h"
 #include "model/ArchiveStream.h"
 #include "model/Polygon.h"
+#include "model/ValueRecord.h"
 
 #include <string>
 
@@ -13,7 +14,24 @@ VELTRAX_IMPLEMENT_SERIAL(VLayer, VDrawable::classInfo, 0);
 VLayer::VLayer() : VAxis(CVector(50, 50, 50), 1, 2) {}
 
 VLayer::~VLayer() {
+    polygons.SetJournal(nullptr);
     polygons.DeleteAll();
+}
+
+void VLayer::SaveValues(VValueWriter& out) const {
+    VAxis::SaveValues(out);
+    out.PutString(name);
+    out.PutString(material.GetFileName());
+}
+
+void VLayer::RestoreValues(VValueReader& in) {
+    VAxis::RestoreValues(in);
+    name = in.GetString();
+    material.SetFileName(in.GetString());
+}
+
+void VLayer::AttachJournal(VChangeJournal* journal) {
+    polygons.AttachJournal(journal);
 }
 
 void VLayer::ShowContents(VShell& shell) {

@@ -43,12 +43,17 @@ public:
     VMaterialLink& Material() { return material; }
     const VMaterialLink& Material() const { return material; }
 
+    /// The frame, the name and the material's file name.
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+    void AttachJournal(VChangeJournal* journal) override;
+
     /// WORD 1, name, the frame's record, the drawable part once more, the
     /// polygons (owned) and the material link's file name.
     void Serialize(VArchiveStream& ar) override;
 
 private:
-    VObList polygons;
+    VObList polygons{VObList::Owning{}};
     VMaterialLink material;
     std::string name = "Layer";
 };

@@ -2,6 +2,8 @@
 #include "model/Light.h"
 
 #include "model/ArchiveStream.h"
+#include "model/ChangeJournal.h"
+#include "model/ValueRecord.h"
 
 VELTRAX_IMPLEMENT_SERIAL(VLight, VRoot::classInfo, 0);
 
@@ -36,7 +38,21 @@ bool VLight::SerializeClip(int, VArchiveStream& ar, int& kind) {
 }
 
 void VLight::MoveAt(int, VDrawable* element, const CVector& p) {
-    if (element == &position) position.SetPosition(p);
+    if (element != &position) return;
+    if (VChangeJournal* journal = points.Journal()) journal->Touch(this);
+    position.SetPosition(p);
+}
+
+void VLight::SaveValues(VValueWriter& out) const {
+    out.PutString(name);
+    out.Put(color);
+    out.Put(position.worldPosition);
+}
+
+void VLight::RestoreValues(VValueReader& in) {
+    name = in.GetString();
+    color = in.GetVector();
+    position.worldPosition = in.GetVector();
 }
 
 void VLight::Serialize(VArchiveStream& ar) {

@@ -44,6 +44,11 @@ public:
     /// Moves the position point.
     void MoveAt(int level, VDrawable* element, const CVector& p) override;
 
+    /// Name, colour and position.
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+    void AttachJournal(VChangeJournal* journal) override { points.SetJournal(journal); }
+
     /// Red, green and blue, each 0 to 255.
     const CVector& GetColor() const { return color; }
     void SetColor(const CVector& c) { color = c; }

@@ -2,6 +2,7 @@
 #include "model/ObList.h"
 
 #include "model/ArchiveStream.h"
+#include "model/ChangeJournal.h"
 #include "model/Drawable.h"
 
 #include <algorithm>
@@ -9,11 +10,22 @@
 
 VELTRAX_IMPLEMENT_SERIAL(VObList, CObject::classInfo, 0);
 
+VChangeJournal* VObList::Recording() const {
+    return journal && journal->IsRecording() ? journal : nullptr;
+}
+
+VDrawable* VObList::After(Node node) const {
+    Node next = std::next(node);
+    return next == items.end() ? nullptr : *next;
+}
+
 int VObList::Select(VDrawable* item, bool flag) {
     Node node = Find(item);
     if (node != items.end()) return SelectAt(node, flag);
     int d = item->SetSelected(flag);
     selectedCount += d;
+    if (VChangeJournal* j = Recording(); j && d != 0)
+        j->Selected(*this, item, d > 0, false, nullptr);
     return d;
 }
 
@@ -25,7 +37,10 @@ int VObList::SelectAt(Node node, bool flag) {
 
 void VObList::Follow(Node node, int change) {
     selectedCount += change;
-    if (change == 0 || fixedOrder) return;
+    if (change == 0) return;
+    if (VChangeJournal* j = Recording())
+        j->Selected(*this, *node, change > 0, !fixedOrder, fixedOrder ? nullptr : After(node));
+    if (fixedOrder) return;
     items.splice(change > 0 ? items.begin() : items.end(), items, node);
 }
 
@@ -52,7 +67,9 @@ void VObList::KeepFirstSelected() {
 }
 
 VObList::Node VObList::RemoveMember(Node node) {
-    if ((*node)->IsSelected()) --selectedCount;
+    bool wasSelected = (*node)->IsSelected();
+    if (wasSelected) --selectedCount;
+    if (VChangeJournal* j = Recording()) j->Removed(*this, *node, After(node), wasSelected);
     return items.erase(node);
 }
 
@@ -66,15 +83,44 @@ bool VObList::Remove(VDrawable* item) {
 void VObList::MoveToHead(VDrawable* item) {
     if (fixedOrder) return;
     Node node = Find(item);
-    if (node != items.end()) items.splice(items.begin(), items, node);
+    if (node == items.end()) return;
+    if (VChangeJournal* j = Recording()) j->MovedToHead(*this, item, After(node));
+    items.splice(items.begin(), items, node);
+}
+
+void VObList::AddHead(VDrawable* item) {
+    items.push_front(item);
+    if (journal) item->AttachJournal(journal);
+    if (VChangeJournal* j = Recording()) j->Added(*this, item, true);
+}
+
+void VObList::AddTail(VDrawable* item) {
+    items.push_back(item);
+    if (journal) item->AttachJournal(journal);
+    if (VChangeJournal* j = Recording()) j->Added(*this, item, false);
+}
+
+void VObList::AttachJournal(VChangeJournal* newJournal) {
+    journal = newJournal;
+    for (VDrawable* item : items)
+        item->AttachJournal(newJournal);
 }
 
 void VObList::RemoveAll() {
+    if (Recording()) {
+        // Recorded as removals from the head, which replay in constant time.
+        while (!items.empty())
+            RemoveMember(items.begin());
+    }
     items.clear();
     selectedCount = 0;
 }
 
 void VObList::DeleteAll() {
+    if (owning && Recording()) {
+        RemoveAll(); // the journal keeps the members
+        return;
+    }
     for (VDrawable* item : items)
         delete item;
     RemoveAll();
@@ -107,7 +153,7 @@ void VObList::SerializeMembers(VArchiveStream& ar, const VClassInfo& memberClass
         } else if (!item) {
             continue; // a null reference names no member
         }
-        items.push_back(item);
+        AddTail(item);
     }
 }
 

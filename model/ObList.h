@@ -8,7 +8,9 @@
 #include <list>
 
 class VArchiveStream;
+class VChangeJournal;
 class VDrawable;
+class VJournalRecord;
 
 /// A list of drawables. It never deletes its members by itself: the owner of
 /// an owning list calls DeleteAll. Selecting through the list moves a member to
@@ -22,6 +24,9 @@ public:
 
     VObList() = default;
     explicit VObList(bool fixedOrder) : fixedOrder(fixedOrder ? 1 : 0) {}
+    struct Owning {};
+    /// An owning list: its owner deletes the members (DeleteAll).
+    explicit VObList(Owning) : owning(true) {}
     VObList(const VObList&) = delete;
     VObList& operator=(const VObList&) = delete;
 
@@ -45,11 +50,13 @@ public:
     void MoveToHead(VDrawable* item);
     /// Empties the list without deleting the members.
     void RemoveAll();
-    /// Deletes every member and empties the list (for owning lists).
+    /// Deletes every member and empties the list (for owning lists). While the
+    /// list's journal records, the members go to the journal instead.
     void DeleteAll();
 
-    void AddHead(VDrawable* item) { items.push_front(item); }
-    void AddTail(VDrawable* item) { items.push_back(item); }
+    /// Inserts at the head or the tail; a workspace list gives the item its journal.
+    void AddHead(VDrawable* item);
+    void AddTail(VDrawable* item);
     /// The node holding the item, or end().
     Node Find(const VDrawable* item);
     bool Contains(const VDrawable* item) const;
@@ -66,6 +73,14 @@ public:
     int32_t GetSelectedCount() const { return selectedCount; }
     bool IsFixedOrder() const { return fixedOrder != 0; }
     void SetFixedOrder(bool flag) { fixedOrder = flag ? 1 : 0; }
+    bool IsOwning() const { return owning; }
+
+    /// The journal the list reports to (null outside a workspace).
+    VChangeJournal* Journal() const { return journal; }
+    /// Sets the journal of the list and of every member's own lists.
+    void AttachJournal(VChangeJournal* newJournal);
+    /// Sets the journal of this list alone (owners detach a list before deleting it).
+    void SetJournal(VChangeJournal* newJournal) { journal = newJournal; }
 
     /// Writes or reads the list as non-owning references: WORD count, then one
     /// reference per member (loading appends at the tail). Members must be of
@@ -78,10 +93,17 @@ public:
     void Serialize(VArchiveStream& ar) override;
 
 private:
+    friend class VJournalRecord;
     void Follow(Node node, int change);
     void SerializeMembers(VArchiveStream& ar, const VClassInfo& memberClass, bool owning);
+    /// The journal when it records, else null.
+    VChangeJournal* Recording() const;
+    /// The member after a node (null at the tail).
+    VDrawable* After(Node node) const;
 
     std::list<VDrawable*> items;
+    VChangeJournal* journal = nullptr;
     int32_t selectedCount = 0;
     int16_t fixedOrder = 0;
+    bool owning = false;
 };

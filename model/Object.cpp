@@ -10,6 +10,7 @@
 #include "model/Point.h"
 #include "model/PointerIndex.h"
 #include "model/Polygon.h"
+#include "model/ValueRecord.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,8 @@ VObject::VObject() {
 }
 
 VObject::~VObject() {
+    for (VObList* list : {&layers, &points, &reserved, &axes})
+        list->SetJournal(nullptr);
     DeleteGeometry();
     reserved.DeleteAll();
 }
@@ -195,6 +198,51 @@ void VObject::RefreshFromMaster() {
     // The master's body is taken before this form's geometry goes, so a form
     // that names itself as master keeps its geometry.
     ReadBody(master->BodyBytes());
+}
+
+void VObject::SaveValues(VValueWriter& out) const {
+    axis.SaveValues(out);
+    out.Put(quickDraw);
+    out.PutString(name);
+    out.PutString(file.GetFileName());
+    out.PutString(externalDescription);
+    out.PutString(externalName);
+    out.Put(master);
+    out.Put(cloneCount);
+    out.Put(uint32_t(layers.GetCount()));
+    for (const VDrawable* layer : layers) {
+        out.Put(layer);
+        layer->SaveValues(out);
+    }
+}
+
+void VObject::RestoreValues(VValueReader& in) {
+    axis.RestoreValues(in);
+    quickDraw = in.Get<uint8_t>();
+    name = in.GetString();
+    file.SetFileName(in.GetString());
+    externalDescription = in.GetString();
+    externalName = in.GetString();
+    master = in.Get<VObject*>();
+    cloneCount = in.Get<int16_t>();
+    for (VDrawable* point : points)
+        axis.UpdateWorldPosition(*static_cast<VPoint*>(point));
+    // The layer list is the one the values were saved with (undo restores the
+    // lists before the values).
+    uint32_t count = in.Get<uint32_t>();
+    auto layer = layers.begin();
+    for (uint32_t i = 0; i < count && layer != layers.end(); ++i, ++layer) {
+        in.Get<const VDrawable*>();
+        (*layer)->RestoreValues(in);
+    }
+    box.SetValid(false);
+}
+
+void VObject::AttachJournal(VChangeJournal* journal) {
+    axes.SetJournal(journal);
+    reserved.SetJournal(journal);
+    points.AttachJournal(journal);
+    layers.AttachJournal(journal);
 }
 
 void VObject::AddPoint(VPoint* point) {

@@ -13,6 +13,10 @@
 
 class VLayer;
 
+/// The largest coordinate (in absolute value) the transforms give an element,
+/// so that products and sums computed from positions stay finite.
+inline constexpr double kCoordinateLimit = 1e12;
+
 /// A form: points and layers (of polygons) placed by its own frame. The
 /// workspace file holds its placement, names and clone relation; the geometry
 /// lives in its form file. A clone shows a copy of its master's geometry.
@@ -71,6 +75,37 @@ public:
     /// At the polygon level, removes a non-planar polygon from its layer with
     /// "Polygon must be planar."; the caller then destroys it.
     bool CheckPlanar(int level, VPolygon* polygon, VShell& shell) override;
+    /// At the polygon level, selects every point of the polygon through the point list.
+    void SelectPolygonPoints(int level, VPolygon* polygon) override;
+
+    // Transforms of the form's frame (level 0) or of one element of the level's
+    // list (ObjectTransforms.cpp). A position, rotation or scale with a
+    // non-finite component is ignored; coordinates are bounded by
+    // kCoordinateLimit so that later computations stay finite.
+    /// Sets the position with a light update (the box is refreshed or marked invalid).
+    void MoveAt(int level, VDrawable* element, const CVector& v) override;
+    /// Sets the position and recomputes what depends on it; at the point level,
+    /// polygons made non-planar are split into fans.
+    void MoveAtDone(int level, VDrawable* element, const CVector& v) override;
+    void RotateAt(int level, VDrawable* element, const CVector& v) override;
+    void RotateAtDone(int level, VDrawable* element, const CVector& v) override;
+    void ScaleAt(int level, VDrawable* element, const CVector& v) override;
+    void ScaleAtDone(int level, VDrawable* element, const CVector& v) override;
+    /// Adds a point, a layer or a polygon vertex at a world position (see
+    /// ObjectTransforms.cpp); returns the new element or the pending polygon.
+    VDrawable* AddElement(const CVector& w, int level, VPolygon* pending,
+                          const VViewTran& view) override;
+    /// Splits every polygon that uses the point and is no longer planar into a
+    /// fan of triangles; the new triangles are marked and appended to their
+    /// layers. Polygons of fewer than three points are left alone. Returns
+    /// the number of polygons split.
+    size_t SplitNonPlanarWith(const VPoint* point);
+
+    /// The frame's values, names, file name, flags and clone relation, and the
+    /// frames of the layers; restoring refreshes the points' world positions.
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+    void AttachJournal(VChangeJournal* journal) override;
     /// Bounds of the points and the frame's origin, in the form's frame.
     void RecomputeBounds() override;
 
@@ -144,10 +179,15 @@ private:
     /// After a failed body read: keeps what was read consistent.
     void SalvageAfterFailedRead(VArchiveStream& ar);
 
+    /// Reports an element about to change to the workspace's journal.
+    void Touch(VDrawable* item);
+    /// Every point's world position and every layer's frame from the axis.
+    void RecomputeFromAxis();
+
     VAxis axis;
-    VObList layers;
-    VObList points;
-    VObList reserved;
+    VObList layers{VObList::Owning{}};
+    VObList points{VObList::Owning{}};
+    VObList reserved{VObList::Owning{}};
     VObList axes{true};
     VBoundingBox box;
     uint8_t quickDraw = 0;

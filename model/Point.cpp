@@ -3,6 +3,7 @@
 
 #include "model/ArchiveStream.h"
 #include "model/Axis.h"
+#include "model/ValueRecord.h"
 
 VELTRAX_IMPLEMENT_SERIAL(VPoint, VDrawable::classInfo, 0);
 
@@ -10,6 +11,16 @@ void VPoint::SetRotation(const CVector& angles) {
     VAxis frame; // unit scale at the origin
     frame.SetRotation(angles);
     localPosition = frame.ToWorld(localPosition);
+}
+
+void VPoint::SaveValues(VValueWriter& out) const {
+    out.Put(localPosition);
+    out.Put(worldPosition);
+}
+
+void VPoint::RestoreValues(VValueReader& in) {
+    localPosition = in.GetVector();
+    worldPosition = in.GetVector();
 }
 
 void VPoint::Serialize(VArchiveStream& ar) {

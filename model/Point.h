@@ -29,6 +29,10 @@ public:
     double GetDragWeight() const override { return dragWeight; }
     void SetDragWeight(double weight) override { dragWeight = weight; }
 
+    /// Local and world position.
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
+
     /// WORD 1, the drawable part, then the local position.
     void Serialize(VArchiveStream& ar) override;
 

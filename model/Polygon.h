@@ -41,6 +41,8 @@ public:
     bool IsMarked() const { return marked != 0; }
     void SetMarked(bool flag) { marked = flag ? 1 : 0; }
 
+    void AttachJournal(VChangeJournal* journal) override { points.SetJournal(journal); }
+
     /// WORD 1, the drawable part, then the point list (references, ring order).
     void Serialize(VArchiveStream& ar) override;
 

@@ -55,10 +55,13 @@ bool IsPathInsideDirectory(const std::string& path, const std::string& directory
 }
 
 CVeltraxDoc::CVeltraxDoc(const VAppDirectory& app, VNewRootCounters& counters)
-    : app(app), counters(counters) {}
+    : app(app), counters(counters) {
+    roots.SetJournal(&journal);
+}
 
 CVeltraxDoc::~CVeltraxDoc() {
     DeleteContents();
+    roots.SetJournal(nullptr);
 }
 
 void CVeltraxDoc::AddRoot(VRoot* root) {
@@ -74,7 +77,12 @@ void CVeltraxDoc::DeleteContents() {
     // The views refer to cameras among the roots, so they go first.
     views.clear();
     renderLights.RemoveAll();
+    // The steps hold elements of these roots: they go first, then the roots
+    // leave the journal so that deleting them records nothing.
+    ForgetHistory();
+    roots.AttachJournal(nullptr);
     roots.DeleteAll();
+    roots.SetJournal(&journal);
     name.clear();
     description.clear();
     renderSettings.Release();
@@ -82,8 +90,9 @@ void CVeltraxDoc::DeleteContents() {
     renderSettings.SetFileName(GetFileKindInfo(VFileKind::Render).defaultFileName);
     environment.SetFileName(GetFileKindInfo(VFileKind::Environment).defaultFileName);
     editState = VWorkspaceEditState();
-    pendingPolygon = nullptr;
-    pendingOwner = nullptr;
+    SetPendingPolygon(nullptr);
+    pendingAtCut = nullptr;
+    pendingOwnerAtCut = nullptr;
     closing = false;
 }
 
@@ -138,6 +147,8 @@ void CVeltraxDoc::Serialize(VArchiveStream& ar) {
     ar.RequireAvailable(viewCount, 2); // every view record takes at least its version word
     for (uint16_t i = 0; i < viewCount; ++i)
         AddView().Serialize(ar);
+    // Loading is no edit: the roots join the journal once everything is read.
+    roots.SetJournal(nullptr);
     roots.SerializeOwned(ar, VRoot::classInfo);
     renderSettings.Serialize(ar);
     environment.Serialize(ar);
@@ -145,6 +156,7 @@ void CVeltraxDoc::Serialize(VArchiveStream& ar) {
     // Everything the file created has its owner now; only then are form files read.
     ar.FinishLoad();
     LoadFormFiles();
+    roots.AttachJournal(&journal);
 }
 
 void CVeltraxDoc::ResolveViewCameras(VArchiveStream& ar) {
@@ -230,6 +242,7 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
         WriteFileAtomically(path, workspaceBytes, KeepsBackup());
         SetPathName(path);
         SetModifiedFlag(false);
+        History().MarkSaved();
     } catch (const VFileError& e) {
         message = FileErrorMessage(e, false);
     } catch (const VStreamError& e) {

@@ -4,11 +4,13 @@
 
 #include "framework/Document.h"
 #include "framework/PlacementSource.h"
+#include "model/ChangeJournal.h"
 #include "model/Link.h"
 #include "model/NewRootCounters.h"
 #include "model/ObList.h"
 #include "model/Vector.h"
 #include "model/ViewRecord.h"
+#include "model/WorkspaceEdit.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,7 +41,7 @@ struct VWorkspaceEditState {
 /// A workspace: forms, cameras and lights (the roots, owned), the render and
 /// environment links, and one record per view window. Saving also writes the
 /// form file of every form that is not a clone, into the form directory.
-class CVeltraxDoc : public VDocument, public VPlacementSource {
+class CVeltraxDoc : public VDocument, public VPlacementSource, public VValueHolder {
     VELTRAX_DECLARE_CLASS(CVeltraxDoc)
 public:
     /// `app` resolves file names; `counters` numbers new roots for the whole application.
@@ -75,13 +77,47 @@ public:
     VEnvironmentLink& Environment() { return environment; }
     VWorkspaceEditState& EditState() { return editState; }
     VPolygon* GetPendingPolygon() const { return pendingPolygon; }
-    /// The form whose layer holds the pending polygon.
+    /// The root whose layer holds the pending polygon.
     VRoot* GetPendingOwner() const { return pendingOwner; }
-    /// The polygon being built with the right button and the form that holds it (or nulls).
-    void SetPendingPolygon(VPolygon* polygon, VRoot* owner) {
+    /// Sets the polygon being built and the root that holds it (null, null: none).
+    void SetPendingPolygon(VPolygon* polygon, VRoot* owner = nullptr) {
         pendingPolygon = polygon;
         pendingOwner = polygon ? owner : nullptr;
     }
+
+    // Undo. Every command that changes the workspace's content runs inside an
+    // edit: `auto edit = doc.BeginEdit("Move"); ...changes...; edit.Commit();`
+    // The edit records what changed (see WorkspaceEdit.h) and becomes one step
+    // of the history; undoing it restores the lists, the values and the
+    // selection exactly as they were after the step before, without reading
+    // any file. Selection changes between steps belong to the next step.
+    /// Starts an edit named `label` (or joins the edit in progress).
+    VWorkspaceEdit BeginEdit(std::string label);
+    /// Starts or continues the long edit of a drag or a transform mode, which
+    /// lasts over many mouse events until CommitOpenEdit.
+    void OpenEdit(const std::string& label);
+    /// Ends the long edit, making it a step (nothing when none is open).
+    void CommitOpenEdit();
+    bool HasOpenEdit() const { return openEdit; }
+    /// The journal the workspace's lists report to.
+    VChangeJournal& Journal() { return journal; }
+    /// Deletes an element taken out of the workspace, unless the journal keeps
+    /// it for undo (then the journal deletes it when no step needs it).
+    void DestroyElement(VDrawable* element);
+    /// Commits an open edit, then undoes the newest step (stray changes since
+    /// it, such as selections, are reverted first).
+    bool Undo() override;
+    /// The same for redo.
+    bool Redo() override;
+    /// The label of the step Undo would undo (the open edit's when one is open).
+    std::string UndoLabel() const;
+    std::string RedoLabel() const;
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    /// Name, description and the link names (undo records of the workspace itself).
+    void SaveValues(VValueWriter& out) const override;
+    void RestoreValues(VValueReader& in) override;
     bool IsClosing() const { return closing; }
     /// The live views of the workspace while it has windows (null otherwise):
     /// edits send their update hints to them (view/WorkspaceViewList.h).
@@ -145,7 +181,7 @@ private:
     int loadThreads = 0;
     std::string name;
     std::string description;
-    VObList roots;
+    VObList roots{VObList::Owning{}};
     VObList renderLights;
     VRenderLink renderSettings;
     VEnvironmentLink environment;
@@ -153,6 +189,21 @@ private:
     VPolygon* pendingPolygon = nullptr;
     VRoot* pendingOwner = nullptr;
     bool closing = false;
+
+    friend class VWorkspaceEdit;
+    friend class VWorkspaceStep;
+    /// Makes a step of what the journal recorded since the last one.
+    void CommitEdit(const std::string& label);
+    /// The history drops everything and the journal forgets what it recorded
+    /// (before the roots are deleted).
+    void ForgetHistory();
+    VChangeJournal journal;
+    int editDepth = 0;
+    bool openEdit = false;
+    std::string openLabel;
+    // The pending polygon when the journal's current record began.
+    VPolygon* pendingAtCut = nullptr;
+    VRoot* pendingOwnerAtCut = nullptr;
     VWorkspaceViews* viewList = nullptr;
     std::vector<std::unique_ptr<VViewRecord>> views;
     VShell* loadShell = nullptr;

@@ -167,12 +167,13 @@ void VViewMouse::FinishPendingPolygon() {
     // The polygon is checked in the form that holds it, whatever is selected
     // now; a form that left the workspace took its polygons with it.
     if (!owner || !doc.Roots().Contains(owner)) return;
+    VWorkspaceEdit edit = doc.BeginEdit("Add Polygon");
     if (owner->CheckPlanar(kPolygonLevel, pending, view.Shell())) {
         UpdateAllViews(doc, kHintDraw, pending);
     } else {
         UpdateAllViews(doc, kHintErase, pending);
         UpdateAllViews(doc, kHintEraseHandle, pending);
-        delete pending;
+        doc.DestroyElement(pending); // the edit keeps it for undo
     }
 }
 
@@ -513,6 +514,8 @@ void VViewMouse::SelectBand() {
 }
 
 void VViewMouse::CommitDrag() {
+    // The drag's steps and this commit make one undo step.
+    VWorkspaceEdit edit = doc.BeginEdit("Move");
     VHintBatch batch(doc);
     const int level = doc.EditState().level;
     const std::vector<ScopeEntry> scope = Scope();
@@ -551,6 +554,9 @@ void VViewMouse::OnRButtonDown(VPixel p, VMouseKeys) {
 void VViewMouse::AddRoot(const CVector& w, VPixel p) {
     const VAddRootChoice choice = view.Host().RunAddRootChooser(p.x, p.y);
     if (choice == VAddRootChoice::Cancel) return;
+    VWorkspaceEdit edit = doc.BeginEdit(choice == VAddRootChoice::Camera  ? "Add Camera"
+                                        : choice == VAddRootChoice::Light ? "Add Light"
+                                                                          : "Add Form");
     doc.SetModifiedFlag();
     std::unique_ptr<VRoot> root;
     switch (choice) {
@@ -585,6 +591,7 @@ void VViewMouse::AddElement(const CVector& w) {
     // A polygon pending in another form is finished first: its vertices must
     // all be points of the form that holds it.
     if (doc.GetPendingPolygon() && doc.GetPendingOwner() != root) FinishPendingPolygon();
+    VWorkspaceEdit edit = doc.BeginEdit("Add " + root->GetLevelName(level));
     VPolygon* pending = doc.GetPendingPolygon();
     if (pending) {
         UpdateAllViews(doc, kHintErase, pending);

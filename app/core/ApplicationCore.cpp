@@ -7,6 +7,7 @@
 #include "framework/FileError.h"
 #include "framework/RecoveryStore.h"
 #include "framework/Shell.h"
+#include "framework/UndoHistory.h"
 #include "model/StreamError.h"
 
 #include <chrono>
@@ -78,6 +79,8 @@ void VApplicationCore::ReadProfile() {
     profile.Load();
     recentFiles.Read(profile);
     documents.SetKeepBackups(profile.GetInt("Settings", "BackupOnSave", 1) != 0);
+    documents.SetUndoBudget(
+        UndoBudgetFromMegabytes(profile.GetInt(kUndoSection, kUndoMemoryKey, 0)));
     for (int k = 0; k < 2; ++k)
         stores[k].Read(profile, k);
 }
@@ -87,6 +90,9 @@ void VApplicationCore::WriteProfile() {
     VProfile current(profile.Path());
     current.Load();
     recentFiles.Write(current);
+    // The undo budget is written out so that users find the setting to change.
+    if (current.GetInt(kUndoSection, kUndoMemoryKey, 0) <= 0)
+        current.WriteInt(kUndoSection, kUndoMemoryKey, kDefaultUndoMegabytes);
     for (int k = 0; k < 2; ++k)
         stores[k].Write(current, k);
     current.Save();

@@ -91,7 +91,7 @@ TEST(RenderCommand, CancelToEitherQuestionShowsNoWindow) {
     for (VDrawable* root : rig.workspace.Roots())
         if (root->GetName() == "Lht1") {
             rig.workspace.Roots().Remove(root);
-            delete root;
+            rig.workspace.DestroyElement(root); // the journal may keep it for undo
             break;
         }
     rig.shell.messages.clear();

@@ -1,0 +1,158 @@
+// Workspace edits and their undo steps: cutting the journal into steps, undoing and redoing
+// them, and the workspace's own undo records.
+#include "model/WorkspaceEdit.h"
+
+#include "model/Drawable.h"
+#include "model/ValueRecord.h"
+#include "model/WorkspaceDoc.h"
+
+/// One step of a workspace's history: a journal record with its label and the
+/// pending polygon before and after.
+class VWorkspaceStep : public VUndoStep {
+public:
+    VWorkspaceStep(CVeltraxDoc& doc, std::unique_ptr<VJournalRecord> record, std::string label)
+        : doc(doc), record(std::move(record)), label(std::move(label)),
+          pendingBefore(doc.pendingAtCut), ownerBefore(doc.pendingOwnerAtCut),
+          pendingAfter(doc.pendingPolygon), ownerAfter(doc.pendingOwner) {}
+
+    void Undo() override {
+        record->Undo(doc.journal);
+        doc.SetPendingPolygon(pendingBefore, ownerBefore);
+    }
+    void Redo() override {
+        record->Redo(doc.journal);
+        doc.SetPendingPolygon(pendingAfter, ownerAfter);
+    }
+    size_t MemoryBytes() const override {
+        return sizeof(*this) + label.capacity() + record->MemoryBytes();
+    }
+    void Discard(bool applied) override { record->Discard(doc.journal, applied); }
+    std::string Label() const override { return label; }
+
+private:
+    CVeltraxDoc& doc;
+    std::unique_ptr<VJournalRecord> record;
+    std::string label;
+    VPolygon* pendingBefore;
+    VRoot* ownerBefore;
+    VPolygon* pendingAfter;
+    VRoot* ownerAfter;
+};
+
+VWorkspaceEdit::VWorkspaceEdit(CVeltraxDoc& doc, std::string label)
+    : doc(&doc), label(std::move(label)) {
+    ++doc.editDepth;
+}
+
+VWorkspaceEdit::VWorkspaceEdit(VWorkspaceEdit&& other) noexcept
+    : doc(other.doc), label(std::move(other.label)) {
+    other.doc = nullptr;
+}
+
+VWorkspaceEdit::~VWorkspaceEdit() {
+    Commit();
+}
+
+void VWorkspaceEdit::Touch(VDrawable* item) {
+    if (doc) doc->journal.Touch(item);
+}
+
+void VWorkspaceEdit::TouchWorkspace() {
+    if (doc) doc->journal.Touch(static_cast<VValueHolder*>(doc));
+}
+
+void VWorkspaceEdit::Commit() {
+    if (!doc) return;
+    CVeltraxDoc* d = doc;
+    doc = nullptr;
+    if (--d->editDepth == 0 && !d->openEdit) d->CommitEdit(label);
+}
+
+VWorkspaceEdit CVeltraxDoc::BeginEdit(std::string label) {
+    return VWorkspaceEdit(*this, std::move(label));
+}
+
+void CVeltraxDoc::OpenEdit(const std::string& label) {
+    if (openEdit) return;
+    openEdit = true;
+    openLabel = label;
+}
+
+void CVeltraxDoc::CommitOpenEdit() {
+    if (!openEdit) return;
+    openEdit = false;
+    if (editDepth == 0) CommitEdit(openLabel);
+}
+
+void CVeltraxDoc::CommitEdit(const std::string& label) {
+    std::unique_ptr<VJournalRecord> record = journal.Cut();
+    if (record) RecordStep(std::make_unique<VWorkspaceStep>(*this, std::move(record), label));
+    pendingAtCut = pendingPolygon;
+    pendingOwnerAtCut = pendingOwner;
+}
+
+void CVeltraxDoc::DestroyElement(VDrawable* element) {
+    if (!element || journal.Holds(element)) return;
+    // The element's own lists may still name the journal: detach them first.
+    element->AttachJournal(nullptr);
+    delete element;
+}
+
+bool CVeltraxDoc::Undo() {
+    CommitOpenEdit();
+    journal.Revert();
+    SetPendingPolygon(pendingAtCut, pendingOwnerAtCut);
+    bool done = VDocument::Undo();
+    pendingAtCut = pendingPolygon;
+    pendingOwnerAtCut = pendingOwner;
+    return done;
+}
+
+bool CVeltraxDoc::Redo() {
+    if (openEdit && journal.HasChanges()) return false; // a new change ends the redo steps
+    openEdit = false;
+    journal.Revert();
+    SetPendingPolygon(pendingAtCut, pendingOwnerAtCut);
+    bool done = VDocument::Redo();
+    pendingAtCut = pendingPolygon;
+    pendingOwnerAtCut = pendingOwner;
+    return done;
+}
+
+bool CVeltraxDoc::CanUndo() const {
+    return History().CanUndo() || (openEdit && journal.HasChanges());
+}
+
+bool CVeltraxDoc::CanRedo() const {
+    return History().CanRedo() && !(openEdit && journal.HasChanges());
+}
+
+std::string CVeltraxDoc::UndoLabel() const {
+    if (openEdit && journal.HasChanges()) return openLabel;
+    return History().UndoLabel();
+}
+
+std::string CVeltraxDoc::RedoLabel() const {
+    return CanRedo() ? History().RedoLabel() : std::string();
+}
+
+void CVeltraxDoc::ForgetHistory() {
+    History().Clear();
+    journal.Forget();
+    openEdit = false;
+    editDepth = 0;
+}
+
+void CVeltraxDoc::SaveValues(VValueWriter& out) const {
+    out.PutString(name);
+    out.PutString(description);
+    out.PutString(renderSettings.GetFileName());
+    out.PutString(environment.GetFileName());
+}
+
+void CVeltraxDoc::RestoreValues(VValueReader& in) {
+    name = in.GetString();
+    description = in.GetString();
+    renderSettings.SetFileName(in.GetString());
+    environment.SetFileName(in.GetString());
+}
