@@ -100,7 +100,11 @@ CMaterialView::CMaterialView(CMaterialDoc& document, VShell& shell,
         RequestThumbnail();
     };
     editor.onRestored = [this] { UpdateData(false); };
-    material.SetViewTransfer([this] { return TransferToDocument(); });
+    material.SetViewTransfer([this](bool check) {
+        if (check) return TransferToDocument();
+        editor.PutIntoDocument();
+        return true;
+    });
     RegisterCommands();
 }
 
