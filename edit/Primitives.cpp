@@ -8,6 +8,8 @@
 #include "model/Polygon.h"
 
 #include <cmath>
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -81,6 +83,47 @@ VLayer* BuildCone(VObject& form, double r, double h, int n, bool closeBottom) {
 
 } // namespace
 
+bool VBoxDefinition::IsValid() const {
+    return InRange(width, 0.001, 30000) && InRange(depth, 0.001, 30000) &&
+           InRange(height, 0.001, 30000) && divisions >= 1 && divisions <= 1000;
+}
+
+VMeshSize EstimateSize(const VSphereDefinition& d) {
+    uint64_t h = uint64_t(std::max(d.horizontalDivisions, 0));
+    uint64_t v = uint64_t(std::max(d.verticalDivisions, 1));
+    return {2 + h * (v - 1), h * v};
+}
+VMeshSize EstimateSize(const VCylinderDefinition& d) {
+    uint64_t n = uint64_t(std::max(d.divisions, 0));
+    return {2 * n + (d.closeTop ? n : 0) + (d.closeBottom ? n : 0),
+            n + (d.closeTop ? 1 : 0) + (d.closeBottom ? 1 : 0)};
+}
+VMeshSize EstimateSize(const VConeDefinition& d) {
+    uint64_t n = uint64_t(std::max(d.divisions, 0));
+    return {1 + n + (d.closeBottom ? n : 0), n + (d.closeBottom ? 1 : 0)};
+}
+VMeshSize EstimateSize(const VDiskDefinition& d) {
+    uint64_t n = uint64_t(std::max(d.divisions, 0));
+    return d.makeCenterPoint ? VMeshSize{1 + n, n} : VMeshSize{n, 1};
+}
+VMeshSize EstimateSize(const VPlaneDefinition& d) {
+    uint64_t nx = uint64_t(std::max(d.horizontalDivisions, 0));
+    uint64_t ny = uint64_t(std::max(d.verticalDivisions, 0));
+    return {(nx + 1) * (ny + 1), nx * ny};
+}
+VMeshSize EstimateSize(const VBoxDefinition& d) {
+    uint64_t n = uint64_t(std::max(d.divisions, 0));
+    return {6 * n * n + 2, 6 * n * n};
+}
+
+std::optional<std::string> TooLargeMessage(const VMeshSize& size) {
+    if (size.Total() <= kMaxNewElements) return std::nullopt;
+    return "This would add " + std::to_string(size.points) + " points and " +
+           std::to_string(size.polygons) + " polygons, more than the " +
+           std::to_string(kMaxNewElements) +
+           " points and polygons one command may add. Please choose fewer divisions.";
+}
+
 bool VSphereDefinition::IsValid() const {
     return InRange(radius, 0.1, 30000) && horizontalDivisions >= 3 &&
            horizontalDivisions <= 30000 && verticalDivisions >= 3 && verticalDivisions <= 30000;
@@ -103,7 +146,7 @@ bool VPlaneDefinition::IsValid() const {
 }
 
 VLayer* AddSphere(VObject& form, const VSphereDefinition& d) {
-    if (!d.IsValid()) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
     const int H = d.horizontalDivisions, V = d.verticalDivisions;
     const double r = d.radius;
     MeshBuilder b(form, "Sphere Group");
@@ -138,7 +181,7 @@ VLayer* AddSphere(VObject& form, const VSphereDefinition& d) {
 }
 
 VLayer* AddCylinder(VObject& form, const VCylinderDefinition& d) {
-    if (!d.IsValid()) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
     MeshBuilder b(form, "Cylinder Group");
     VPolygon* bottom = d.closeBottom ? b.Polygon() : nullptr;
     VPolygon* top = d.closeTop ? b.Polygon() : nullptr;
@@ -173,12 +216,12 @@ VLayer* AddCylinder(VObject& form, const VCylinderDefinition& d) {
 }
 
 VLayer* AddCone(VObject& form, const VConeDefinition& d) {
-    if (!d.IsValid()) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
     return BuildCone(form, d.radius, d.height, d.divisions, d.closeBottom);
 }
 
 VLayer* AddDisk(VObject& form, const VDiskDefinition& d) {
-    if (!d.IsValid()) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
     if (d.makeCenterPoint) return BuildCone(form, d.radius, 0.0, d.divisions, false);
     MeshBuilder b(form, "Disk Group");
     VPolygon* polygon = b.Polygon();
@@ -190,7 +233,7 @@ VLayer* AddDisk(VObject& form, const VDiskDefinition& d) {
 }
 
 VLayer* AddPlane(VObject& form, const VPlaneDefinition& d) {
-    if (!d.IsValid()) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
     MeshBuilder b(form, "Plane Group");
     const int nx = d.horizontalDivisions, ny = d.verticalDivisions;
     const double dx = d.width / nx, dy = d.height / ny;
@@ -206,6 +249,52 @@ VLayer* AddPlane(VObject& form, const VPlaneDefinition& d) {
                            previous[size_t(j)]});
         }
         std::swap(previous, current);
+    }
+    return b.layer;
+}
+
+VLayer* AddBox(VObject& form, const VBoxDefinition& d) {
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
+    MeshBuilder b(form, "Box Group");
+    const int n = d.divisions;
+    const double size[3] = {d.width, d.depth, d.height};
+    // Lattice points (i, j, k) in 0..n on the surface, made once and shared by the faces.
+    std::unordered_map<uint64_t, VPoint*> lattice;
+    auto at = [&](const int c[3]) {
+        const uint64_t key = (uint64_t(c[0]) * uint64_t(n + 1) + uint64_t(c[1])) * uint64_t(n + 1) +
+                             uint64_t(c[2]);
+        auto found = lattice.find(key);
+        if (found != lattice.end()) return found->second;
+        double p[3];
+        for (int a = 0; a < 3; ++a)
+            p[a] = c[a] == n ? size[a] / 2 : -size[a] / 2 + size[a] * c[a] / n;
+        VPoint* point = b.Point(p[0], p[1], p[2]);
+        lattice.emplace(key, point);
+        return point;
+    };
+    // Each face: the fixed axis and side, and the in-face axes u, v with u x v outward,
+    // so that the quadrilaterals wind like the plane's (clockwise seen from outside).
+    struct Face {
+        int fixed, side, u, v;
+    };
+    const Face faces[6] = {{2, 1, 0, 1}, {2, 0, 1, 0}, {0, 1, 1, 2},
+                           {0, 0, 2, 1}, {1, 1, 2, 0}, {1, 0, 0, 2}};
+    for (const Face& f : faces) {
+        int c[3];
+        c[f.fixed] = f.side ? n : 0;
+        auto corner = [&](int a, int bIndex) {
+            c[f.u] = a;
+            c[f.v] = bIndex;
+            return at(c);
+        };
+        for (int a = 1; a <= n; ++a)
+            for (int bIndex = 1; bIndex <= n; ++bIndex) {
+                VPoint* p0 = corner(a, bIndex);
+                VPoint* p1 = corner(a, bIndex - 1);
+                VPoint* p2 = corner(a - 1, bIndex - 1);
+                VPoint* p3 = corner(a - 1, bIndex);
+                b.Polygon({p0, p1, p2, p3});
+            }
     }
     return b.layer;
 }

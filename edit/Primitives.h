@@ -1,6 +1,8 @@
 // The mesh builders of the Add Primitive command: sphere, cylinder, cone, disk and plane.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class VLayer;
@@ -51,11 +53,40 @@ struct VPlaneDefinition {
     bool IsValid() const;
 };
 
+/// "Box Definition": width (x), depth (y) and height (z) 0.001..30000, divisions 1..1000
+/// along every edge.
+struct VBoxDefinition {
+    double width = 50.0;
+    double depth = 50.0;
+    double height = 50.0;
+    int divisions = 1;
+    bool IsValid() const;
+};
+
+/// The most points and polygons one primitive, extrusion or lathe may add at once.
+inline constexpr uint64_t kMaxNewElements = 4'000'000;
+
+/// The points and polygons a definition builds, counted without building it.
+struct VMeshSize {
+    uint64_t points = 0;
+    uint64_t polygons = 0;
+    uint64_t Total() const { return points + polygons; }
+};
+VMeshSize EstimateSize(const VSphereDefinition& d);
+VMeshSize EstimateSize(const VCylinderDefinition& d);
+VMeshSize EstimateSize(const VConeDefinition& d);
+VMeshSize EstimateSize(const VDiskDefinition& d);
+VMeshSize EstimateSize(const VPlaneDefinition& d);
+VMeshSize EstimateSize(const VBoxDefinition& d);
+
+/// The message for a mesh too large to build, or nothing when its size is acceptable.
+std::optional<std::string> TooLargeMessage(const VMeshSize& size);
+
 // Each builder appends a new layer (named "Sphere Group", "Cylinder Group", ...) to the
 // form, composed with the form's frame, and new points in the form's own space around
 // its origin; every polygon lists its vertices clockwise as seen from outside (the flat
 // disk and plane: from +z). They return the new layer, or null (nothing added) when the
-// definition lies outside its dialog's ranges.
+// definition lies outside its dialog's ranges or is too large (TooLargeMessage).
 
 /// 2 + H (V - 1) points and H V polygons: triangles at the poles, quadrilaterals between.
 VLayer* AddSphere(VObject& form, const VSphereDefinition& definition);
@@ -67,6 +98,10 @@ VLayer* AddCone(VObject& form, const VConeDefinition& definition);
 VLayer* AddDisk(VObject& form, const VDiskDefinition& definition);
 /// (nx + 1) (ny + 1) points and nx ny quadrilaterals.
 VLayer* AddPlane(VObject& form, const VPlaneDefinition& definition);
+
+/// A closed box centred on the form's origin: every face a grid of divisions x
+/// divisions planar quadrilaterals, neighbouring faces sharing their edge points.
+VLayer* AddBox(VObject& form, const VBoxDefinition& definition);
 
 /// The status text after a builder: "Added Layer " and the layer's name.
 std::string AddedLayerStatus(const VLayer& layer);

@@ -73,6 +73,21 @@ VObList::Node VObList::RemoveMember(Node node) {
     return items.erase(node);
 }
 
+size_t VObList::RemoveWhere(const std::function<bool(const VDrawable*)>& remove,
+                            std::vector<VDrawable*>& removed) {
+    size_t count = 0;
+    for (auto it = items.begin(); it != items.end();) {
+        if (!remove(*it)) {
+            ++it;
+            continue;
+        }
+        removed.push_back(*it);
+        it = RemoveMember(it);
+        ++count;
+    }
+    return count;
+}
+
 bool VObList::Remove(VDrawable* item) {
     Node node = Find(item);
     if (node == items.end()) return false;

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <vector>
 
 class VArchiveStream;
 class VChangeJournal;
@@ -44,6 +46,10 @@ public:
     void KeepFirstSelected();
     /// Removes a node; the count drops when its member was selected. Returns the next node.
     Node RemoveMember(Node node);
+    /// Removes in one pass every member for which `remove` answers true, appending them
+    /// to `removed` in list order (as RemoveMember for each).
+    size_t RemoveWhere(const std::function<bool(const VDrawable*)>& remove,
+                       std::vector<VDrawable*>& removed);
     /// Removes an item if present (as RemoveMember); true when it was found.
     bool Remove(VDrawable* item);
     /// Moves an item to the head unless fixedOrder is set; the selection is unchanged.

@@ -13,12 +13,18 @@
 #include "model/ValueRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <new>
 
 VELTRAX_IMPLEMENT_SERIAL(VObject, VRoot::classInfo, 0);
 
-VObject::VObject() {
+namespace {
+/// Serials of forms: counted from 1 for the run, never reused.
+std::atomic<uint32_t> nextSerial{1};
+} // namespace
+
+VObject::VObject() : serial(nextSerial.fetch_add(1)) {
     axes.AddTail(&axis);
 }
 

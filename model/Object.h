@@ -119,6 +119,30 @@ public:
     /// Replaces the geometry by a copy of the master's, through a memory stream.
     void RefreshFromMaster() override;
     bool IsLocked() const override { return IsClone(); }
+    /// Sets the clone count (the workspace recounts it from the master references).
+    void SetCloneCount(int count) { cloneCount = int16_t(count); }
+    /// The number that names this form within the running application; never reused.
+    uint32_t GetSerial() const { return serial; }
+    /// After a clipboard form was read: the serial its master had when it was copied
+    /// (0 for none). The paste resolves it to a form of the workspace.
+    uint32_t GetClipMasterSerial() const { return clipMasterSerial; }
+
+    // Clipboard, delete and join (model/ObjectClip.cpp).
+    bool HasSelectionAt(int level) const override;
+    bool AcceptsClipKind(int level, int kind) const override;
+    /// Root: the record with the master's serial and the inline body (kind 1). Point: the
+    /// selected points (3). Layer: the first layer's points and the layer (4). Polygon:
+    /// the selected polygons' points and the polygons (2). Loading adds copies.
+    bool SerializeClip(int level, VArchiveStream& ar, int& kind) override;
+    bool CanJoin(int level) const override;
+    /// Merges every point lying within 1e-05 of a kept point on each axis into the last
+    /// such point before it, and destroys the merged points.
+    void Join() override;
+    /// Join, handing the merged points (taken out of the form) to the caller.
+    void JoinPoints(std::vector<VDrawable*>& removed);
+    /// Moves the selected points (with the polygons that use them), layers or
+    /// polygons of the first layer into the list.
+    void DetachSelected(int level, VObList& list) override;
 
     /// The workspace record: WORD 1, file name, frame, master reference, clone
     /// count, Quick Draw, name. The geometry is not part of it (see the form file).
@@ -174,6 +198,10 @@ public:
     size_t PolygonCount() const;
 
 private:
+    /// The clipboard's kind-3 block: DWORD count, then one reference per selected point.
+    void SerializeSelectedPoints(VArchiveStream& ar);
+    /// Selects exactly the points of the given polygons (the other points deselected).
+    void SelectPointsOf(const std::vector<VPolygon*>& polygons);
     /// Throws bad class unless every polygon point is one of the form's points.
     void CheckPolygonPoints() const;
     /// After a failed body read: keeps what was read consistent.
@@ -200,4 +228,6 @@ private:
     VObject* master = nullptr;
     int16_t cloneCount = 0;
     bool formFileUnreadable = false;
+    uint32_t serial;
+    uint32_t clipMasterSerial = 0;
 };

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <new>
 #include <set>
+#include <unordered_map>
 
 VELTRAX_IMPLEMENT_ABSTRACT(CVeltraxDoc, VDocument::classInfo);
 
@@ -155,8 +156,35 @@ void CVeltraxDoc::Serialize(VArchiveStream& ar) {
     ResolveViewCameras(ar);
     // Everything the file created has its owner now; only then are form files read.
     ar.FinishLoad();
+    RecountClones();
     LoadFormFiles();
     roots.AttachJournal(&journal);
+}
+
+void CVeltraxDoc::RecountClones() {
+    std::unordered_map<const VObject*, int> counts;
+    for (VDrawable* root : roots) {
+        if (!root->IsKindOf(VObject::classInfo)) continue;
+        VObject* form = static_cast<VObject*>(root);
+        if (form->GetMaster() == form) form->SetMaster(nullptr);
+        if (form->GetMaster()) ++counts[form->GetMaster()];
+    }
+    for (VDrawable* root : roots)
+        if (root->IsKindOf(VObject::classInfo)) {
+            VObject* form = static_cast<VObject*>(root);
+            auto found = counts.find(form);
+            form->SetCloneCount(found == counts.end() ? 0 : std::min(found->second, 0x7FFF));
+        }
+}
+
+std::string FormFileKey(const VObject& form, const VAppDirectory& app) {
+    std::string path = form.GetFilePath(app);
+    std::error_code error;
+    std::string canonical = std::filesystem::weakly_canonical(path, error).string();
+    if (!error && !canonical.empty()) path = canonical;
+    for (char& c : path)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return path;
 }
 
 void CVeltraxDoc::ResolveViewCameras(VArchiveStream& ar) {
@@ -204,13 +232,13 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
         std::string path;
     };
     std::vector<FormFile> formFiles;
-    std::vector<std::string> keptFiles, movedFiles;
+    std::vector<std::string> keptFiles, movedFiles, sharedFiles;
     const std::string formDirectory = app.GetKindDirectory(VFileKind::Form);
     std::string message;
     try {
         // Decide every form file first: a moved form's new name must be in the
         // workspace file that follows.
-        std::set<std::string> taken;
+        std::set<std::string> taken, takenKeys;
         for (VDrawable* root : roots) {
             if (!root->IsKindOf(VObject::classInfo)) continue;
             VObject* form = static_cast<VObject*>(root);
@@ -233,7 +261,17 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
                 form->SetFileName(base);
                 formPath = form->GetFilePath(app);
             }
+            if (takenKeys.count(FormFileKey(*form, app))) {
+                // Another form of this workspace resolves to the same file: writing
+                // both would leave only the last one. This one gets a file of its own.
+                std::string base = NextFormFileName();
+                sharedFiles.push_back("\"" + form->GetName() + "\" (\"" + form->GetFileName() +
+                                      "\") was saved as \"" + base + "\"");
+                form->SetFileName(base);
+                formPath = form->GetFilePath(app);
+            }
             taken.insert(formPath);
+            takenKeys.insert(FormFileKey(*form, app));
             formFiles.push_back({form, formPath});
         }
         std::vector<uint8_t> workspaceBytes = SaveToBytes();
@@ -253,6 +291,11 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
     if (!movedFiles.empty())
         shell.MessageBox("These form files were named outside the form directory " + formDirectory +
                              " and were saved inside it instead:" + JoinLines(movedFiles),
+                         VMessageButtons::Ok, VMessageIcon::Information);
+    if (!sharedFiles.empty())
+        shell.MessageBox("These forms named the same form file as another form of this "
+                         "workspace and were saved under new names:" +
+                             JoinLines(sharedFiles),
                          VMessageButtons::Ok, VMessageIcon::Information);
     if (!keptFiles.empty())
         shell.MessageBox("These form files could not be read when the workspace was opened, "

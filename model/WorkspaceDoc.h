@@ -152,6 +152,9 @@ public:
     PlacementSelectionChanged(const std::vector<std::pair<const void*, bool>>& selection) override;
     std::optional<Values> PlacementValues() const override;
 
+    /// Sets every form's clone count to the number of forms that name it as master
+    /// (a form naming itself stops being a clone): the counts a file holds are not trusted.
+    void RecountClones();
     /// Autosave: the workspace file, then one form file body per step (forms whose file
     /// could not be read are left out: their files stay the user's).
     std::unique_ptr<VSnapshotJob> BeginSnapshot() override;
@@ -211,6 +214,10 @@ private:
     const std::vector<VSnapshotPart>* formBodies = nullptr;
     std::vector<std::string> loadMessages;
 };
+
+/// The key under which two forms' files count as one file: the resolved path with
+/// letters folded to lower case (names from the original platform ignore case).
+std::string FormFileKey(const VObject& form, const VAppDirectory& app);
 
 /// The message shown when a form file cannot be read while a workspace opens.
 std::string FormFileUnreadableMessage(const std::string& path);

@@ -9,6 +9,8 @@
 #include <memory>
 
 class CVeltraxView;
+class VClipboard;
+class VEditDialogs;
 class VRenderCommandHost;
 class VSurface;
 struct VWindowPlacement;
@@ -50,6 +52,10 @@ public:
     /// How the application renders from a camera view (progress window, opening the
     /// picture); null where the view cannot render.
     virtual VRenderCommandHost* GetRenderHost() { return nullptr; }
+    /// The dialogs of the editing commands; null where none can be shown.
+    virtual VEditDialogs* GetEditDialogs() { return nullptr; }
+    /// The application's clipboard, shared by every workspace; null when there is none.
+    virtual VClipboard* GetClipboard() { return nullptr; }
 
     /// Takes (true) or releases the mouse capture of a drag.
     virtual void SetMouseCapture(bool) {}

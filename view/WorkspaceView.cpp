@@ -1,6 +1,8 @@
 // CVeltraxView: scrolling, sizing, painting, update hints and the view commands.
 #include "view/WorkspaceView.h"
 
+#include "edit/EditCommands.h"
+#include "edit/EditDialogs.h"
 #include "edit/CurvedDrag.h"
 #include "framework/Shell.h"
 #include "framework/Surface.h"
@@ -313,6 +315,15 @@ void CVeltraxView::RegisterCommands() {
         VCommandId::ViewCenterZoomAll, [this] { views.CenterAll(true, shell); }, centring);
     map.On(
         VCommandId::ViewRedrawAll, [this] { views.RedrawAll(shell); }, always);
+    // The editing commands, with this window's dialogs and the application's clipboard.
+    static VNoEditDialogs noDialogs;
+    RegisterEditCommands(
+        map,
+        [this] {
+            VEditDialogs* dialogs = host.GetEditDialogs();
+            return VEditContext{doc, shell, dialogs ? *dialogs : noDialogs, editViews, {}};
+        },
+        [this] { return host.GetClipboard(); });
 }
 
 VViewKind CVeltraxView::GetViewKind() const {

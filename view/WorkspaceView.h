@@ -4,6 +4,7 @@
 
 #include "framework/CommandTarget.h"
 #include "framework/FrameWindow.h"
+#include "view/EditViews.h"
 #include "view/ViewHost.h"
 
 #include <cstdint>
@@ -113,6 +114,7 @@ private:
     VShell& shell;
     bool gridSnap = false;
     int16_t thumbTracking = 0;
+    VWorkspaceEditViews editViews{views};
     std::unique_ptr<VViewMouse> mouse;
     int hintBatchDepth = 0;
     std::unique_ptr<VSurface> batchSurface;

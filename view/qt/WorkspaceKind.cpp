@@ -1,6 +1,8 @@
 // The workspace document kind: documents, view windows and their opening.
 #include "view/qt/WorkspaceKind.h"
 
+#include "edit/Clipboard.h"
+#include "edit/qt/SystemClipboardQt.h"
 #include "framework/Shell.h"
 #include "framework/WindowArrangement.h"
 #include "framework/qt/ChildFrame.h"
@@ -20,7 +22,9 @@ namespace {
 /// What the workspace kind keeps for the run of the application: the view
 /// list of every workspace that has windows.
 struct VWorkspaceKindState {
-    explicit VWorkspaceKindState(std::shared_ptr<VWorkspaceKindHost> app) : app(std::move(app)) {}
+    explicit VWorkspaceKindState(std::shared_ptr<VWorkspaceKindHost> app) : app(std::move(app)) {
+        clipboard.SetSystemClipboard(&desktop);
+    }
 
     /// The view list of a workspace, made with its first window.
     std::shared_ptr<VWorkspaceViewList> ViewsOf(CVeltraxDoc& doc) {
@@ -46,6 +50,10 @@ struct VWorkspaceKindState {
 
     std::shared_ptr<VWorkspaceKindHost> app;
     std::map<const CVeltraxDoc*, std::weak_ptr<VWorkspaceViewList>> lists;
+    /// The clipboard of every workspace, mirrored on the desktop clipboard; its file
+    /// goes when the application ends.
+    VQtSystemClipboard desktop;
+    VClipboard clipboard;
 };
 
 VWorkspaceViewWidget* WidgetOf(VChildFrame* frame) {
@@ -66,6 +74,7 @@ void PlugInWorkspaceKind(VDocTemplate& workspace, std::shared_ptr<VWorkspaceKind
         auto* widget =
             new VWorkspaceViewWidget(list, record, state->app->Shell(), *windows, parent);
         widget->SetRenderHost(state->app->RenderHost());
+        widget->SetClipboard(&state->clipboard);
         std::shared_ptr<VWorkspaceKindHost> app = state->app;
         widget->SetPlacementSink([app](const VPlacementVector& a, const VPlacementVector& r) {
             app->ShowPlacementValues(a, r);

@@ -2,6 +2,7 @@
 // dialogs and new windows of a workspace view.
 #include "view/qt/WorkspaceViewWidget.h"
 
+#include "edit/qt/EditDialogsQt.h"
 #include "edit/qt/CurvedDragDialog.h"
 #include "framework/WindowArrangement.h"
 #include "framework/qt/ChildFrame.h"
@@ -309,6 +310,11 @@ void VWorkspaceViewWidget::SetFramePlacement(const VWindowPlacement& placement) 
 }
 
 // ---- dialogs and new windows
+
+VEditDialogs* VWorkspaceViewWidget::GetEditDialogs() {
+    if (!editDialogs) editDialogs = std::make_unique<VQtEditDialogs>(shell, this);
+    return editDialogs.get();
+}
 
 bool VWorkspaceViewWidget::RunViewTypeDialog(VViewTypeDialogData& data) {
     VViewTypeDialog dialog(shell, this, data);

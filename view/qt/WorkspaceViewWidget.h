@@ -11,6 +11,7 @@
 #include <memory>
 
 class CVeltraxDoc;
+class VEditDialogs;
 class CVeltraxView;
 class VChildFrame;
 class VImagePainter;
@@ -66,6 +67,10 @@ public:
     bool RunCameraViewPropertiesDialog(VCameraViewPropertiesData& data) override;
     CVeltraxView* OpenNewWindow() override;
     VRenderCommandHost* GetRenderHost() override { return renderHost; }
+    VEditDialogs* GetEditDialogs() override;
+    VClipboard* GetClipboard() override { return clipboard; }
+    /// The application's clipboard, which every workspace window shares.
+    void SetClipboard(VClipboard* shared) { clipboard = shared; }
     /// How the view renders (the application's render host); null: it cannot.
     void SetRenderHost(VRenderCommandHost* host) { renderHost = host; }
     void SetMouseCapture(bool on) override { captured = on; }
@@ -106,6 +111,8 @@ private:
     QImage picture;
     std::weak_ptr<VImagePainter> activePainter;
     VRenderCommandHost* renderHost = nullptr;
+    VClipboard* clipboard = nullptr;
+    std::unique_ptr<VEditDialogs> editDialogs;
     bool dirty = true;
     bool frameWatched = false;
     bool captured = false;

@@ -5,7 +5,9 @@
 #include "model/Point.h"
 #include "model/Polygon.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -185,8 +187,63 @@ TEST(Primitives, PlaneGridAndItsFirstQuadrilateral) {
     EXPECT_EQ(static_cast<VLayer*>(grid.Layers().GetHead())->Polygons().GetCount(), 15u);
 }
 
+TEST(Primitives, BoxIsClosedWithSharedEdgesAndOutwardQuadrilaterals) {
+    for (int n : {1, 3}) {
+        VObject form;
+        VLayer* layer = AddBox(form, {.width = 20, .depth = 10, .height = 6, .divisions = n});
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->GetName(), "Box Group");
+        EXPECT_EQ(form.Points().GetCount(), size_t(6 * n * n + 2));
+        EXPECT_EQ(layer->Polygons().GetCount(), size_t(6 * n * n));
+        ExpectOutwardWinding(*layer, {0, 0, 0});
+        // Closed: every edge is used by exactly two quadrilaterals, once in each direction.
+        std::map<std::pair<const VDrawable*, const VDrawable*>, int> edges;
+        for (VPolygon* polygon : PolygonsOf(*layer)) {
+            EXPECT_EQ(polygon->Points().GetCount(), 4u);
+            EXPECT_TRUE(polygon->IsPlanar());
+            std::vector<VDrawable*> ring(polygon->Points().begin(), polygon->Points().end());
+            for (size_t i = 0; i < ring.size(); ++i)
+                ++edges[{ring[i], ring[(i + 1) % ring.size()]}];
+        }
+        for (const auto& [edge, count] : edges) {
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(edges.count({edge.second, edge.first}), 1u);
+        }
+    }
+    VObject form;
+    AddBox(form, {});
+    double maxX = -1e9, minZ = 1e9;
+    for (VDrawable* d : form.Points()) {
+        maxX = std::max(maxX, static_cast<VPoint*>(d)->localPosition.x);
+        minZ = std::min(minZ, static_cast<VPoint*>(d)->localPosition.z);
+    }
+    EXPECT_EQ(maxX, 25.0);
+    EXPECT_EQ(minZ, -25.0);
+}
+
+TEST(Primitives, SizesAreEstimatedAndHugeMeshesRefusedBeforeBuilding) {
+    EXPECT_EQ(EstimateSize(VSphereDefinition{.horizontalDivisions = 4, .verticalDivisions = 3})
+                  .points,
+              10u);
+    EXPECT_EQ(EstimateSize(VCylinderDefinition{.divisions = 4}).points, 16u);
+    EXPECT_EQ(EstimateSize(VConeDefinition{.divisions = 3}).Total(), 11u);
+    EXPECT_EQ(EstimateSize(VPlaneDefinition{.horizontalDivisions = 1000,
+                                            .verticalDivisions = 1000})
+                  .polygons,
+              1000000u);
+    EXPECT_FALSE(TooLargeMessage(EstimateSize(VPlaneDefinition{.horizontalDivisions = 1000,
+                                                               .verticalDivisions = 1000})));
+    VSphereDefinition huge{.horizontalDivisions = 30000, .verticalDivisions = 30000};
+    ASSERT_TRUE(TooLargeMessage(EstimateSize(huge)));
+    EXPECT_NE(TooLargeMessage(EstimateSize(huge))->find("899970002 points"), std::string::npos);
+    VObject form;
+    EXPECT_EQ(AddSphere(form, huge), nullptr);
+    EXPECT_EQ(form.Layers().GetCount(), 0u);
+}
+
 TEST(Primitives, RefusedDefinitionsAddNothing) {
     VObject form;
+    EXPECT_EQ(AddBox(form, {.divisions = 0}), nullptr);
     EXPECT_EQ(AddSphere(form, {.horizontalDivisions = 2}), nullptr);
     EXPECT_EQ(AddCylinder(form, {.height = 0.05}), nullptr);
     EXPECT_EQ(AddCone(form, {.divisions = 30001}), nullptr);
