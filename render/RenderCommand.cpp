@@ -2,9 +2,23 @@
 #include "render/RenderCommand.h"
 
 #include "framework/Shell.h"
+#include "render/RenderProgressTexts.h"
 #include "render/WorkspaceScene.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include <exception>
+
+std::string ForecastStatusText(double seconds) {
+    char text[64];
+    if (seconds < 60.0)
+        std::snprintf(text, sizeof text, "Expected render time: %.1f s", seconds);
+    else
+        std::snprintf(text, sizeof text, "Expected render time: %s",
+                      FormatTimeSpan(std::chrono::seconds(long(seconds + 0.5))).c_str());
+    return text;
+}
 
 bool CanRender(VViewKind kind) {
     return kind == VViewKind::Camera;
@@ -13,12 +27,19 @@ bool CanRender(VViewKind kind) {
 bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera, VShell& shell,
                    VRenderCommandHost& host, VRenderJobResult* result) {
     if (!CanRender(kind)) return false;
+    const std::optional<double> forecast = host.ForecastRender(workspace, camera);
+    if (forecast) shell.SetStatusText(ForecastStatusText(*forecast));
+    auto declined = [&] {
+        host.AbandonRender();
+        if (forecast) shell.SetStatusText("Ready");
+        return false;
+    };
     if (shell.MessageBox(kRenderQuestion, VMessageButtons::OkCancel, VMessageIcon::Question) !=
         VMessageAnswer::Ok)
-        return false;
+        return declined();
     if (!HasLights(workspace) && shell.MessageBox(kNoLightsQuestion, VMessageButtons::OkCancel,
                                                   VMessageIcon::Exclamation) != VMessageAnswer::Ok)
-        return false;
+        return declined();
 
     shell.SetStatusText("Rendering...");
     VRenderJobResult done;

@@ -4,6 +4,7 @@
 #include "framework/FrameWindow.h"
 #include "render/RenderJob.h"
 
+#include <optional>
 #include <string>
 
 class CVeltraxDoc;
@@ -21,16 +22,30 @@ public:
     /// Creates and shows a progress window, the job's observer. It belongs to the host and
     /// stays open after the command until the user closes it (not while it is busy).
     virtual VRenderObserver& CreateProgressWindow() = 0;
-    /// Renders the camera's view of the workspace with the window as the job's observer.
+    /// Renders the camera's view of the workspace with the window as the job's observer
+    /// (going on with the job ForecastRender prepared for the same view, if any).
     virtual VRenderJobResult RunRender(CVeltraxDoc& workspace, const VCamera& camera,
                                        VRenderObserver& window) = 0;
+    /// Prepares the render ahead of the question and gives its expected seconds; none
+    /// when this host does not forecast.
+    virtual std::optional<double> ForecastRender(CVeltraxDoc& workspace, const VCamera& camera) {
+        (void)workspace;
+        (void)camera;
+        return std::nullopt;
+    }
+    /// Drops the job ForecastRender prepared (the question was answered Cancel).
+    virtual void AbandonRender() {}
 };
+
+/// The status text of a render's forecast while the question is up.
+std::string ForecastStatusText(double seconds);
 
 /// True for the views the Render command is enabled in: camera views.
 bool CanRender(VViewKind kind);
 
 /// The Render command of a view of the workspace showing the camera. In any view but a
-/// camera view it does nothing. It asks "Ok To Proceed With Rendering?" and, when the
+/// camera view it does nothing. When the host forecasts, the expected render time is in the
+/// status bar while the questions are up. It asks "Ok To Proceed With Rendering?" and, when the
 /// workspace has no light, asks again with the warning; either Cancel ends it. Then it shows
 /// "Rendering..." and the wait cursor, clears a pending Escape, opens the progress window
 /// (busy), runs the job, ends the wait cursor, lets the window be closed, asks the shell to

@@ -81,6 +81,12 @@ public:
         Full();
     }
     bool CancelRequested() { return observer && observer->IsCancelRequested(); }
+    /// Reports go to another observer from now on; true when it is another one.
+    bool SetObserver(VRenderObserver* o) {
+        const bool changed = o != observer;
+        observer = o;
+        return changed;
+    }
     /// From now on the row reports carry the forecast's remaining time.
     void UseForecast(const VRenderForecast& f) {
         forecast = &f;
@@ -433,26 +439,65 @@ void Finish(JobState& job) {
 
 } // namespace
 
-VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOptions& options) {
-    JobState job(workspace, camera, services, options, observer);
-    std::unique_ptr<PreparedRender> prepared = Initialize(job);
-    if (!prepared) return job.result;
-    std::unique_ptr<VOctree> octree = BuildOctree(job, *prepared);
+/// A job between Prepare and Continue: its state, the prepared scene, the octree and the
+/// forecast.
+struct VRenderJob::Pending {
+    Pending(CVeltraxDoc& workspace, const VCamera& camera, const VRenderServices& services,
+            const VRenderJobOptions& o, VRenderObserver* observer)
+        : options(o), job(workspace, camera, services, options, observer) {}
+    VRenderJobOptions options;
+    JobState job;
+    std::unique_ptr<PreparedRender> prepared;
+    std::unique_ptr<VOctree> octree;
+    VRenderForecast forecast;
+};
+
+VRenderJob::VRenderJob(CVeltraxDoc& workspace, const VCamera& camera,
+                       const VRenderServices& services)
+    : workspace(workspace), camera(camera), services(services) {}
+
+VRenderJob::~VRenderJob() = default;
+
+bool VRenderJob::Prepare(VRenderObserver* observer, const VRenderJobOptions& options) {
+    pending = std::make_unique<Pending>(workspace, camera, services, options, observer);
+    Pending& p = *pending;
+    p.prepared = Initialize(p.job);
+    if (!p.prepared) return false;
+    p.octree = BuildOctree(p.job, *p.prepared);
     // The forecast: a sample of the pixels through the real octree, before the rows.
-    const VRenderForecast forecast = Forecast(job, *prepared, *octree);
+    p.forecast = Forecast(p.job, *p.prepared, *p.octree);
+    return true;
+}
+
+double VRenderJob::ForecastSeconds() const {
+    return pending ? pending->forecast.TraceSeconds() + pending->forecast.WriteSeconds() : 0.0;
+}
+
+VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
+    if (!pending) return {};
+    std::unique_ptr<Pending> held = std::move(pending);
+    JobState& job = held->job;
+    const bool newObserver = job.progress.SetObserver(observer);
+    if (!held->prepared) return job.result;
     if (job.options.estimateOnly) {
-        octree.reset();
-        prepared->scene.reset();
+        held->octree.reset();
+        held->prepared->scene.reset();
         job.resources.ReleaseRoots();
         Finish(job);
         return job.result;
     }
-    job.progress.UseForecast(forecast);
-    TraceRows(job, *prepared, *octree);
+    if (newObserver) job.progress.Full(); // it sees where the octree phase ended
+    job.progress.UseForecast(held->forecast);
+    TraceRows(job, *held->prepared, *held->octree);
     auto writeStarted = Clock::now();
-    const bool dumpComplete = CleanUp(job, *prepared, std::move(octree));
-    WritePicture(job, *prepared, dumpComplete);
+    const bool dumpComplete = CleanUp(job, *held->prepared, std::move(held->octree));
+    WritePicture(job, *held->prepared, dumpComplete);
     job.result.writeSeconds = Seconds(writeStarted);
     Finish(job);
     return job.result;
+}
+
+VRenderJobResult VRenderJob::Run(VRenderObserver* observer, const VRenderJobOptions& options) {
+    Prepare(observer, options);
+    return Continue(observer);
 }

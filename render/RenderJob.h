@@ -3,6 +3,7 @@
 
 #include "render/RenderProgress.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,13 +70,27 @@ std::string PictureNameFromTitle(const std::string& title);
 /// complete picture is written and everything is released.
 class VRenderJob {
 public:
-    VRenderJob(CVeltraxDoc& workspace, const VCamera& camera, const VRenderServices& services)
-        : workspace(workspace), camera(camera), services(services) {}
+    VRenderJob(CVeltraxDoc& workspace, const VCamera& camera, const VRenderServices& services);
+    ~VRenderJob();
+    VRenderJob(const VRenderJob&) = delete;
+    VRenderJob& operator=(const VRenderJob&) = delete;
 
+    /// All five phases (with estimateOnly: up to the forecast).
     VRenderJobResult Run(VRenderObserver* observer, const VRenderJobOptions& options = {});
 
+    /// Phases 1 and 2 and the forecast, ahead of the rows (the application asks whether to
+    /// go on meanwhile). False when the job cannot go on; Continue then gives its result.
+    bool Prepare(VRenderObserver* observer, const VRenderJobOptions& options = {});
+    /// Seconds the rows and the picture are expected to take (0 before Prepare).
+    double ForecastSeconds() const;
+    /// Phases 3 to 5 of a prepared job, reported to `observer` (which first sees the state
+    /// the octree phase ended in). Everything the job loaded is released.
+    VRenderJobResult Continue(VRenderObserver* observer);
+
 private:
+    struct Pending;
     CVeltraxDoc& workspace;
     const VCamera& camera;
     VRenderServices services;
+    std::unique_ptr<Pending> pending;
 };

@@ -11,9 +11,10 @@ void RegisterFrameCommands(VCommandMap& commands, VFrameHost& frame, VApplicatio
     const std::pair<VCommandId, VControlBar> bars[] = {{WindowPlacementBar, VControlBar::Placement},
                                                        {WindowToolbar, VControlBar::Toolbar},
                                                        {WindowStatusBar, VControlBar::StatusBar}};
-    for (auto [id, bar] : bars) {
+    for (const auto& entry : bars) {
+        const VControlBar bar = entry.second; // a plain copy: clang 14 cannot capture bindings
         commands.On(
-            id, [&frame, bar] { frame.ShowControlBar(bar, !frame.IsBarVisible(bar)); },
+            entry.first, [&frame, bar] { frame.ShowControlBar(bar, !frame.IsBarVisible(bar)); },
             [&frame, bar](VCmdUI& ui) { ui.SetCheck(frame.IsBarVisible(bar)); });
     }
     auto needsDocument = [&frame](VCmdUI& ui) { ui.Enable(frame.ActiveDocument() != nullptr); };

@@ -34,10 +34,45 @@ VRenderJobResult VQtRenderHost::RunRender(CVeltraxDoc& workspace, const VCamera&
             host.rendering = false;
         }
     } restore{*this};
+    if (preparedJob && preparedWorkspace == &workspace && preparedCamera == &camera) {
+        std::unique_ptr<VRenderJob> job = std::move(preparedJob);
+        jobShell.Release();
+        return job->Continue(&window);
+    }
+    AbandonRender();
     VRenderJob job(workspace, camera, {app, shell, random, noise});
+    return job.Run(&window, Options());
+}
+
+VRenderJobOptions VQtRenderHost::Options() const {
     VRenderJobOptions options;
     options.octreeMemoryLimit = octreeMemoryLimit;
-    return job.Run(&window, options);
+    return options;
+}
+
+std::optional<double> VQtRenderHost::ForecastRender(CVeltraxDoc& workspace, const VCamera& camera) {
+    AbandonRender();
+    VWaitCursor wait(shell);
+    jobShell.Hold();
+    preparedJob = std::make_unique<VRenderJob>(workspace, camera,
+                                               VRenderServices{app, jobShell, random, noise});
+    preparedWorkspace = &workspace;
+    preparedCamera = &camera;
+    try {
+        if (!preparedJob->Prepare(nullptr, Options())) return std::nullopt;
+    } catch (const std::exception&) {
+        // The render itself will meet the same failure and report it.
+        AbandonRender();
+        return std::nullopt;
+    }
+    return preparedJob->ForecastSeconds();
+}
+
+void VQtRenderHost::AbandonRender() {
+    preparedJob.reset(); // releases what it loaded
+    jobShell.Drop();
+    preparedWorkspace = nullptr;
+    preparedCamera = nullptr;
 }
 
 bool VQtRenderHost::eventFilter(QObject* watched, QEvent* event) {

@@ -1,11 +1,14 @@
 // VQtRenderHost: how the application runs a render: the progress dialog, Escape, waiting windows.
 #pragma once
 
+#include "framework/HoldingShell.h"
 #include "render/RenderCommand.h"
 #include "render/qt/RenderProgressDlg.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 class VAppDirectory;
 class VNoise;
@@ -27,6 +30,10 @@ public:
     VRenderObserver& CreateProgressWindow() override;
     VRenderJobResult RunRender(CVeltraxDoc& workspace, const VCamera& camera,
                                VRenderObserver& window) override;
+    /// Prepares the job (settings, scene, octree, forecast sample) under the wait cursor;
+    /// its messages wait until the question is answered.
+    std::optional<double> ForecastRender(CVeltraxDoc& workspace, const VCamera& camera) override;
+    void AbandonRender() override;
 
     /// The progress dialog of the latest render while it is open.
     CRenderProgressDlg* LastDialog() const { return lastDialog; }
@@ -47,4 +54,9 @@ private:
     QPointer<CRenderProgressDlg> lastDialog;
     bool rendering = false;
     size_t octreeMemoryLimit = 0;
+    VHoldingShell jobShell{shell}; // the prepared job's messages follow the question
+    std::unique_ptr<VRenderJob> preparedJob;
+    const CVeltraxDoc* preparedWorkspace = nullptr;
+    const VCamera* preparedCamera = nullptr;
+    VRenderJobOptions Options() const;
 };

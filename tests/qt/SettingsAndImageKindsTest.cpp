@@ -12,7 +12,10 @@
 #include "tests/TempDir.h"
 
 #include <QApplication>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 class Kinds : public testing::Test {
@@ -69,4 +72,36 @@ TEST_F(Kinds, AJpegOpensInAWindowOfItsSizeAndAMissingOneOpensNone) {
     EXPECT_EQ(shell.messages[0].text, "Cant open " + dir.File("MISSING.JPG") + " to read from.");
     EXPECT_EQ(shell.messages[1].text, "Image Read Failed.");
     EXPECT_EQ(Windows().size(), 1u);
+}
+
+// A FIFO named like any document the application opens is refused at once with a message;
+// nothing waits for a writer that never comes.
+TEST_F(Kinds, FifosOfEveryKindAreRefusedInBoundedTime) {
+    for (const char* name : {"F.WSP", "F.RDR", "F.ENV", "F.MAT", "F.JPG"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
+        shell.messages.clear();
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(app->OpenDocumentFile(dir.File(name)), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_FALSE(shell.messages.empty());
+        EXPECT_TRUE(Windows().empty());
+    }
+}
+
+TEST_F(Kinds, AnIncompleteJpegOpensWithWhatDecodedAndSaysSoInTheStatus) {
+    const std::string dump = dir.File("P.DMP"), picture = dir.File("P.JPG");
+    {
+        VDumpWriter writer(dump, 160, 120);
+        writer.FillRemainingRows(10, 200, 30);
+        writer.Close();
+    }
+    ASSERT_TRUE(WriteJpeg(picture, 80, dump, shell));
+    std::filesystem::resize_file(picture, std::filesystem::file_size(picture) - 20);
+    ASSERT_NE(app->OpenDocumentFile(picture), nullptr)
+        << (shell.messages.empty() ? "" : shell.messages[0].text);
+    QApplication::processEvents();
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_EQ(shell.statusTexts.back(), "The picture is incomplete: Premature end of JPEG file.");
 }

@@ -9,12 +9,14 @@
 #include "tests/TempDir.h"
 #include "tests/core/cli/CliRunner.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -252,4 +254,36 @@ TEST(FileSafetyCli, InfoListsFilesAWorkspaceReadsFromOutsideTheInstallation) {
     EXPECT_NE(text.out.find("elsewhere/WALL.JPG"), std::string::npos);
 }
 
+} // namespace
+
+namespace {
+// A render killed while it traces cannot remove its dump; the next render or save into
+// that directory does, and it never takes another render's live dump.
+TEST(FileSafetyCli, AKilledRendersDumpGoesWithTheNextRenderIntoItsDirectory) {
+    VTempDir dir;
+    std::vector<std::string> args = {kBinary,  kDemo,       "--out",     dir.File("big.jpg"),
+                                     "--size", "3000x2000", "--threads", "1"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 400 && TempFilesIn(dir.path).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    std::vector<std::string> left = TempFilesIn(dir.path);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".big.jpg.veltrax-dump-", 0), 0u) << left[0];
+    CliRun next = RunRender(dir, Q(kDemo) + " --size 8x6 --out " + Q(dir.File("small.jpg")));
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_TRUE(TempFilesIn(dir.path).empty());
+    EXPECT_FALSE(fs::exists(dir.path / "big.jpg"));
+}
 } // namespace

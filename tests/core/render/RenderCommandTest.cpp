@@ -2,6 +2,7 @@
 #include "render/RenderCommand.h"
 
 #include "framework/FileServices.h"
+#include "framework/HoldingShell.h"
 #include "render/RenderProgressTexts.h"
 #include "render/image/JpegFile.h"
 #include "tests/core/render/RenderRig.h"
@@ -178,4 +179,64 @@ TEST(RenderCommand, EscapeAfterARowLeavesTheRestWhiteAndStillOpensThePicture) {
         for (int x : {0, 15, 31})
             EXPECT_GE(image.Pixel(x, y)[0], 245) << "white below the cancelled row " << y;
     EXPECT_EQ(rig.shell.statusTexts.back(), "Ready");
+}
+
+namespace {
+/// Prepares the job ahead of the question, as the application does, with its messages held.
+struct ForecastHost : Host {
+    explicit ForecastHost(RenderRig& rig) : Host(rig), held(rig.shell) {}
+    std::optional<double> ForecastRender(CVeltraxDoc& workspace, const VCamera& camera) override {
+        held.Hold();
+        job = std::make_unique<VRenderJob>(workspace, camera,
+                                           VRenderServices{rig.app, held, rig.random, rig.noise});
+        if (!job->Prepare(nullptr)) return std::nullopt;
+        return job->ForecastSeconds();
+    }
+    void AbandonRender() override {
+        ++abandoned;
+        job.reset();
+        held.Drop();
+    }
+    VRenderObserver& CreateProgressWindow() override {
+        ++windowsCreated;
+        return window;
+    }
+    VRenderJobResult RunRender(CVeltraxDoc&, const VCamera&, VRenderObserver& w) override {
+        held.Release();
+        return job->Continue(&w);
+    }
+    VHoldingShell held;
+    std::unique_ptr<VRenderJob> job;
+    int abandoned = 0;
+};
+} // namespace
+
+TEST(RenderCommand, TheForecastIsInTheStatusBarWhileTheQuestionIsUp) {
+    RenderRig rig(32, 24);
+    rig.workspace.SetTitle("ROOM.WSP");
+    ForecastHost host(rig);
+    rig.shell.QueueAnswer(VMessageAnswer::Cancel);
+    EXPECT_FALSE(RenderCommand(VViewKind::Camera, rig.workspace, *rig.camera, rig.shell, host));
+    ASSERT_EQ(rig.shell.statusTexts.size(), 2u);
+    EXPECT_EQ(rig.shell.statusTexts[0].rfind("Expected render time: ", 0), 0u);
+    EXPECT_EQ(rig.shell.statusTexts[1], "Ready");
+    EXPECT_EQ(host.abandoned, 1);
+    EXPECT_EQ(host.windowsCreated, 0);
+
+    // Going on with the prepared job gives the picture and counters of a plain render.
+    RenderRig plain(32, 24);
+    plain.workspace.SetTitle("ROOM.WSP");
+    Host plainHost(plain);
+    VRenderJobResult expected, result;
+    ASSERT_TRUE(RenderCommand(VViewKind::Camera, plain.workspace, *plain.camera, plain.shell,
+                              plainHost, &expected));
+    rig.shell.statusTexts.clear();
+    rig.shell.messages.clear();
+    host.window.phases.clear();
+    ASSERT_TRUE(
+        RenderCommand(VViewKind::Camera, rig.workspace, *rig.camera, rig.shell, host, &result));
+    EXPECT_EQ(result.statistics, expected.statistics);
+    EXPECT_EQ(ReadFileBytes(result.picturePath), ReadFileBytes(expected.picturePath));
+    EXPECT_EQ(Texts(rig.shell), std::vector<std::string>{"Ok To Proceed With Rendering?"});
+    EXPECT_EQ(host.window.phases.back(), "Finished");
 }
