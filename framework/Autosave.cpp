@@ -72,7 +72,10 @@ void VAutosaver::Tick(Clock::time_point now, std::chrono::milliseconds budget, i
         StartRound();
     }
     const Clock::time_point stop = Clock::now() + budget;
-    for (int steps = 0; steps < maxSteps && Clock::now() < stop;) {
+    // A step starts only when one as long as the last still fits into the budget (the
+    // first step of a tick always runs, or nothing would ever be taken).
+    Clock::duration lastStep{};
+    for (int steps = 0; steps < maxSteps && (steps == 0 || Clock::now() + lastStep < stop);) {
         if (!job) {
             if (queue.empty()) return;
             current = queue.back();
@@ -91,7 +94,10 @@ void VAutosaver::Tick(Clock::time_point now, std::chrono::milliseconds budget, i
             continue;
         }
         ++steps;
-        if (!job->Step()) continue;
+        const Clock::time_point stepStart = Clock::now();
+        const bool complete = job->Step();
+        lastStep = Clock::now() - stepStart;
+        if (!complete) continue;
         Operation write;
         Tracked& t = TrackedFor(current);
         write.id = t.id;

@@ -19,6 +19,9 @@ enum class VCommandId : uint16_t {
     FileMru3 = 57618,
     FileMru4 = 57619,
     AppExit = 57665,
+    // Exchange with other programs (numbers of our own)
+    FileImportObj = 32870,
+    FileExportObj = 32871,
 
     // Edit
     EditCut = 57635,

@@ -19,6 +19,8 @@ constexpr VCommandInfo kCommands[] = {
     {FileMru2, "&2", {}, "Open this document", P, "file.html#recent"},
     {FileMru3, "&3", {}, "Open this document", P, "file.html#recent"},
     {FileMru4, "&4", {}, "Open this document", P, "file.html#recent"},
+    {FileImportObj, "&Import OBJ...", {}, "Add the forms of an OBJ model to the workspace", P, "file.html#importobj"},
+    {FileExportObj, "E&xport OBJ...", {}, "Save the workspace's forms as an OBJ model", P, "file.html#exportobj"},
     {AppExit, "E&xit", {"Alt+F4"}, "Quit the application; prompts to save documents", P, "file.html#exit"},
 
     {EditCut, "Cu&t", {"Ctrl+X", "Shift+Del"}, "Cut the selection and put it on the Clipboard", P, "edit.html#cut"},

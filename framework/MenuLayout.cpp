@@ -29,6 +29,11 @@ VMenuEntry FileMenu(bool workspace, bool canSave, bool canClose) {
         entries.push_back(Item(FileSave));
         entries.push_back(Item(FileSaveAs));
     }
+    if (workspace) {
+        entries.push_back(Separator());
+        entries.push_back(Item(FileImportObj));
+        entries.push_back(Item(FileExportObj));
+    }
     entries.push_back(Separator());
     entries.push_back(RecentFiles());
     entries.push_back(Separator());

@@ -4,6 +4,7 @@
 #include "edit/EditCommands.h"
 #include "edit/EditDialogs.h"
 #include "edit/CurvedDrag.h"
+#include "edit/ObjCommands.h"
 #include "framework/Shell.h"
 #include "framework/Surface.h"
 #include "model/Camera.h"
@@ -293,6 +294,10 @@ void CVeltraxView::RegisterCommands() {
         VCommandId::ViewCenterZoom, [this] { OnCenter(true); }, centring);
     map.On(
         VCommandId::ViewRedraw, [this] { OnRedraw(); }, always);
+    map.On(
+        VCommandId::FileImportObj, [this] { RunImportObjCommand(doc, shell); }, always);
+    map.On(
+        VCommandId::FileExportObj, [this] { RunExportObjCommand(doc, shell); }, always);
     map.On(
         VCommandId::ViewNotifyAll, [this] { OnNotifyAll(); }, always);
     map.On(

@@ -2,6 +2,7 @@
 // (when it is installed) an established OBJ reader on the same file for comparison.
 #include "edit/ObjImport.h"
 #include "edit/ObjReader.h"
+#include "framework/DocumentSnapshot.h"
 #include "framework/FileServices.h"
 #include "model/AppDirectory.h"
 #include "model/NewRootCounters.h"
@@ -10,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -33,8 +36,9 @@ const std::string& MillionTriangleObj() {
         for (int r = 0; r <= rings; ++r)
             for (int s = 0; s < segments; ++s) {
                 double t = M_PI * r / rings, p = 2 * M_PI * s / segments;
-                std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", 100 * std::sin(t) * std::cos(p),
-                              100 * std::sin(t) * std::sin(p), 100 * std::cos(t));
+                std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n",
+                              100 * std::sin(t) * std::cos(p), 100 * std::sin(t) * std::sin(p),
+                              100 * std::cos(t));
                 text += line;
             }
         for (int r = 0; r < rings; ++r)
@@ -78,6 +82,38 @@ void ObjImportIntoForms(benchmark::State& state) {
     state.counters["forms"] = double(forms);
 }
 BENCHMARK(ObjImportIntoForms)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Autosave of the imported million triangles: the longest single step is what the
+/// interface waits for at most; the whole snapshot is what one autosave round costs.
+void AutosaveSnapshotSteps(benchmark::State& state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "veltrax-objbench/inst").string();
+    VAppDirectory app(dir);
+    app.CreateKindDirectories();
+    VNewRootCounters counters;
+    CVeltraxDoc workspace(app, counters);
+    VObjImportResult r = ImportObj(MillionTriangleObj(), workspace, app);
+    for (auto& f : r.forms)
+        workspace.AddRoot(f.release());
+    double longest = 0;
+    size_t steps = 0;
+    for (auto _ : state) {
+        std::unique_ptr<VSnapshotJob> job = workspace.BeginSnapshot();
+        bool done = false;
+        while (!done) {
+            auto start = std::chrono::steady_clock::now();
+            done = job->Step();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            longest = std::max(longest, ms);
+            ++steps;
+        }
+        benchmark::DoNotOptimize(job->parts.data());
+    }
+    state.counters["longest_step_ms"] = longest;
+    state.counters["steps"] = double(steps) / double(state.iterations());
+}
+BENCHMARK(AutosaveSnapshotSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #ifdef VELTRAX_HAVE_TINYOBJLOADER
 void EstablishedReaderOnly(benchmark::State& state) {

@@ -1,8 +1,10 @@
 // OBJ import and export: forms, layers and materials made, splits, the round trip, failures.
 #include "edit/ObjImport.h"
+#include "edit/ObjCommands.h"
 #include "edit/ObjExport.h"
 #include "edit/ObjReader.h"
 #include "framework/FileServices.h"
+#include "framework/RecordingShell.h"
 #include "material/BitmapTexture.h"
 #include "material/MaterialDoc.h"
 #include "model/AppDirectory.h"
@@ -12,6 +14,7 @@
 #include "model/Point.h"
 #include "model/Polygon.h"
 #include "model/WorkspaceDoc.h"
+#include "model/WorkspaceEdit.h"
 #include "tests/TempDir.h"
 
 #include <filesystem>
@@ -194,6 +197,42 @@ TEST_F(ObjImport, ExportAndReimportGiveTheSameModel) {
     for (auto& f : second.forms)
         again.AddRoot(f.release());
     EXPECT_EQ(Geometry(workspace, app), Geometry(again, app));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjImport, TheMenuCommandIsOneUndoableStep) {
+    Write("m.obj", kTwoGroups);
+    Write("m.mtl", kMaterials);
+    {
+        VWorkspaceEdit edit = workspace.BeginEdit("Add Form");
+        workspace.AddRoot(workspace.MakeNewForm().release());
+    }
+    VRecordingShell shell;
+    ASSERT_TRUE(
+        workspace.OnSaveDocument(app.GetKindDirectory(VFileKind::Workspace) + "W.WSP", shell));
+    const std::vector<uint8_t> before = workspace.SaveToBytes();
+    shell.QueueFileName(dir.File("m.obj"));
+    RunImportObjCommand(workspace, shell);
+    EXPECT_EQ(workspace.Roots().GetCount(), 3u);
+    EXPECT_TRUE(workspace.IsModified());
+    EXPECT_EQ(shell.statusTexts.back(), "Imported 7 polygons in 2 forms");
+    ASSERT_TRUE(workspace.Undo());
+    EXPECT_EQ(workspace.SaveToBytes(), before);
+    EXPECT_FALSE(workspace.IsModified());
+    ASSERT_TRUE(workspace.Redo());
+    EXPECT_EQ(workspace.Roots().GetCount(), 3u);
+
+    // A damaged model: the message names the line, and the workspace is left alone.
+    Write("bad.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\n");
+    const std::vector<uint8_t> now = workspace.SaveToBytes();
+    shell.QueueFileName(dir.File("bad.obj"));
+    RunImportObjCommand(workspace, shell);
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_NE(shell.messages.back().text.find("bad.obj line 3"), std::string::npos);
+    EXPECT_EQ(workspace.SaveToBytes(), now);
 }
 
 } // namespace
