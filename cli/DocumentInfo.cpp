@@ -37,34 +37,41 @@ std::string Extension(const std::string& path) {
     return ext;
 }
 
-VInfo RenderSettingsInfo(const CRenderDoc& r) {
+/// A settings document's fields, by their table: the name first, then the others in
+/// the order of the form view.
+VInfo SettingsInfo(const VSettingsDocument& document, std::span<const VSettingsField> fields) {
     VInfo g = VInfo::Group();
-    g.Add("name", VInfo::Text(r.name));
-    g.Add("width", VInfo::Number(r.width));
-    g.Add("height", VInfo::Number(r.height));
-    g.Add("depth_limit", VInfo::Number(r.depthLimit));
-    g.Add("pixel_ratio", VInfo::Number(r.pixelRatio));
-    g.Add("octree_limit", VInfo::Number(r.octreeLimit));
-    g.Add("jpeg_quality", VInfo::Number(r.jpegQuality));
-    g.Add("auto_display_render", VInfo::Flag(r.autoDisplayRender != 0));
+    for (bool texts : {true, false}) {
+        for (const VSettingsField& field : fields) {
+            if ((field.kind == VExchangeKind::Text) != texts) continue;
+            const VSettingsValue value = field.get(document);
+            switch (field.kind) {
+            case VExchangeKind::Text:
+                g.Add(field.infoKey, VInfo::Text(value.text));
+                break;
+            case VExchangeKind::Check:
+                g.Add(field.infoKey, VInfo::Flag(value.number != 0));
+                break;
+            case VExchangeKind::Colour:
+                g.Add(field.infoKey, Vec(value.colour));
+                break;
+            case VExchangeKind::Integer:
+            case VExchangeKind::Unsigned:
+            case VExchangeKind::Number:
+                g.Add(field.infoKey, VInfo::Number(value.number));
+                break;
+            }
+        }
+    }
     return g;
 }
 
+VInfo RenderSettingsInfo(const CRenderDoc& r) {
+    return SettingsInfo(r, CRenderDoc::Fields());
+}
+
 VInfo EnvironmentInfo(const CEnvironment& e) {
-    VInfo g = VInfo::Group();
-    g.Add("name", VInfo::Text(e.name));
-    g.Add("horizon", Vec(e.horizon));
-    g.Add("enable_poles", VInfo::Flag(e.enablePoles != 0));
-    g.Add("positive_pole", Vec(e.positivePole));
-    g.Add("negative_pole", Vec(e.negativePole));
-    g.Add("pole_tension", VInfo::Number(e.poleTension));
-    g.Add("shell_size", VInfo::Number(e.shellSize));
-    g.Add("stars_percent", VInfo::Number(e.stars));
-    g.Add("fog_percent_per_unit", VInfo::Number(e.fog));
-    g.Add("fog_color", Vec(e.fogColor));
-    g.Add("ambient_light", Vec(e.ambientLight));
-    g.Add("shadows", VInfo::Flag(e.shadows != 0));
-    return g;
+    return SettingsInfo(e, CEnvironment::Fields());
 }
 
 VInfo MaterialInfo(const CMaterialDoc& m) {

@@ -2,6 +2,7 @@
 #include "cli/RenderOptions.h"
 
 #include "framework/ByteSize.h"
+#include "render/settings/RenderDoc.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,7 +12,7 @@ namespace {
 bool ParseSide(const char* text, int& value) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (end == text || v < 2 || v > 30000) return false;
+    if (end == text || v < kMinRenderSide || v > kMaxRenderSide) return false;
     value = int(v);
     return end && (*end == '\0' || *end == 'x' || *end == 'X');
 }
@@ -28,15 +29,18 @@ bool HasPictureExtension(const std::string& path) {
 }
 
 std::string RenderUsage() {
-    return "usage: veltrax-render WORKSPACE.WSP [options]\n"
-           "       veltrax-render --info FILE [--json]\n"
-           "       veltrax-render --import-obj MODEL.obj --out INSTALLATION/WORKSPCE/NEW.WSP\n"
-           "       veltrax-render --export-obj WORKSPACE.WSP --out MODEL.obj\n"
-           "Renders the first Camera view's camera of a workspace to a JPEG picture.\n"
-           "  --camera NAME   render this camera instead\n"
-           "  --out FILE.JPG  write the picture here (default: IMAGE/<workspace>.JPG)\n"
-           "  --threads N     trace rows on N threads (default: all cores)\n"
-           "  --size WxH      picture size (2 to 30000 each), overriding the render settings\n"
+    return std::string(
+               "usage: veltrax-render WORKSPACE.WSP [options]\n"
+               "       veltrax-render --info FILE [--json]\n"
+               "       veltrax-render --import-obj MODEL.obj --out INSTALLATION/WORKSPCE/NEW.WSP\n"
+               "       veltrax-render --export-obj WORKSPACE.WSP --out MODEL.obj\n"
+               "Renders the first Camera view's camera of a workspace to a JPEG picture.\n"
+               "  --camera NAME   render this camera instead\n"
+               "  --out FILE.JPG  write the picture here (default: IMAGE/<workspace>.JPG)\n"
+               "  --threads N     trace rows on N threads (default: all cores)\n"
+               "  --size WxH      picture size (") +
+           std::to_string(kMinRenderSide) + " to " + std::to_string(kMaxRenderSide) +
+           " each), overriding the render settings\n"
            "  --keep-dump     keep the lossless .DMP dump beside the picture\n"
            "  --octree-memory SIZE  memory the octree build may hold, e.g. 512M or 4G\n"
            "                  (default 1G); past it nodes stay leaves and --stats says so\n"
@@ -90,7 +94,8 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
             const char* x = std::strpbrk(v, "xX");
             if (!x || !ParseSide(v, o.width) || !ParseSide(x + 1, o.height) ||
                 std::strpbrk(x + 1, "xX")) {
-                error = "--size needs WIDTHxHEIGHT, each from 2 to 30000, for example 640x480";
+                error = "--size needs WIDTHxHEIGHT, each from " + std::to_string(kMinRenderSide) +
+                        " to " + std::to_string(kMaxRenderSide) + ", for example 640x480";
                 return false;
             }
         } else if (!std::strcmp(a, "--octree-memory")) {

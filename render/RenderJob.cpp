@@ -259,10 +259,12 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
         values.width = std::clamp(job.options.width, kMinRenderSide, kMaxRenderSide);
         values.height = std::clamp(job.options.height, kMinRenderSide, kMaxRenderSide);
         if (values.width != job.options.width || values.height != job.options.height)
-            result.warnings.push_back(
-                "The picture size " + std::to_string(job.options.width) + " x " +
-                std::to_string(job.options.height) + " is outside 2 .. 30000; the render uses " +
-                std::to_string(values.width) + " x " + std::to_string(values.height) + ".");
+            result.warnings.push_back("The picture size " + std::to_string(job.options.width) +
+                                      " x " + std::to_string(job.options.height) + " is outside " +
+                                      std::to_string(kMinRenderSide) + " .. " +
+                                      std::to_string(kMaxRenderSide) + "; the render uses " +
+                                      std::to_string(values.width) + " x " +
+                                      std::to_string(values.height) + ".");
     }
     result.width = values.width;
     result.height = values.height;

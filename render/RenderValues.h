@@ -2,10 +2,10 @@
 // accepts, with a warning for every value that had to be changed.
 #pragma once
 
+#include "render/settings/RenderDoc.h"
+
 #include <string>
 #include <vector>
-
-class CRenderDoc;
 
 /// The numbers of one render. A damaged or hand-made settings file can hold anything; a
 /// size of 1 or 0 would break the image plane and a limit of 30000 would run without end,
@@ -20,7 +20,3 @@ struct VRenderValues {
     static VRenderValues From(const CRenderDoc& settings, const std::string& settingsName,
                               std::vector<std::string>& warnings);
 };
-
-/// The smallest and largest picture side a render accepts.
-inline constexpr int kMinRenderSide = 2;
-inline constexpr int kMaxRenderSide = 30000;

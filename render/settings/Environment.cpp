@@ -13,19 +13,31 @@ VELTRAX_IMPLEMENT_SERIAL(CEnvironment, VSettingsDocument::classInfo, 0);
 
 namespace {
 // Control ids of the form view (dialog template 122), in data-exchange order.
+using E = CEnvironment;
 constexpr std::array<VSettingsField, 12> kFields{{
-    {"Positive Pole", 175, VExchangeKind::Colour, 0, 255},
-    {"Negative Pole", 177, VExchangeKind::Colour, 0, 255},
-    {"Horizon", 176, VExchangeKind::Colour, 0, 255},
-    {"Fog Color", 178, VExchangeKind::Colour, 0, 255},
-    {"Ambient Light", 179, VExchangeKind::Colour, 0, 255},
-    {"Shadows", 140, VExchangeKind::Check, 0, 1},
-    {"Fog Occluded/Unit (%)", 192, VExchangeKind::Number, 0.0, 100.0},
-    {"Stars (%)", 189, VExchangeKind::Number, 0.0, 100.0},
-    {"Enable Poles", 193, VExchangeKind::Check, 0, 1},
-    {"Pole Tension", 191, VExchangeKind::Number, 0.01, 100.0},
-    {"Shell Size", 195, VExchangeKind::Number, 1.0, 30000.0},
-    {"Name", 147, VExchangeKind::Text, 0, 0},
+    {"Positive Pole", 175, VExchangeKind::Colour, 0, 255, "positive_pole",
+     GetColour<E, &E::positivePole>, SetColour<E, &E::positivePole>},
+    {"Negative Pole", 177, VExchangeKind::Colour, 0, 255, "negative_pole",
+     GetColour<E, &E::negativePole>, SetColour<E, &E::negativePole>},
+    {"Horizon", 176, VExchangeKind::Colour, 0, 255, "horizon", GetColour<E, &E::horizon>,
+     SetColour<E, &E::horizon>},
+    {"Fog Color", 178, VExchangeKind::Colour, 0, 255, "fog_color", GetColour<E, &E::fogColor>,
+     SetColour<E, &E::fogColor>},
+    {"Ambient Light", 179, VExchangeKind::Colour, 0, 255, "ambient_light",
+     GetColour<E, &E::ambientLight>, SetColour<E, &E::ambientLight>},
+    {"Shadows", 140, VExchangeKind::Check, 0, 1, "shadows", GetNumber<E, &E::shadows>,
+     SetNumber<E, &E::shadows>},
+    {"Fog Occluded/Unit (%)", 192, VExchangeKind::Number, 0.0, 100.0, "fog_percent_per_unit",
+     GetNumber<E, &E::fog>, SetNumber<E, &E::fog>},
+    {"Stars (%)", 189, VExchangeKind::Number, 0.0, 100.0, "stars_percent", GetNumber<E, &E::stars>,
+     SetNumber<E, &E::stars>},
+    {"Enable Poles", 193, VExchangeKind::Check, 0, 1, "enable_poles", GetNumber<E, &E::enablePoles>,
+     SetNumber<E, &E::enablePoles>},
+    {"Pole Tension", 191, VExchangeKind::Number, 0.01, 100.0, "pole_tension",
+     GetNumber<E, &E::poleTension>, SetNumber<E, &E::poleTension>},
+    {"Shell Size", 195, VExchangeKind::Number, 1.0, 30000.0, "shell_size",
+     GetNumber<E, &E::shellSize>, SetNumber<E, &E::shellSize>},
+    {"Name", 147, VExchangeKind::Text, 0, 0, "name", GetText<E, &E::name>, SetText<E, &E::name>},
 }};
 } // namespace
 

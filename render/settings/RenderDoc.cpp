@@ -12,15 +12,23 @@ VELTRAX_IMPLEMENT_SERIAL(CRenderDoc, VSettingsDocument::classInfo, 0);
 
 namespace {
 // Control ids of the form view (dialog template 112).
+using R = CRenderDoc;
 constexpr std::array<VSettingsField, 8> kFields{{
-    {"Width", 127, VExchangeKind::Integer, 2, 30000},
-    {"Height", 111, VExchangeKind::Integer, 2, 30000},
-    {"Depth Limit", 154, VExchangeKind::Integer, 1, 20},
-    {"Pixel Ratio", 160, VExchangeKind::Number, 0.1, 10.0},
-    {"Octree Limit", 151, VExchangeKind::Integer, 1, 20},
-    {"JPeg Quality", 198, VExchangeKind::Unsigned, 25, 100},
-    {"Auto Display Render", 199, VExchangeKind::Check, 0, 1},
-    {"Name", 147, VExchangeKind::Text, 0, 0},
+    {"Width", 127, VExchangeKind::Integer, kMinRenderSide, kMaxRenderSide, "width",
+     GetNumber<R, &R::width>, SetNumber<R, &R::width>},
+    {"Height", 111, VExchangeKind::Integer, kMinRenderSide, kMaxRenderSide, "height",
+     GetNumber<R, &R::height>, SetNumber<R, &R::height>},
+    {"Depth Limit", 154, VExchangeKind::Integer, 1, 20, "depth_limit", GetNumber<R, &R::depthLimit>,
+     SetNumber<R, &R::depthLimit>},
+    {"Pixel Ratio", 160, VExchangeKind::Number, 0.1, 10.0, "pixel_ratio",
+     GetNumber<R, &R::pixelRatio>, SetNumber<R, &R::pixelRatio>},
+    {"Octree Limit", 151, VExchangeKind::Integer, 1, 20, "octree_limit",
+     GetNumber<R, &R::octreeLimit>, SetNumber<R, &R::octreeLimit>},
+    {"JPeg Quality", 198, VExchangeKind::Unsigned, 25, 100, "jpeg_quality",
+     GetNumber<R, &R::jpegQuality>, SetNumber<R, &R::jpegQuality>},
+    {"Auto Display Render", 199, VExchangeKind::Check, 0, 1, "auto_display_render",
+     GetNumber<R, &R::autoDisplayRender>, SetNumber<R, &R::autoDisplayRender>},
+    {"Name", 147, VExchangeKind::Text, 0, 0, "name", GetText<R, &R::name>, SetText<R, &R::name>},
 }};
 
 bool Within(double value, const VSettingsField& field) {

@@ -10,6 +10,10 @@
 
 class VRenderLink;
 
+/// The smallest and largest picture side the settings accept (and a render uses).
+inline constexpr int kMinRenderSide = 2;
+inline constexpr int kMaxRenderSide = 30000;
+
 /// Picture size, pixel shape, the tracer's two limits, JPEG quality and whether the
 /// finished picture is opened. The values are plain members; the form view and the
 /// render job read and write them directly.

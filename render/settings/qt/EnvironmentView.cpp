@@ -9,15 +9,10 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
-namespace {
-const VSettingsField& FieldOf(int id) {
-    return FindField(CEnvironment::Fields(), id);
-}
-} // namespace
-
 CEnvironmentView::CEnvironmentView(CEnvironment& document, VShell& shell, QWidget* parent)
     // The frame goes to (34, 22) at 250 x 160 units around a form of 237 x 130.
-    : VFormView(document, shell, QRect(34, 22, 250, 160), QSize(237, 130), parent), env(document) {
+    : VSettingsFormView(document, CEnvironment::Fields(), shell, QRect(34, 22, 250, 160),
+                        QSize(237, 130), parent) {
     // Controls in the order the Tab key visits them; the colours stand in the left
     // column, the switches and numbers in the right one.
     AddLabel("Name", 6, 8, 30);
@@ -43,12 +38,6 @@ CEnvironmentView::CEnvironmentView(CEnvironment& document, VShell& shell, QWidge
     AddCheckBox(kShadows, "Shadows", 166, 28, 65);
     AddLabel("Ambient Light", 6, 89, 54);
     AddColorButton(kAmbientLight, "A", 62, 86);
-
-    env.SetViewTransfer([this] { return TransferToDocument(); });
-}
-
-CEnvironmentView::~CEnvironmentView() {
-    env.SetViewTransfer({});
 }
 
 VColorButton* CEnvironmentView::AddColorButton(int id, const char* text, int x, int y) {
@@ -68,52 +57,12 @@ void CEnvironmentView::EditColor(int id) {
     if (CSelectColorDialog::EditButtonColor(*button, shell, this)) OnChange();
 }
 
-void CEnvironmentView::CopyFromDocument() {
-    colours = {env.positivePole, env.negativePole, env.horizon, env.fogColor, env.ambientLight};
-    shadows = env.shadows != 0;
-    fog = env.fog;
-    stars = env.stars;
-    enablePoles = env.enablePoles != 0;
-    poleTension = env.poleTension;
-    shellSize = env.shellSize;
-    name = env.name;
-}
-
-void CEnvironmentView::DoDataExchange(VDataExchange& dx) {
-    if (dx.Failed()) return;
-    for (size_t i = 0; i < kColorIds.size(); ++i) {
-        VColorButton* button = ColorButton(kColorIds[i]);
-        if (dx.IsSaving())
-            colours[i] = button->GetColor();
-        else
-            button->SetColor(colours[i]);
-    }
-    const auto number = [&](int id, double& value) {
-        const VSettingsField& field = FieldOf(id);
-        dx.Number(EditControl(id), value, field.minimum, field.maximum);
-    };
-    dx.Check(ButtonControl(kShadows), shadows);
-    number(kFog, fog);
-    number(kStars, stars);
-    dx.Check(ButtonControl(kEnablePoles), enablePoles);
-    number(kPoleTension, poleTension);
-    number(kShellSize, shellSize);
-    dx.Text(EditControl(kName), name);
-}
-
-bool CEnvironmentView::TransferToDocument() {
-    if (!UpdateData(true)) return false;
-    env.positivePole = colours[0];
-    env.negativePole = colours[1];
-    env.horizon = colours[2];
-    env.fogColor = colours[3];
-    env.ambientLight = colours[4];
-    env.shadows = shadows ? 1 : 0;
-    env.fog = fog;
-    env.stars = stars;
-    env.enablePoles = enablePoles ? 1 : 0;
-    env.poleTension = poleTension;
-    env.shellSize = shellSize;
-    env.name = name;
-    return true;
+void CEnvironmentView::ExchangeColour(VDataExchange& dx, const VSettingsField& field,
+                                      CVector& colour) {
+    VColorButton* button = ColorButton(field.controlId);
+    if (!button) return;
+    if (dx.IsSaving())
+        colour = button->GetColor();
+    else
+        button->SetColor(colour);
 }
