@@ -135,8 +135,8 @@ void PasteRoots(VEditContext& ctx, VArchiveStream& ar, bool sameInstance, int& a
             return;
         }
         root->SetSelected(false);
-        VObject* form = root->IsKindOf(VObject::classInfo) ? static_cast<VObject*>(root.get())
-                                                            : nullptr;
+        VObject* form =
+            root->IsKindOf(VObject::classInfo) ? static_cast<VObject*>(root.get()) : nullptr;
         if (form && form->IsMaster()) form->ClearClones(); // the copy has no clones
         if (form && form->GetClipMasterSerial() != 0) {
             VObject* master =
@@ -219,8 +219,7 @@ std::optional<VClipData> VClipboard::ReadPayload(const std::vector<uint8_t>& pay
     uint64_t payloadKind = GetLittle(p + 2, 2);
     uint64_t payloadInstance = GetLittle(p + 4, 8);
     uint64_t length = GetLittle(p + 12, 8);
-    if (!IsClipKind(payloadKind) || length != payload.size() - kPayloadHeader)
-        return std::nullopt;
+    if (!IsClipKind(payloadKind) || length != payload.size() - kPayloadHeader) return std::nullopt;
     VClipData data;
     data.kind = int(payloadKind);
     data.instance = payloadInstance;

@@ -7,8 +7,8 @@
 #include "model/Point.h"
 #include "model/Polygon.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -261,8 +261,8 @@ VLayer* AddBox(VObject& form, const VBoxDefinition& d) {
     // Lattice points (i, j, k) in 0..n on the surface, made once and shared by the faces.
     std::unordered_map<uint64_t, VPoint*> lattice;
     auto at = [&](const int c[3]) {
-        const uint64_t key = (uint64_t(c[0]) * uint64_t(n + 1) + uint64_t(c[1])) * uint64_t(n + 1) +
-                             uint64_t(c[2]);
+        const uint64_t key =
+            (uint64_t(c[0]) * uint64_t(n + 1) + uint64_t(c[1])) * uint64_t(n + 1) + uint64_t(c[2]);
         auto found = lattice.find(key);
         if (found != lattice.end()) return found->second;
         double p[3];

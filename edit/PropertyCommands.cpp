@@ -32,9 +32,8 @@ std::string DirectoryOf(const std::string& path) {
 
 /// A file chooser for an existing file of a kind; the chosen name, normalised against
 /// the kind directory, or nothing when cancelled.
-std::optional<std::string> ChooseFile(VEditContext& ctx, VFileKind kind,
-                                      const std::string& current, const char* filter,
-                                      const char* extension) {
+std::optional<std::string> ChooseFile(VEditContext& ctx, VFileKind kind, const std::string& current,
+                                      const char* filter, const char* extension) {
     const VAppDirectory& app = ctx.doc.App();
     VFileDialogRequest request;
     request.open = true;
@@ -92,7 +91,8 @@ bool EditForm(VEditContext& ctx, VObject& form) {
             form.SetName(data.name);
             form.SetExternalName(data.externalName);
             VObject* master = nullptr;
-            if (data.isClone && data.masterIndex >= 0 && size_t(data.masterIndex) < candidates.size())
+            if (data.isClone && data.masterIndex >= 0 &&
+                size_t(data.masterIndex) < candidates.size())
                 master = candidates[size_t(data.masterIndex)];
             if (data.cloneControlsEnabled) {
                 VObject* old = form.GetMaster();
@@ -204,8 +204,8 @@ bool CanEditProperties(CVeltraxDoc& doc) {
 }
 
 bool BrowseFormFile(VEditContext& ctx, VObject& form, VFormPropertiesData& data) {
-    auto name = ChooseFile(ctx, VFileKind::Form, data.fileName,
-                           " Form Objects (*.frm) | *.frm ||", "frm");
+    auto name =
+        ChooseFile(ctx, VFileKind::Form, data.fileName, " Form Objects (*.frm) | *.frm ||", "frm");
     if (!name) return false;
     data.fileName = *name;
     const std::string path = VFileRef(VFileKind::Form, *name).GetFilePath(ctx.doc.App());
@@ -279,7 +279,8 @@ bool PropertiesCommand(VEditContext& ctx) {
         for (VDrawable* element : *list)
             if (element->IsSelected()) elements.push_back(element);
         for (VDrawable* element : elements)
-            if (element->IsKindOf(VLayer::classInfo)) EditLayer(ctx, *static_cast<VLayer*>(element));
+            if (element->IsKindOf(VLayer::classInfo))
+                EditLayer(ctx, *static_cast<VLayer*>(element));
     }
     if (!any && level == 0) EditWorkspace(ctx);
     doc.SetModifiedFlag();

@@ -80,6 +80,10 @@ bool VChangeJournal::HasChanges() const {
     return !current->IsEmpty();
 }
 
+bool VChangeJournal::HasContentChanges() const {
+    return current->ChangesContentNow();
+}
+
 bool VChangeJournal::Holds(const VDrawable* element) const {
     auto it = current->owned.find(const_cast<VDrawable*>(element));
     if (it == current->owned.end()) return false;
@@ -127,6 +131,25 @@ void VJournalRecord::DropUnchangedValues() {
         return value.beforeSize == value.afterSize &&
                std::memcmp(bytes.data() + value.before, bytes.data() + value.after,
                            value.beforeSize) == 0;
+    });
+}
+
+bool VJournalRecord::ChangesContentNow() const {
+    std::vector<uint8_t> now;
+    for (const Value& value : values) {
+        now.clear();
+        VValueWriter out(now);
+        if (value.item)
+            value.item->SaveValues(out);
+        else
+            value.holder->SaveValues(out);
+        if (now.size() != value.beforeSize ||
+            std::memcmp(now.data(), bytes.data() + value.before, now.size()) != 0)
+            return true;
+    }
+    return std::any_of(ops.begin(), ops.end(), [](const Op& op) {
+        return op.kind == OpKind::AddHead || op.kind == OpKind::AddTail ||
+               op.kind == OpKind::Remove;
     });
 }
 

@@ -64,6 +64,9 @@ public:
 
     /// True when something was recorded since the last cut.
     bool HasChanges() const;
+    /// True when what was recorded since the last cut changed content (more
+    /// than selections and order), so that Cut would make a record.
+    bool HasContentChanges() const;
     /// True when the element was taken out of an owning list since the last
     /// cut and so belongs to the journal.
     bool Holds(const VDrawable* element) const;
@@ -139,6 +142,9 @@ private:
     void DropUnchangedValues();
     /// True when an element was added or removed or a value changed.
     bool ChangesContent() const;
+    /// The same before the after state is saved: values are compared with the
+    /// items' current ones.
+    bool ChangesContentNow() const;
 
     std::vector<Op> ops;
     std::vector<Value> values;

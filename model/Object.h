@@ -43,6 +43,11 @@ public:
     /// Includes the world positions of the box's minimum and maximum corners.
     void ExpandBox(VBoundingBox& box) override;
     CVector GetPosition() const override { return axis.GetPosition(); }
+    /// Whether the elements of level `target` can be edited from level `current`:
+    /// never in a clone; points and layers from every level (from Root only
+    /// when the form is selected); polygons from the Polygon level, and from
+    /// the Layer level when a layer is selected.
+    bool CanEditAt(int target, int current) const override;
     bool CanRotate() const override { return true; }
     bool CanScale() const override { return true; }
     bool CanMove() const override { return true; }
