@@ -1,4 +1,5 @@
-// Editing commands at two sizes each: extrude and lathe of a profile, join, copy and paste of a form.
+// Editing commands at two sizes each: extrude and lathe of a profile, join, copy and paste of a
+// form.
 #include "edit/Clipboard.h"
 #include "edit/EditContext.h"
 #include "edit/EditDialogs.h"
@@ -73,7 +74,9 @@ BENCHMARK(BM_Lathe)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 /// A plane of quadrilaterals whose points are all doubled: every point joins its twin.
 std::unique_ptr<VObject> DoubledPlane(int side) {
     auto form = std::make_unique<VObject>();
-    AddPlane(*form, {.width = 1000, .height = 1000, .horizontalDivisions = side - 1,
+    AddPlane(*form, {.width = 1000,
+                     .height = 1000,
+                     .horizontalDivisions = side - 1,
                      .verticalDivisions = side - 1});
     std::vector<CVector> positions;
     for (VDrawable* d : form->Points())

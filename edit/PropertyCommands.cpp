@@ -215,24 +215,18 @@ bool BrowseFormFile(VEditContext& ctx, VObject& form, VFormPropertiesData& data)
     std::string message;
     {
         VWaitCursor wait(ctx.shell);
-        try {
-            if (!std::filesystem::is_regular_file(path, error))
-                throw VFileError(VFileError::Cause::BadPath, path);
-            bytes = ReadFileBytes(path);
-            // The whole body is read into a scratch form first: the form keeps its
-            // geometry unless the file is complete and sound.
-            VObject scratch;
-            VMemoryFile memory(bytes);
-            VArchiveStream ar(memory, VArchiveStream::Mode::Load);
-            scratch.SerializeBody(ar);
-            ar.FinishLoad();
-        } catch (const VFileError& e) {
-            message = FileErrorMessage(e, true);
-        } catch (const VStreamError& e) {
-            message = StreamErrorMessage(e, true);
-        } catch (const std::bad_alloc&) {
-            message = "Failed to open document.";
-        }
+        message = FileWorkFailure(
+            [&] {
+                bytes = ReadFileBytes(path);
+                // The whole body is read into a scratch form first: the form keeps its
+                // geometry unless the file is complete and sound.
+                VObject scratch;
+                VMemoryFile memory(bytes);
+                VArchiveStream ar(memory, VArchiveStream::Mode::Load);
+                scratch.SerializeBody(ar);
+                ar.FinishLoad();
+            },
+            true);
         if (message.empty()) {
             ForgetPendingPolygonOf(ctx.doc, form);
             ctx.doc.Journal().Touch(&form);

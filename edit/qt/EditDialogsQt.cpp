@@ -236,12 +236,19 @@ void VFieldDialog::accept() {
     QDialog::accept();
 }
 
+namespace {
+/// Ends a definition dialog: Create checks the size of the mesh before it closes.
+template <class Definition> void FinishDefinition(VFieldDialog& dialog, Definition& d) {
+    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
+    dialog.Finish();
+}
+} // namespace
+
 void BuildDialog(VFieldDialog& dialog, VSphereDefinition& d) {
     dialog.AddNumber("&Radius", d.radius, 0.1, 30000);
     dialog.AddInteger("&Horizontal Divisions", d.horizontalDivisions, 3, 30000);
     dialog.AddInteger("&Vertical Divisions", d.verticalDivisions, 3, 30000);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VCylinderDefinition& d) {
     dialog.AddNumber("&Top Radius", d.topRadius, 0.1, 30000);
@@ -250,39 +257,34 @@ void BuildDialog(VFieldDialog& dialog, VCylinderDefinition& d) {
     dialog.AddInteger("&Number of Divisions", d.divisions, 3, 30000);
     dialog.AddCheck("Close T&op", d.closeTop);
     dialog.AddCheck("Close Bo&ttom", d.closeBottom);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VConeDefinition& d) {
     dialog.AddNumber("&Radius", d.radius, 0.1, 30000);
     dialog.AddNumber("&Height", d.height, 0.1, 30000);
     dialog.AddInteger("&Number of Divisions", d.divisions, 3, 30000);
     dialog.AddCheck("Close &Bottom", d.closeBottom);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VDiskDefinition& d) {
     dialog.AddNumber("&Radius", d.radius, 0.1, 30000);
     dialog.AddInteger("&Number of Divisions", d.divisions, 3, 30000);
     dialog.AddCheck("&Make Center Point", d.makeCenterPoint);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VPlaneDefinition& d) {
     dialog.AddNumber("&Width", d.width, 0.001, 30000);
     dialog.AddNumber("&Height", d.height, 0.001, 30000);
     dialog.AddInteger("H&orizontal Divisions", d.horizontalDivisions, 1, 1000);
     dialog.AddInteger("&Vertical Divisions", d.verticalDivisions, 1, 1000);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VBoxDefinition& d) {
     dialog.AddNumber("&Width", d.width, 0.001, 30000);
     dialog.AddNumber("&Depth", d.depth, 0.001, 30000);
     dialog.AddNumber("&Height", d.height, 0.001, 30000);
     dialog.AddInteger("&Number of Divisions", d.divisions, 1, 1000);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VExtrudeData& d) {
     dialog.AddInteger("&Number Of Divisions", d.divisions, VExtrudeData::kDivisionsMin,
@@ -495,10 +497,10 @@ bool RunFieldDialog(VShell& shell, QWidget* parent, Data& data, const char* titl
 }
 } // namespace
 
-#define VELTRAX_FIELD_DIALOG(Type, title, topic, acceptText)                                      \
-    bool VQtEditDialogs::Run(Type& data) {                                                        \
-        return RunFieldDialog(shell, parent, data, title, topic, acceptText,                     \
-                              [this](QDialog& d) { return Exec(d); });                           \
+#define VELTRAX_FIELD_DIALOG(Type, title, topic, acceptText)                                       \
+    bool VQtEditDialogs::Run(Type& data) {                                                         \
+        return RunFieldDialog(shell, parent, data, title, topic, acceptText,                       \
+                              [this](QDialog& d) { return Exec(d); });                             \
     }
 VELTRAX_FIELD_DIALOG(VSphereDefinition, "Sphere Definition", "edit.html#primitive", "Create")
 VELTRAX_FIELD_DIALOG(VCylinderDefinition, "Cylinder Definition", "edit.html#primitive", "Create")
@@ -508,8 +510,7 @@ VELTRAX_FIELD_DIALOG(VPlaneDefinition, "Plane Definition", "edit.html#primitive"
 VELTRAX_FIELD_DIALOG(VBoxDefinition, "Box Definition", "edit.html#primitive", "Create")
 VELTRAX_FIELD_DIALOG(VExtrudeData, "Extrude", "edit.html#extrude", "OK")
 VELTRAX_FIELD_DIALOG(VLatheData, "Lathe", "edit.html#lathe", "OK")
-VELTRAX_FIELD_DIALOG(VCameraPropertiesData, "Camera Properties", "edit.html#cameraproperties",
-                     "OK")
+VELTRAX_FIELD_DIALOG(VCameraPropertiesData, "Camera Properties", "edit.html#cameraproperties", "OK")
 #undef VELTRAX_FIELD_DIALOG
 
 bool VQtEditDialogs::Run(VFormPropertiesData& data) {

@@ -1,6 +1,6 @@
 // The clipboard: kinds per level, pasting roots and elements, clones, refused data, the file.
-#include "EditTestSupport.h"
 #include "edit/Clipboard.h"
+#include "EditTestSupport.h"
 #include "edit/DeleteJoin.h"
 
 #include <gtest/gtest.h>
@@ -258,7 +258,11 @@ TEST(Clipboard, TheFileIsPrivateAndRemovedWithTheClipboard) {
         EXPECT_EQ(path.rfind("clp"), path.find_last_of('/') + 1);
         // Replacing the file by another under the same name does not change what is pasted.
         ::unlink(path.c_str());
-        { std::FILE* f = std::fopen(path.c_str(), "wb"); std::fputs("junk", f); std::fclose(f); }
+        {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            std::fputs("junk", f);
+            std::fclose(f);
+        }
         ASSERT_TRUE(clipboard.Current());
         EXPECT_GT(clipboard.Current()->bytes.size(), 4u);
         ::unlink(path.c_str());

@@ -1,6 +1,6 @@
 // Clones and masters: the clone relation through Form Properties, Update Clones, unique files.
-#include "EditTestSupport.h"
 #include "edit/Clones.h"
+#include "EditTestSupport.h"
 #include "edit/ExtrudeLathe.h"
 #include "edit/PropertyCommands.h"
 
@@ -140,8 +140,8 @@ TEST(Clones, ASaveNeverWritesTwoFormsToOneFile) {
     VObject* b = TriangleForm(w, "B");
     a->SetFileName("FRM7.FRM");
     b->SetFileName("frm7.frm");
-    ASSERT_TRUE(w.doc->OnSaveDocument(w.app.GetKindDirectory(VFileKind::Workspace) + "T.WSP",
-                                      w.shell));
+    ASSERT_TRUE(
+        w.doc->OnSaveDocument(w.app.GetKindDirectory(VFileKind::Workspace) + "T.WSP", w.shell));
     EXPECT_NE(FormFileKey(*a, w.app), FormFileKey(*b, w.app));
     ASSERT_EQ(w.shell.messages.size(), 1u);
     EXPECT_NE(w.shell.messages[0].text.find("saved under new names"), std::string::npos);

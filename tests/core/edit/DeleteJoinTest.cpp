@@ -1,6 +1,6 @@
 // Delete and Join: what each level removes, the master question, and the join of coincident points.
-#include "EditTestSupport.h"
 #include "edit/DeleteJoin.h"
+#include "EditTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <random>

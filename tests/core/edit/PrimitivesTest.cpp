@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 namespace {
@@ -222,17 +222,16 @@ TEST(Primitives, BoxIsClosedWithSharedEdgesAndOutwardQuadrilaterals) {
 }
 
 TEST(Primitives, SizesAreEstimatedAndHugeMeshesRefusedBeforeBuilding) {
-    EXPECT_EQ(EstimateSize(VSphereDefinition{.horizontalDivisions = 4, .verticalDivisions = 3})
-                  .points,
-              10u);
+    EXPECT_EQ(
+        EstimateSize(VSphereDefinition{.horizontalDivisions = 4, .verticalDivisions = 3}).points,
+        10u);
     EXPECT_EQ(EstimateSize(VCylinderDefinition{.divisions = 4}).points, 16u);
     EXPECT_EQ(EstimateSize(VConeDefinition{.divisions = 3}).Total(), 11u);
-    EXPECT_EQ(EstimateSize(VPlaneDefinition{.horizontalDivisions = 1000,
-                                            .verticalDivisions = 1000})
+    EXPECT_EQ(EstimateSize(VPlaneDefinition{.horizontalDivisions = 1000, .verticalDivisions = 1000})
                   .polygons,
               1000000u);
-    EXPECT_FALSE(TooLargeMessage(EstimateSize(VPlaneDefinition{.horizontalDivisions = 1000,
-                                                               .verticalDivisions = 1000})));
+    EXPECT_FALSE(TooLargeMessage(
+        EstimateSize(VPlaneDefinition{.horizontalDivisions = 1000, .verticalDivisions = 1000})));
     VSphereDefinition huge{.horizontalDivisions = 30000, .verticalDivisions = 30000};
     ASSERT_TRUE(TooLargeMessage(EstimateSize(huge)));
     EXPECT_NE(TooLargeMessage(EstimateSize(huge))->find("899970002 points"), std::string::npos);

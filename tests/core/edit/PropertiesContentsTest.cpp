@@ -32,14 +32,13 @@ TEST(Contents, WorkspaceFormAndPointSummaries) {
     ContentsCommand(ctx);
     ASSERT_EQ(w.shell.contents.size(), 1u);
     EXPECT_EQ(w.shell.contents[0].title, "Workspace Contents");
-    EXPECT_EQ(w.shell.contents[0].lines,
-              (std::vector<VContentsLine>{{"Points", "12"},
-                                          {"Polygons", "4"},
-                                          {"Layers", "2"},
-                                          {"Objects", "4"},
-                                          {"Cameras", "1"},
-                                          {"Lights", "1"},
-                                          {"Forms", "2"}}));
+    EXPECT_EQ(w.shell.contents[0].lines, (std::vector<VContentsLine>{{"Points", "12"},
+                                                                     {"Polygons", "4"},
+                                                                     {"Layers", "2"},
+                                                                     {"Objects", "4"},
+                                                                     {"Cameras", "1"},
+                                                                     {"Lights", "1"},
+                                                                     {"Forms", "2"}}));
     // A point shared by two triangles of one layer.
     w.SelectRoots({big});
     w.doc->EditState().level = 1;

@@ -1,4 +1,5 @@
-// Every editing command is one undo step: undo gives back the saved bytes of before, redo those of after.
+// Every editing command is one undo step: undo gives back the saved bytes of before, redo those of
+// after.
 #include "EditTestSupport.h"
 #include "edit/Clipboard.h"
 #include "edit/Clones.h"
