@@ -338,9 +338,9 @@ TEST_F(MaterialView, TheBitmapDialogChoosesAFileAndSaysWhenThePictureCannotBeRea
 }
 
 TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
-    doc.SetModifiedFlag(false);
     doc.color = {250, 0, 0};
     doc.textures.push_back(std::make_unique<VColorRangeTexture>());
+    ASSERT_TRUE(doc.OnSaveDocument(Path(), shell));
     Open(true);
     // Waits until the thumbnail shows the colour (renders of older states may come first).
     auto waitForThumbnail = [this](QColor colour) {
@@ -360,10 +360,20 @@ TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
     view->Drop();
     EXPECT_TRUE(ListTexts().empty());
     ASSERT_EQ(doc.textures.size(), 1u); // the document's own texture is untouched until saved
-    view->Undo();
+    // Undo and Redo are the Edit menu's commands, labelled with the step.
+    VCmdUI undo(VCommandId::EditUndo);
+    ASSERT_TRUE(view->OnUpdateCommand(undo));
+    EXPECT_TRUE(undo.IsEnabled());
+    EXPECT_EQ(undo.Text().value_or(""), "&Undo Drop Texture\tAlt+Backspace");
+    ASSERT_TRUE(view->OnCommand(VCommandId::EditUndo));
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Color Range"}));
-    view->Redo();
+    EXPECT_FALSE(doc.IsModified()); // back at the state it was saved in
+    VCmdUI redo(VCommandId::EditRedo);
+    ASSERT_TRUE(view->OnUpdateCommand(redo));
+    EXPECT_EQ(redo.Text().value_or(""), "&Redo Drop Texture\tCtrl+Y");
+    ASSERT_TRUE(view->OnCommand(VCommandId::EditRedo));
     EXPECT_TRUE(ListTexts().empty());
+    EXPECT_TRUE(doc.IsModified());
 
     // A colour change renders the thumbnail again.
     OnModal<CSelectColorDialog>([](CSelectColorDialog& d) {
