@@ -195,7 +195,10 @@ bool VClipboard::Store(int newKind, const std::vector<uint8_t>& bytes) {
         return false;
     }
     kind = newKind;
-    if (system) system->Put(MakePayload(newKind, bytes));
+    if (system) {
+        system->Put(MakePayload(newKind, bytes));
+        systemKindKnown = false; // read again, whenever the desktop reports the change
+    }
     return true;
 }
 
@@ -253,10 +256,21 @@ std::optional<VClipData> VClipboard::Current() const {
     return data;
 }
 
+int VClipboard::SystemKind() const {
+    const uint64_t generation = system->Generation();
+    if (!systemKindKnown || generation == 0 || generation != systemGeneration) {
+        systemKind = 0;
+        if (auto payload = system->Get())
+            if (auto data = ReadPayload(*payload)) systemKind = data->kind;
+        systemGeneration = generation;
+        systemKindKnown = true;
+    }
+    return systemKind;
+}
+
 int VClipboard::Kind() const {
     if (system)
-        if (auto payload = system->Get())
-            if (auto data = ReadPayload(*payload)) return data->kind;
+        if (int desktopKind = SystemKind()) return desktopKind;
     return fd >= 0 ? kind : 0;
 }
 

@@ -207,10 +207,12 @@ bool BrowseFormFile(VEditContext& ctx, VObject& form, VFormPropertiesData& data)
     auto name =
         ChooseFile(ctx, VFileKind::Form, data.fileName, " Form Objects (*.frm) | *.frm ||", "frm");
     if (!name) return false;
-    data.fileName = *name;
     const std::string path = VFileRef(VFileKind::Form, *name).GetFilePath(ctx.doc.App());
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return false;
+    if (!std::filesystem::exists(path, error)) {
+        data.fileName = *name; // shown, and taken on OK, as any chosen name
+        return false;
+    }
     std::vector<uint8_t> bytes;
     std::string message;
     {
@@ -235,9 +237,11 @@ bool BrowseFormFile(VEditContext& ctx, VObject& form, VFormPropertiesData& data)
         }
     }
     if (!message.empty()) {
+        // The dialog keeps the old name too: OK must not point the form at the damaged file.
         ctx.shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
         return false;
     }
+    data.fileName = *name;
     data.externalDescription = form.GetExternalDescription();
     data.externalName = form.GetExternalName();
     data.name = form.GetExternalName();

@@ -3,11 +3,15 @@
 #include "edit/qt/EditDialogsQt.h"
 
 #include "framework/RecordingShell.h"
+#include "framework/qt/ContentsDialog.h"
+#include "framework/qt/QtShell.h"
 #include "material/qt/ColorButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -174,6 +178,122 @@ TEST(EditDialogs, LayerAndLightPropertiesShowWhatTheirButtonsChose) {
     ASSERT_TRUE(lightDriver.dialogs.Run(light));
     EXPECT_EQ(light.name, "Sun");
     EXPECT_EQ(light.color, CVector(1, 2, 3));
+}
+
+TEST(EditDialogs, EveryDialogAndControlCarriesItsResourceId) {
+    struct Case {
+        const char* dialog;
+        std::function<void(VQtEditDialogs&)> run;
+        std::vector<int> controls;
+    };
+    const std::vector<Case> cases = {
+        {"157", [](VQtEditDialogs& d) { d.ChoosePrimitive(); }, {209, 212, 213, 211, 214, 215, 2}},
+        {"107",
+         [](VQtEditDialogs& d) {
+             VSphereDefinition x;
+             d.Run(x);
+         },
+         {110, 118, 119, 1, 2, 57669}},
+        {"106",
+         [](VQtEditDialogs& d) {
+             VCylinderDefinition x;
+             d.Run(x);
+         },
+         {116, 113, 111, 112, 114, 115}},
+        {"105",
+         [](VQtEditDialogs& d) {
+             VConeDefinition x;
+             d.Run(x);
+         },
+         {110, 111, 112, 115}},
+        {"104",
+         [](VQtEditDialogs& d) {
+             VDiskDefinition x;
+             d.Run(x);
+         },
+         {110, 112, 113}},
+        {"163",
+         [](VQtEditDialogs& d) {
+             VPlaneDefinition x;
+             d.Run(x);
+         },
+         {127, 111, 118, 119}},
+        {"167",
+         [](VQtEditDialogs& d) {
+             VExtrudeData x;
+             d.Run(x);
+         },
+         {112, 231, 232, 233, 234, 235, 236, 237, 238, 239}},
+        {"166",
+         [](VQtEditDialogs& d) {
+             VLatheData x;
+             d.Run(x);
+         },
+         {112, 229}},
+        {"118",
+         [](VQtEditDialogs& d) {
+             VFormPropertiesData x;
+             d.Run(x);
+         },
+         {277, 280, 279, 188, 147, 168, 282, 278, 1, 2, 57669}},
+        {"119",
+         [](VQtEditDialogs& d) {
+             VCameraPropertiesData x;
+             d.Run(x);
+         },
+         {147}},
+        {"120",
+         [](VQtEditDialogs& d) {
+             VLightPropertiesData x;
+             d.Run(x);
+         },
+         {147, 179}},
+        {"129",
+         [](VQtEditDialogs& d) {
+             VLayerPropertiesData x;
+             d.Run(x);
+         },
+         {215, 186, 187, 207}},
+        {"132",
+         [](VQtEditDialogs& d) {
+             VWorkspacePropertiesData x;
+             d.Run(x);
+         },
+         {147, 278, 164, 163, 206, 166, 165, 207}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::vector<int> missing;
+        QString name;
+        Driver driver([&](QDialog& d) {
+            name = d.objectName();
+            for (int id : c.controls)
+                if (!d.findChild<QWidget*>(QString::number(id))) missing.push_back(id);
+            d.reject();
+        });
+        c.run(driver.dialogs);
+        EXPECT_EQ(name, c.dialog);
+        EXPECT_TRUE(missing.empty()) << "first missing control " << missing.front();
+    }
+}
+
+TEST(EditDialogs, ContentsListTheirLinesWithATabInListBox166) {
+    VQtShell shell;
+    QStringList shown;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<VContentsDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        caption = dialog->windowTitle();
+        QListWidget* list = dialog->findChild<QListWidget*>("166");
+        ASSERT_TRUE(list);
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        dialog->accept();
+    });
+    shell.ShowContentsDialog("Point Contents", {{"Polygons In", "2"}, {"Layers In", "1"}});
+    EXPECT_EQ(caption, "Point Contents");
+    EXPECT_EQ(shown, QStringList({"Polygons In\t2", "Layers In\t1"}));
 }
 
 } // namespace

@@ -14,8 +14,14 @@ using namespace edittest;
 class SharedDesktop : public VSystemClipboard {
 public:
     void Put(const std::vector<uint8_t>& p) override { payload = p; }
-    std::optional<std::vector<uint8_t>> Get() const override { return payload; }
+    std::optional<std::vector<uint8_t>> Get() const override {
+        ++reads;
+        return payload;
+    }
+    uint64_t Generation() const override { return generation; }
     std::optional<std::vector<uint8_t>> payload;
+    uint64_t generation = 0; // 0: the desktop cannot tell its changes
+    mutable int reads = 0;
 };
 
 /// A form with 8 points in a row and, in one layer, two triangles over the first four.
@@ -271,6 +277,32 @@ TEST(Clipboard, TheFileIsPrivateAndRemovedWithTheClipboard) {
     }
     struct stat info {};
     EXPECT_NE(::stat(path.c_str(), &info), 0);
+}
+
+TEST(Clipboard, TheDesktopKindIsReadOncePerChange) {
+    SharedDesktop desktop;
+    desktop.generation = 1;
+    Workspace w;
+    VClipboard clipboard;
+    clipboard.SetSystemClipboard(&desktop);
+    EightPointForm(w, "a");
+    VEditContext ctx = w.Context();
+    ASSERT_TRUE(CopyCommand(ctx, clipboard));
+    desktop.reads = 0;
+    for (int i = 0; i < 5; ++i) // menu updates
+        EXPECT_EQ(clipboard.Kind(), 1);
+    EXPECT_EQ(desktop.reads, 1);
+    // Another instance copies points: the desktop reports a change.
+    VClipboard other;
+    other.SetSystemClipboard(&desktop);
+    w.doc->EditState().level = 1;
+    VObject* form = static_cast<VObject*>(w.doc->Roots().GetHead());
+    form->Points().Select(form->Points().GetHead(), true);
+    ASSERT_TRUE(CopyCommand(ctx, other));
+    ++desktop.generation;
+    EXPECT_EQ(clipboard.Kind(), 3);
+    EXPECT_EQ(clipboard.Kind(), 3);
+    EXPECT_EQ(desktop.reads, 2);
 }
 
 } // namespace

@@ -177,3 +177,17 @@ TEST(Join, GivesTheSameResultAsComparingEveryPair) {
 }
 
 } // namespace
+
+namespace {
+TEST(Delete, IsEnabledAtTheRootLevelForAnySelectedRoot) {
+    edittest::Workspace w;
+    VCamera* camera = w.AddRoot<VCamera>();
+    VLight* light = w.AddRoot<VLight>();
+    VObject* form = w.AddForm("a");
+    EXPECT_FALSE(HasSelectedElement(*w.doc));
+    for (VDrawable* root : std::initializer_list<VDrawable*>{camera, light, form}) {
+        w.SelectRoots({root});
+        EXPECT_TRUE(HasSelectedElement(*w.doc)) << root->GetRuntimeClass().name;
+    }
+}
+} // namespace

@@ -140,12 +140,14 @@ TEST(Properties, BrowseLoadsASoundFormFileAndRefusesADamagedOne) {
     VObject* form = FormWithPoints(w, "target", 4);
     w.SelectRoots({form});
     VEditContext ctx = w.Context();
-    // The damaged file: the message, and the form keeps its geometry and its file.
+    // The damaged file: the message, and the form keeps its geometry and its file, also
+    // when the dialog is then closed with OK.
     const std::string oldFile = form->GetFileName();
     w.shell.QueueFileName(formDir + "BAD.FRM");
-    w.dialogs.form = [](VFormPropertiesData& d) {
+    w.dialogs.form = [&](VFormPropertiesData& d) {
         d.browse(d);
-        return false;
+        EXPECT_EQ(d.fileName, oldFile);
+        return true;
     };
     PropertiesCommand(ctx);
     ASSERT_EQ(w.shell.messages.size(), 1u);
