@@ -298,7 +298,7 @@ void CMaterialView::Preview(VPreviewScene scene) {
 void CMaterialView::SetLivePreview(bool on) {
     liveSettings.enabled = on && services.preview;
     if (liveCheck->isChecked() != liveSettings.enabled) liveCheck->setChecked(liveSettings.enabled);
-    if (services.profile) liveSettings.Write(*services.profile);
+    if (services.profile) liveSettings.Store(*services.profile);
     if (!liveSettings.enabled) {
         live.reset();
         thumbnail->clear();

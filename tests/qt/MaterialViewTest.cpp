@@ -2,6 +2,7 @@
 #include "material/qt/MaterialView.h"
 
 #include "framework/DataValidation.h"
+#include "framework/Profile.h"
 #include "framework/RecordingShell.h"
 #include "material/BitmapTexture.h"
 #include "material/ColorRangeTexture.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,4 +399,46 @@ TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
     VCmdUI white(VCommandId::PreviewBackgroundWhite);
     ASSERT_TRUE(view->OnUpdateCommand(white));
     EXPECT_TRUE(white.IsChecked());
+}
+
+// The thumbnail's size and its switch come from VELTRAX.INI, and the switch is written back.
+TEST_F(MaterialView, TheLivePreviewsSizeAndSwitchAreKeptInTheProfile) {
+    VProfile profile(dir.File("VELTRAX.INI"));
+    profile.WriteInt("Material Preview", "Width", 64);
+    profile.WriteInt("Material Preview", "Height", 48);
+    auto open = [&] {
+        view.reset();
+        view = std::make_unique<CMaterialView>(doc, shell,
+                                               VMaterialViewServices{app, &host, &profile});
+        view->show();
+        view->OnInitialUpdate();
+    };
+    open();
+    QElapsedTimer clock;
+    clock.start();
+    while (view->ThumbnailsShown() == 0 && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GT(view->ThumbnailsShown(), 0);
+    EXPECT_EQ(view->Thumbnail()->pixmap().size(), QSize(64, 48));
+
+    view->LiveCheck()->click(); // off: the picture goes, nothing more is rendered
+    EXPECT_EQ(profile.GetInt("Material Preview", "Live", 1), 0);
+    VProfile onDisk(profile.Path()); // kept in the file at once, not only at the end
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_EQ(onDisk.GetInt("Material Preview", "Live", 1), 0);
+    EXPECT_EQ(onDisk.GetInt("Material Preview", "Width", 0), 64);
+    EXPECT_TRUE(view->Thumbnail()->pixmap().isNull());
+    open();
+    EXPECT_FALSE(view->LiveCheck()->isChecked());
+    Type(CMaterialView::kHardness, "20");
+    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(view->ThumbnailsShown(), 0);
+    EXPECT_TRUE(view->Thumbnail()->pixmap().isNull());
+
+    // Sizes outside 16..400 pixels fall back to the default 120 x 90.
+    profile.WriteInt("Material Preview", "Width", 4000);
+    const VLivePreviewSettings settings = VLivePreviewSettings::Read(profile);
+    EXPECT_EQ(settings.width, 120);
+    EXPECT_EQ(settings.height, 90);
+    EXPECT_FALSE(settings.enabled);
 }
