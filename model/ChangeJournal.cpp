@@ -321,6 +321,13 @@ void VJournalRecord::Discard(VChangeJournal& journal, bool applied) {
 }
 
 size_t VJournalRecord::MemoryBytes() const {
+    size_t held = 0;
+    for (const auto& [item, membership] : owned) {
+        // Asked when the record is applied: what is not in the workspace then
+        // lives on in the record.
+        const bool inAfter = (membership.firstAdded ? 0 : 1) + membership.net > 0;
+        if (!inAfter) held += item->HeldBytes();
+    }
     return sizeof(*this) + ops.capacity() * sizeof(Op) + values.capacity() * sizeof(Value) +
-           bytes.capacity() + owned.size() * (sizeof(void*) * 2 + sizeof(Membership) + 16);
+           bytes.capacity() + owned.size() * (sizeof(void*) * 2 + sizeof(Membership) + 16) + held;
 }

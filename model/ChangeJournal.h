@@ -104,7 +104,8 @@ public:
     /// whether the record's changes are in the workspace now.
     void Discard(VChangeJournal& journal, bool applied);
     bool IsEmpty() const { return ops.empty() && values.empty(); }
-    /// Bytes of the record itself (not counting the elements it keeps alive).
+    /// Bytes of the record with the elements it keeps alive while it is applied
+    /// (those its changes took out of the workspace).
     size_t MemoryBytes() const;
     size_t OperationCount() const { return ops.size(); }
     size_t TouchedCount() const { return values.size(); }

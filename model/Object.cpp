@@ -244,6 +244,12 @@ void VObject::RestoreValues(VValueReader& in) {
     box.SetValid(false);
 }
 
+size_t VObject::HeldBytes() const {
+    return sizeof(VObject) + name.capacity() + savedName.capacity() +
+           externalDescription.capacity() + externalName.capacity() + points.HeldBytes(true) +
+           layers.HeldBytes(true) + axes.HeldBytes(false) + reserved.HeldBytes(true);
+}
+
 void VObject::AttachJournal(VChangeJournal* journal) {
     axes.SetJournal(journal);
     reserved.SetJournal(journal);
