@@ -20,6 +20,8 @@
 #include "material/qt/SelectColorDialog.h"
 #include "model/AppDirectory.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -232,6 +234,10 @@ bool VQtTextureDialogs::Edit(VBitmapTexture& values) {
         const std::string problem = values.PictureProblem(app);
         status->setText(QString::fromStdString(problem));
         status->setVisible(!problem.empty());
+        // A wrapped label gets no more height than its first layout gave it: it asks for
+        // the lines of its text at its width.
+        const int width = std::max(status->width(), name->minimumWidth());
+        status->setMinimumHeight(problem.empty() ? 0 : status->heightForWidth(width));
     };
     showName();
     dialog.AddMapping(values.mapping);
@@ -262,6 +268,8 @@ bool VQtTextureDialogs::Edit(VBitmapTexture& values) {
         values.imageFile.Normalize(app);
         dialog.UpdateData(false);
         showName();
+        // The picture's message may have come or gone: the dialog takes the size it needs.
+        dialog.adjustSize();
     });
     return Run(dialog);
 }

@@ -339,6 +339,30 @@ TEST_F(MaterialView, TheBitmapDialogChoosesAFileAndSaysWhenThePictureCannotBeRea
     EXPECT_EQ(bitmap.verticalRepetitions, 3);
 }
 
+// The message came after Browse into a dialog laid out without it, and was cut off.
+TEST_F(MaterialView, ThePictureMessageAfterBrowseIsShownWhole) {
+    std::filesystem::copy_file(std::string(VELTRAX_BINARY_DIR) + "/TEXTURE/PLAIN.JPG",
+                               dir.path / "TEXTURE" / "PLAIN.JPG");
+    std::fclose(std::fopen((dir.path / "TEXTURE" / "BROKEN.JPG").c_str(), "wb"));
+    Open();
+    shell.QueueFileName((dir.path / "TEXTURE" / "BROKEN.JPG").string());
+    OnModal<CAddTextureDialog>([](CAddTextureDialog& chooser) {
+        OnModal<VTexturePropertiesDialog>([](VTexturePropertiesDialog& d) {
+            auto* status = d.findChild<QLabel*>("Picture Status");
+            ASSERT_NE(status, nullptr);
+            EXPECT_TRUE(status->isHidden()); // PLAIN.JPG reads
+            d.Button("Browse...")->click();
+            QApplication::processEvents();
+            EXPECT_FALSE(status->isHidden());
+            EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+            Press(d, "OK");
+        });
+        Choose(chooser, "Bitmap");
+    });
+    view->Add();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Bitmap BROKEN.JPG"}));
+}
+
 TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
     doc.color = {250, 0, 0};
     doc.textures.push_back(std::make_unique<VColorRangeTexture>());
