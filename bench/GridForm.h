@@ -1,4 +1,5 @@
-// The benchmarks' big form: a flat grid of n x n quadrilaterals over a 600-unit square.
+// The benchmarks' big form: a flat grid of n x n quadrilaterals (or twice as many triangles)
+// over a 600-unit square.
 #pragma once
 
 #include "model/Layer.h"
@@ -6,11 +7,13 @@
 #include "model/Point.h"
 #include "model/Polygon.h"
 
+#include <initializer_list>
 #include <vector>
 
 /// Fills a form with one layer of n x n quadrilaterals over (n + 1)^2 shared points,
-/// in the z = 0 plane from -300 to 300 on x and y.
-inline void BuildGridForm(VObject& form, int n) {
+/// in the z = 0 plane from -300 to 300 on x and y; with `triangles`, each
+/// quadrilateral is two triangles.
+inline void BuildGridForm(VObject& form, int n, bool triangles = false) {
     auto* layer = new VLayer;
     form.AddLayer(layer);
     std::vector<VPoint*> points;
@@ -20,12 +23,21 @@ inline void BuildGridForm(VObject& form, int n) {
             form.AddPoint(points.back());
         }
     auto at = [&](int i, int j) { return points[size_t(i * (n + 1) + j)]; };
+    auto add = [&](std::initializer_list<VPoint*> ring) {
+        auto* polygon = new VPolygon;
+        for (VPoint* p : ring)
+            polygon->AddPoint(p);
+        layer->AddPolygon(polygon);
+    };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            auto* polygon = new VPolygon;
-            for (VPoint* p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
-                polygon->AddPoint(p);
-            layer->AddPolygon(polygon);
+            VPoint *a = at(i, j), *b = at(i + 1, j), *c = at(i + 1, j + 1), *d = at(i, j + 1);
+            if (triangles) {
+                add({a, b, c});
+                add({a, c, d});
+            } else {
+                add({a, b, c, d});
+            }
         }
     form.RefreshDerived();
 }

@@ -1,6 +1,7 @@
 // Whole renders of sphere scenes from one sphere to a million triangles: load, trace, write;
 // rays per second, thread speed-up and the cost of progress reports, measured in one run.
 #include "bench/spheres/SphereScene.h"
+#include "framework/FileServices.h"
 #include "framework/RecordingShell.h"
 #include "material/Noise.h"
 #include "material/Random.h"
@@ -56,7 +57,8 @@ struct Timed {
 };
 
 /// Opens the workspace file and renders its camera: the whole job of veltrax-render.
-Timed RenderOnce(VSphereScene& scene, int threads, VRenderObserver* observer = nullptr) {
+Timed RenderOnce(VSphereScene& scene, int threads, VRenderObserver* observer = nullptr,
+                 const std::string& picture = "out.jpg") {
     auto start = Clock::now();
     VAppDirectory app(scene.root);
     VRecordingShell shell;
@@ -72,7 +74,7 @@ Timed RenderOnce(VSphereScene& scene, int threads, VRenderObserver* observer = n
     VNoise noise(random);
     VRenderJobOptions options;
     options.threads = threads;
-    options.picturePath = scene.root + "/out.jpg";
+    options.picturePath = scene.root + "/" + picture;
     options.dumpPath = scene.root + "/out.dmp";
     VRenderJob job(doc, *camera, {app, shell, random, noise});
     t.result = job.Run(observer, options);
@@ -130,6 +132,27 @@ void BM_RenderSpeedup(benchmark::State& state) {
     state.counters["whole_speedup"] = one.totalSeconds / all.totalSeconds;
 }
 BENCHMARK(BM_RenderSpeedup)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)->Iterations(1);
+
+/// One thread and all cores give the same picture and counters, here at a million
+/// triangles (too slow for the test suite, which checks it on small scenes).
+void BM_ThreadIdentity(benchmark::State& state) {
+    VSphereScene& scene = Scene(int(state.range(0)));
+    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    Timed one, all;
+    for (auto _ : state) {
+        one = RenderOnce(scene, 1, nullptr, "one.jpg");
+        all = RenderOnce(scene, cores, nullptr, "all.jpg");
+    }
+    const bool samePicture = ReadFileBytes(scene.root + "/one.jpg") ==
+                             ReadFileBytes(scene.root + "/all.jpg");
+    const bool sameCounters = one.result.statistics == all.result.statistics;
+    if (!samePicture || !sameCounters)
+        state.SkipWithError(samePicture ? "the counters differ" : "the pictures differ");
+    Report(state, scene, all);
+    state.counters["same_picture"] = samePicture;
+    state.counters["same_counters"] = sameCounters;
+}
+BENCHMARK(BM_ThreadIdentity)->Arg(31)->Unit(benchmark::kSecond)->Iterations(1);
 
 /// A busy progress display against a silent one, in the same run.
 void BM_RenderProgressCost(benchmark::State& state) {

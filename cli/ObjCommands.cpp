@@ -60,11 +60,10 @@ int RunImportObj(const VRenderOptions& options) {
         PrintError(std::string(e.what()) + "; nothing was imported");
         return kExitDamagedFile;
     } catch (const VFileError& e) {
+        // The import only reads here: a model that cannot be read, whatever the cause (a
+        // FIFO, a directory, too large), is an unreadable file.
         PrintError(Describe(e) + "; nothing was imported");
-        return e.GetCause() == VFileError::Cause::NotFound ||
-                       e.GetCause() == VFileError::Cause::AccessDenied
-                   ? kExitMissingFile
-                   : kExitFailed;
+        return kExitMissingFile;
     }
     for (const std::string& w : result.warnings)
         PrintError("warning: " + w);

@@ -1,4 +1,5 @@
 // veltrax-render: renders a workspace's camera to a JPEG picture from the command line.
+#include "cli/BandRender.h"
 #include "cli/CliShell.h"
 #include "cli/DocumentInfo.h"
 #include "cli/ObjCommands.h"
@@ -104,7 +105,8 @@ void PrintStatistics(const VRenderJobResult& r, double loadSeconds, bool json) {
                 r.writeSeconds, raysPerSecond);
 }
 
-int RunRender(const VRenderOptions& options) {
+/// Renders the workspace of the options; with band, one band of it or the merge of bands.
+int RunRender(const VRenderOptions& options, VBandRun* band = nullptr) {
     VAppDirectory app = AppDirectoryFor(options.workspace);
     VCliShell shell;
     VNewRootCounters counters;
@@ -167,17 +169,36 @@ int RunRender(const VRenderOptions& options) {
     }
 
     jobOptions.estimateOnly = options.estimate;
+    if (band) {
+        std::string why;
+        if (!band->Configure(*workspace, app, *camera, jobOptions, why)) {
+            PrintError(why);
+            PrintError("no picture written");
+            return kExitDamagedFile;
+        }
+    }
     VProgressBar bar(isatty(STDERR_FILENO) != 0, stderr);
     VRenderJob job(*workspace, *camera, {app, shell, random, noise});
     VRenderJobResult result = job.Run(&bar, jobOptions);
     bar.Finish();
     for (const std::string& warning : result.warnings)
         PrintError("warning: " + warning);
+    if (band) {
+        std::string why;
+        const bool done = band->Finish(result, why);
+        if (!why.empty()) PrintError(why);
+        if (!band->IsMerge()) {
+            if (options.stats) PrintStatistics(result, loadSeconds, options.json);
+            if (!done) return kExitFailed;
+            std::fprintf(stderr, "veltrax-render: wrote %s (band %d of %d)\n",
+                         band->PartPath().c_str(), options.band, options.bands);
+            return kExitOk;
+        }
+    }
     if (options.estimate) {
         // Everything so far was measured; the rows and the picture are the forecast's.
-        const double measured = std::chrono::duration<double>(
-                                    std::chrono::steady_clock::now() - openStarted)
-                                    .count();
+        const double measured =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - openStarted).count();
         std::printf("Forecast: %.3f s measured (load %.3f, prepare %.3f, octree %.3f, sample "
                     "%.3f of %zu pixels), rows %.3f s, picture %.3f s\n",
                     measured, loadSeconds, result.prepareSeconds, result.octreeSeconds,
@@ -201,6 +222,28 @@ int RunRender(const VRenderOptions& options) {
     return kExitOk;
 }
 
+/// Merges partial results into the picture; nothing is written unless they are one
+/// complete set of one picture made from the files as they are now.
+int RunMerge(VRenderOptions options) {
+    std::vector<std::string> errors;
+    int code = kExitOk;
+    std::unique_ptr<VBandRun> merge = VBandRun::Merge(options.merge, errors, code);
+    if (!merge) {
+        for (const std::string& e : errors)
+            PrintError(e);
+        PrintError("no picture written");
+        return code;
+    }
+    merge->ApplyTo(options);
+    try {
+        return RunRender(options, merge.get());
+    } catch (const VBandRefused& e) {
+        PrintError(e.what());
+        PrintError("no picture written");
+        return kExitDamagedFile;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -219,6 +262,11 @@ int main(int argc, char** argv) {
         if (!options.info.empty()) return RunInfo(options);
         if (!options.importObj.empty()) return RunImportObj(options);
         if (!options.exportObj.empty()) return RunExportObj(options);
+        if (!options.merge.empty()) return RunMerge(options);
+        if (options.band) {
+            std::unique_ptr<VBandRun> band = VBandRun::Band(options.band, options.bands);
+            return RunRender(options, band.get());
+        }
         return RunRender(options);
     } catch (const std::bad_alloc&) {
         PrintError("out of memory");

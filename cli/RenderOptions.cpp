@@ -34,6 +34,8 @@ std::string RenderUsage() {
                "       veltrax-render --info FILE [--json]\n"
                "       veltrax-render --import-obj MODEL.obj --out INSTALLATION/WORKSPCE/NEW.WSP\n"
                "       veltrax-render --export-obj WORKSPACE.WSP --out MODEL.obj\n"
+               "       veltrax-render WORKSPACE.WSP --band I/N [options]\n"
+               "       veltrax-render --merge PART... --out FILE.JPG [--stats]\n"
                "Renders the first Camera view's camera of a workspace to a JPEG picture.\n"
                "  --camera NAME   render this camera instead\n"
                "  --out FILE.JPG  write the picture here (default: IMAGE/<workspace>.JPG)\n"
@@ -53,6 +55,10 @@ std::string RenderUsage() {
            "model\n"
            "  --export-obj    write a workspace's forms as an OBJ model with an MTL file beside "
            "it\n"
+           "  --band I/N      render the I-th of N bands of rows (of about equal cost) into a\n"
+           "                  partial result beside the picture: <picture>.band-I-of-N.part\n"
+           "  --merge PART... merge a complete set of partial results into the picture a\n"
+           "                  single render gives (stars and statistics included)\n"
            "  --help          show this text\n"
            "The camera is the first Camera view's workspace camera, else the first camera.\n"
            "Settings, forms and materials are found below the installation that holds the\n"
@@ -121,6 +127,24 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
         } else if (!std::strcmp(a, "--export-obj")) {
             if (!(v = needValue(i, a))) return false;
             o.exportObj = v;
+        } else if (!std::strcmp(a, "--band")) {
+            if (!(v = needValue(i, a))) return false;
+            char* end = nullptr;
+            const long index = std::strtol(v, &end, 10);
+            const long count = *end == '/' ? std::strtol(end + 1, &end, 10) : 0;
+            if (*end || index < 1 || count < 1 || index > count || count > 30000) {
+                error = "--band needs I/N, the I-th of N bands (1 <= I <= N), for example 2/8";
+                return false;
+            }
+            o.band = int(index);
+            o.bands = int(count);
+        } else if (!std::strcmp(a, "--merge")) {
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+                o.merge.push_back(argv[++i]);
+            if (o.merge.empty()) {
+                error = "--merge needs the partial results to merge";
+                return false;
+            }
         } else if (a[0] == '-' && a[1]) {
             error = std::string("unknown option ") + a;
             return false;
@@ -135,8 +159,16 @@ bool ParseRenderOptions(int argc, char** argv, VRenderOptions& o, std::string& e
         error = "--import-obj and --export-obj need --out";
         return false;
     }
+    if (!o.merge.empty() && (o.out.empty() || !o.workspace.empty() || o.band)) {
+        error = "--merge takes the partial results and --out FILE.JPG, no workspace";
+        return false;
+    }
+    if (o.band && o.estimate) {
+        error = "--band renders its rows; --estimate renders nothing";
+        return false;
+    }
     if (!o.help && o.workspace.empty() && o.info.empty() && o.importObj.empty() &&
-        o.exportObj.empty()) {
+        o.exportObj.empty() && o.merge.empty()) {
         error = "no workspace named";
         return false;
     }

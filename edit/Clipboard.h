@@ -19,6 +19,10 @@ public:
     virtual void Put(const std::vector<uint8_t>& payload) = 0;
     /// Our data on the desktop clipboard, when it holds some (of any instance).
     virtual std::optional<std::vector<uint8_t>> Get() const = 0;
+    /// A number that changes whenever the desktop clipboard's contents may have changed,
+    /// so that the kind need not be read again for every menu update; 0 when it cannot
+    /// tell (every question then reads the clipboard).
+    virtual uint64_t Generation() const { return 0; }
 };
 
 /// What a clipboard holds: its kind (1 roots, 2 polygons, 3 points, 4 a layer; 0
@@ -65,9 +69,15 @@ public:
 private:
     int fd = -1;
     std::string path;
+    /// The kind of our data on the desktop clipboard (0 for none), read once per generation.
+    int SystemKind() const;
+
     int kind = 0;
     uint64_t instance;
     VSystemClipboard* system = nullptr;
+    mutable bool systemKindKnown = false;
+    mutable uint64_t systemGeneration = 0;
+    mutable int systemKind = 0;
 };
 
 /// Whether Copy and Cut are enabled: some selected root has a selection at the level.
@@ -88,5 +98,8 @@ inline constexpr const char* kCopyFailedMessage = "Cut/Copy Failed";
 inline constexpr const char* kPasteFailedMessage = "Paste Failed";
 inline constexpr const char* kMasterGoneMessage =
     "Previous master no longer exists, or previous master is now a clone.";
+inline constexpr const char* kPasteTooLargeMessage =
+    "Paste Failed: the form would hold more points, polygons and layers than its form file "
+    "can hold.";
 inline constexpr const char* kPasteNeedsLayerMessage =
     "Polygons can only be pasted into a form that has a layer: add a layer first.";

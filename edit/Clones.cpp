@@ -13,7 +13,8 @@ std::vector<VObject*> ClonesOf(CVeltraxDoc& doc, const VObject* master) {
     std::vector<VObject*> out;
     if (!master) return out;
     for (VDrawable* root : doc.Roots())
-        if (root->IsKindOf(VObject::classInfo) && static_cast<VObject*>(root)->GetMaster() == master)
+        if (root->IsKindOf(VObject::classInfo) &&
+            static_cast<VObject*>(root)->GetMaster() == master)
             out.push_back(static_cast<VObject*>(root));
     return out;
 }

@@ -33,9 +33,8 @@ template <class Visit> void ForEachSelectedElement(CVeltraxDoc& doc, Visit visit
 bool CanShowContents(CVeltraxDoc& doc) {
     if (doc.EditState().level == 0 && doc.Roots().GetSelectedCount() == 0) return true;
     bool any = false;
-    ForEachSelectedElement(doc, [&](VRoot*, VDrawable* element) {
-        any = any || element->HasContents();
-    });
+    ForEachSelectedElement(
+        doc, [&](VRoot*, VDrawable* element) { any = any || element->HasContents(); });
     return any;
 }
 
@@ -55,9 +54,9 @@ std::vector<VContentsLine> WorkspaceContents(const CVeltraxDoc& doc) {
         }
     }
     auto line = [](const char* label, size_t n) { return VContentsLine{label, std::to_string(n)}; };
-    return {line("Points", points),     line("Polygons", polygons),
-            line("Layers", layers),     line("Objects", doc.Roots().GetCount()),
-            line("Cameras", cameras),   line("Lights", lights),
+    return {line("Points", points),   line("Polygons", polygons),
+            line("Layers", layers),   line("Objects", doc.Roots().GetCount()),
+            line("Cameras", cameras), line("Lights", lights),
             line("Forms", forms)};
 }
 

@@ -33,27 +33,34 @@ void RegisterEditCommands(VCommandMap& map, std::function<VEditContext()> contex
             if (VClipboard* c = clipboard()) command(ctx, *c);
         };
     };
-    add(Id::EditAddPrimitive, [](VEditContext& c) { AddPrimitive(c); },
+    add(
+        Id::EditAddPrimitive, [](VEditContext& c) { AddPrimitive(c); },
         [](VEditContext& c) { return CanAddPrimitive(c.doc); });
-    add(Id::EditExtrude, [](VEditContext& c) { ExtrudeCommand(c); },
+    add(
+        Id::EditExtrude, [](VEditContext& c) { ExtrudeCommand(c); },
         [](VEditContext& c) { return CanExtrudeOrLathe(c.doc); });
-    add(Id::EditLathe, [](VEditContext& c) { LatheCommand(c); },
+    add(
+        Id::EditLathe, [](VEditContext& c) { LatheCommand(c); },
         [](VEditContext& c) { return CanExtrudeOrLathe(c.doc); });
-    add(Id::EditUpdateClones, [](VEditContext& c) { UpdateClones(c); },
+    add(
+        Id::EditUpdateClones, [](VEditContext& c) { UpdateClones(c); },
         [](VEditContext&) { return true; });
     add(Id::EditCopy, withClipboard(CopyCommand),
         [clipboard](VEditContext& c) { return clipboard() && CanCopy(c.doc); });
     add(Id::EditCut, withClipboard(CutCommand),
         [clipboard](VEditContext& c) { return clipboard() && CanCopy(c.doc); });
-    add(Id::EditPaste, withClipboard(PasteCommand), [clipboard](VEditContext& c) {
-        return clipboard() && CanPaste(c.doc, *clipboard());
-    });
-    add(Id::EditDelete, [](VEditContext& c) { DeleteCommand(c); },
+    add(Id::EditPaste, withClipboard(PasteCommand),
+        [clipboard](VEditContext& c) { return clipboard() && CanPaste(c.doc, *clipboard()); });
+    add(
+        Id::EditDelete, [](VEditContext& c) { DeleteCommand(c); },
         [](VEditContext& c) { return HasSelectedElement(c.doc); });
-    add(Id::EditJoin, [](VEditContext& c) { JoinCommand(c); },
+    add(
+        Id::EditJoin, [](VEditContext& c) { JoinCommand(c); },
         [](VEditContext& c) { return CanJoin(c.doc); });
-    add(Id::EditProperties, [](VEditContext& c) { PropertiesCommand(c); },
+    add(
+        Id::EditProperties, [](VEditContext& c) { PropertiesCommand(c); },
         [](VEditContext& c) { return CanEditProperties(c.doc); });
-    add(Id::EditContents, [](VEditContext& c) { ContentsCommand(c); },
+    add(
+        Id::EditContents, [](VEditContext& c) { ContentsCommand(c); },
         [](VEditContext& c) { return CanShowContents(c.doc); });
 }

@@ -32,15 +32,15 @@ struct VLatheData {
 /// when "Browse..." is pressed, after taking its values in, and refreshes its controls
 /// from the data afterwards.
 struct VFormPropertiesData {
-    std::string name;               // edit 277
-    bool isClone = false;           // check box 280
+    std::string name;                     // edit 277
+    bool isClone = false;                 // check box 280
     std::vector<std::string> masterNames; // drop-down list 279: master candidates
     int masterIndex = -1;
     bool cloneControlsEnabled = true; // 280 and 279 are disabled for a master
-    bool quickDraw = false;         // check box 188
-    std::string fileName;           // read-only edit 147
-    std::string externalName;       // edit 282
-    std::string externalDescription; // multi-line edit 278
+    bool quickDraw = false;           // check box 188
+    std::string fileName;             // read-only edit 147
+    std::string externalName;         // edit 282
+    std::string externalDescription;  // multi-line edit 278
     std::function<void(VFormPropertiesData&)> browse;
 };
 
@@ -51,27 +51,27 @@ struct VCameraPropertiesData {
 
 /// "Light Properties" (dialog 120): the name and the colour (0..255 per component).
 struct VLightPropertiesData {
-    std::string name; // edit 147
+    std::string name;             // edit 147
     CVector color{255, 255, 255}; // colour button 179
 };
 
 /// "Layer Properties" (dialog 129). `browse` and `edit` are set by the command.
 struct VLayerPropertiesData {
-    std::string name;             // edit 215
-    std::string materialFileName; // read-only edit 186
-    std::function<void(VLayerPropertiesData&)> browse; // button 187
+    std::string name;                                      // edit 215
+    std::string materialFileName;                          // read-only edit 186
+    std::function<void(VLayerPropertiesData&)> browse;     // button 187
     std::function<void(const VLayerPropertiesData&)> edit; // button 207
 };
 
 /// "Workspace Properties" (dialog 132). The buttons call back into the command.
 struct VWorkspacePropertiesData {
-    std::string name;                  // edit 147
-    std::string description;           // multi-line edit 278
-    std::string renderFileName;        // read-only edit 164
-    std::string environmentFileName;   // read-only edit 166
-    std::function<void(VWorkspacePropertiesData&)> browseRender;      // 163
-    std::function<void(const VWorkspacePropertiesData&)> editRender;  // 206
-    std::function<void(VWorkspacePropertiesData&)> browseEnvironment; // 165
+    std::string name;                                                     // edit 147
+    std::string description;                                              // multi-line edit 278
+    std::string renderFileName;                                           // read-only edit 164
+    std::string environmentFileName;                                      // read-only edit 166
+    std::function<void(VWorkspacePropertiesData&)> browseRender;          // 163
+    std::function<void(const VWorkspacePropertiesData&)> editRender;      // 206
+    std::function<void(VWorkspacePropertiesData&)> browseEnvironment;     // 165
     std::function<void(const VWorkspacePropertiesData&)> editEnvironment; // 207
 };
 

@@ -147,6 +147,9 @@ VObjExportResult ExportObj(CVeltraxDoc& workspace, const VAppDirectory& app,
             }
         }
     }
+    // Both names are checked before either file is written, so a refusal writes nothing.
+    CheckReplaceable(result.mtlPath);
+    CheckReplaceable(objPath);
     Write(result.mtlPath, mtl);
     Write(objPath, obj);
     return result;

@@ -11,4 +11,5 @@ bool CanAddPrimitive(CVeltraxDoc& doc);
 /// Runs the command on the first root. Returns whether a mesh was built.
 bool AddPrimitive(VEditContext& ctx);
 
-inline constexpr const char* kPrimitiveNeedsFormMessage = "Can only add primitive to a form object.";
+inline constexpr const char* kPrimitiveNeedsFormMessage =
+    "Can only add primitive to a form object.";

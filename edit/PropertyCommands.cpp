@@ -32,9 +32,8 @@ std::string DirectoryOf(const std::string& path) {
 
 /// A file chooser for an existing file of a kind; the chosen name, normalised against
 /// the kind directory, or nothing when cancelled.
-std::optional<std::string> ChooseFile(VEditContext& ctx, VFileKind kind,
-                                      const std::string& current, const char* filter,
-                                      const char* extension) {
+std::optional<std::string> ChooseFile(VEditContext& ctx, VFileKind kind, const std::string& current,
+                                      const char* filter, const char* extension) {
     const VAppDirectory& app = ctx.doc.App();
     VFileDialogRequest request;
     request.open = true;
@@ -92,7 +91,8 @@ bool EditForm(VEditContext& ctx, VObject& form) {
             form.SetName(data.name);
             form.SetExternalName(data.externalName);
             VObject* master = nullptr;
-            if (data.isClone && data.masterIndex >= 0 && size_t(data.masterIndex) < candidates.size())
+            if (data.isClone && data.masterIndex >= 0 &&
+                size_t(data.masterIndex) < candidates.size())
                 master = candidates[size_t(data.masterIndex)];
             if (data.cloneControlsEnabled) {
                 VObject* old = form.GetMaster();
@@ -204,35 +204,31 @@ bool CanEditProperties(CVeltraxDoc& doc) {
 }
 
 bool BrowseFormFile(VEditContext& ctx, VObject& form, VFormPropertiesData& data) {
-    auto name = ChooseFile(ctx, VFileKind::Form, data.fileName,
-                           " Form Objects (*.frm) | *.frm ||", "frm");
+    auto name =
+        ChooseFile(ctx, VFileKind::Form, data.fileName, " Form Objects (*.frm) | *.frm ||", "frm");
     if (!name) return false;
-    data.fileName = *name;
     const std::string path = VFileRef(VFileKind::Form, *name).GetFilePath(ctx.doc.App());
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return false;
+    if (!std::filesystem::exists(path, error)) {
+        data.fileName = *name; // shown, and taken on OK, as any chosen name
+        return false;
+    }
     std::vector<uint8_t> bytes;
     std::string message;
     {
         VWaitCursor wait(ctx.shell);
-        try {
-            if (!std::filesystem::is_regular_file(path, error))
-                throw VFileError(VFileError::Cause::BadPath, path);
-            bytes = ReadFileBytes(path);
-            // The whole body is read into a scratch form first: the form keeps its
-            // geometry unless the file is complete and sound.
-            VObject scratch;
-            VMemoryFile memory(bytes);
-            VArchiveStream ar(memory, VArchiveStream::Mode::Load);
-            scratch.SerializeBody(ar);
-            ar.FinishLoad();
-        } catch (const VFileError& e) {
-            message = FileErrorMessage(e, true);
-        } catch (const VStreamError& e) {
-            message = StreamErrorMessage(e, true);
-        } catch (const std::bad_alloc&) {
-            message = "Failed to open document.";
-        }
+        message = FileWorkFailure(
+            [&] {
+                bytes = ReadFileBytes(path);
+                // The whole body is read into a scratch form first: the form keeps its
+                // geometry unless the file is complete and sound.
+                VObject scratch;
+                VMemoryFile memory(bytes);
+                VArchiveStream ar(memory, VArchiveStream::Mode::Load);
+                scratch.SerializeBody(ar);
+                ar.FinishLoad();
+            },
+            true);
         if (message.empty()) {
             ForgetPendingPolygonOf(ctx.doc, form);
             ctx.doc.Journal().Touch(&form);
@@ -241,9 +237,11 @@ bool BrowseFormFile(VEditContext& ctx, VObject& form, VFormPropertiesData& data)
         }
     }
     if (!message.empty()) {
+        // The dialog keeps the old name too: OK must not point the form at the damaged file.
         ctx.shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
         return false;
     }
+    data.fileName = *name;
     data.externalDescription = form.GetExternalDescription();
     data.externalName = form.GetExternalName();
     data.name = form.GetExternalName();
@@ -279,7 +277,8 @@ bool PropertiesCommand(VEditContext& ctx) {
         for (VDrawable* element : *list)
             if (element->IsSelected()) elements.push_back(element);
         for (VDrawable* element : elements)
-            if (element->IsKindOf(VLayer::classInfo)) EditLayer(ctx, *static_cast<VLayer*>(element));
+            if (element->IsKindOf(VLayer::classInfo))
+                EditLayer(ctx, *static_cast<VLayer*>(element));
     }
     if (!any && level == 0) EditWorkspace(ctx);
     doc.SetModifiedFlag();

@@ -24,6 +24,8 @@ enum class VCommandId : uint16_t {
     FileExportObj = 32871,
 
     // Edit
+    EditUndo = 57643, // the framework's own numbers for Undo and Redo
+    EditRedo = 57644,
     EditCut = 57635,
     EditCopy = 57634,
     EditPaste = 57637,

@@ -23,6 +23,8 @@ constexpr VCommandInfo kCommands[] = {
     {FileExportObj, "E&xport OBJ...", {}, "Save the workspace's forms as an OBJ model", P, "file.html#exportobj"},
     {AppExit, "E&xit", {"Alt+F4"}, "Quit the application; prompts to save documents", P, "file.html#exit"},
 
+    {EditUndo, "&Undo", {"Alt+Backspace"}, "Undo the last change", P, "edit.html#undo"},
+    {EditRedo, "&Redo", {"Ctrl+Y"}, "Redo the change undone last", P, "edit.html#undo"},
     {EditCut, "Cu&t", {"Ctrl+X", "Shift+Del"}, "Cut the selection and put it on the Clipboard", P, "edit.html#cut"},
     {EditCopy, "&Copy", {"Ctrl+C", "Ctrl+Ins"}, "Copy the selection and put it on the Clipboard", P, "edit.html#copy"},
     {EditPaste, "Pa&ste", {"Ctrl+V", "Shift+Ins"}, "Insert Clipboard contents", P, "edit.html#paste"},

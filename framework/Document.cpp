@@ -108,24 +108,32 @@ std::string StreamErrorMessage(const VStreamError& error, bool loading) {
     return loading ? "Failed to open document." : "Failed to save document.";
 }
 
-bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
-    std::string message;
+std::string FileWorkFailure(const std::function<void()>& work, bool loading) {
     try {
-        std::vector<uint8_t> bytes = ReadFileBytes(path);
-        history.Clear();
-        DeleteContents();
-        LoadFromBytes(bytes);
-        SetPathName(path);
-        history.MarkSaved();
-        modified = false;
-        return true;
+        work();
+        return "";
     } catch (const VFileError& e) {
-        message = FileErrorMessage(e, true);
+        return FileErrorMessage(e, loading);
     } catch (const VStreamError& e) {
-        message = StreamErrorMessage(e, true);
+        return StreamErrorMessage(e, loading);
     } catch (const std::bad_alloc&) {
-        message = "Failed to open document.";
+        return loading ? "Failed to open document." : "Failed to save document.";
     }
+}
+
+bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
+    const std::string message = FileWorkFailure(
+        [&] {
+            std::vector<uint8_t> bytes = ReadFileBytes(path);
+            history.Clear();
+            DeleteContents();
+            LoadFromBytes(bytes);
+            SetPathName(path);
+            history.MarkSaved();
+            modified = false;
+        },
+        true);
+    if (message.empty()) return true;
     history.Clear();
     DeleteContents();
     history.ForgetSaved();
@@ -134,21 +142,16 @@ bool VDocument::OnOpenDocument(const std::string& path, VShell& shell) {
 }
 
 bool VDocument::OnSaveDocument(const std::string& path, VShell& shell) {
-    std::string message;
-    try {
-        std::vector<uint8_t> bytes = SaveToBytes();
-        WriteFileAtomically(path, bytes, keepBackup);
-        SetPathName(path);
-        history.MarkSaved();
-        modified = false;
-        return true;
-    } catch (const VFileError& e) {
-        message = FileErrorMessage(e, false);
-    } catch (const VStreamError& e) {
-        message = StreamErrorMessage(e, false);
-    } catch (const std::bad_alloc&) {
-        message = "Failed to save document.";
-    }
+    const std::string message = FileWorkFailure(
+        [&] {
+            std::vector<uint8_t> bytes = SaveToBytes();
+            WriteFileAtomically(path, bytes, keepBackup);
+            SetPathName(path);
+            history.MarkSaved();
+            modified = false;
+        },
+        false);
+    if (message.empty()) return true;
     shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "framework/DocumentSnapshot.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,3 +106,6 @@ private:
 std::string FileErrorMessage(const VFileError& error, bool loading);
 /// The text shown when a stream error ended a load or save.
 std::string StreamErrorMessage(const VStreamError& error, bool loading);
+/// Runs the work of a load or save; "" when it succeeded, else the text of the file,
+/// stream or memory failure that ended it.
+std::string FileWorkFailure(const std::function<void()>& work, bool loading);

@@ -3,6 +3,7 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/FileError.h"
+#include "framework/FileReadLog.h"
 
 #include <cerrno>
 #include <cstring>
@@ -88,6 +89,7 @@ VOpenedFile OpenRegularFile(const std::string& path, uint64_t maxSize) {
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     file.size = uint64_t(st.st_size);
+    NoteFileRead(path);
     return file;
 }
 

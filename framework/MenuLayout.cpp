@@ -59,11 +59,13 @@ VMenuEntry BarToggles(std::vector<VMenuEntry> before, std::vector<VMenuEntry> af
 std::vector<VMenuEntry> WorkspaceMenu() {
     return {
         FileMenu(true, true, true),
-        Popup("&Edit",
-              {Item(EditCut), Item(EditCopy), Item(EditPaste), Separator(), Item(EditJoin),
-               Item(EditDelete), Separator(), Item(EditSelectAll), Item(EditSelectAllComponents),
-               Separator(), Item(EditAddPrimitive), Item(EditExtrude), Item(EditLathe),
-               Item(EditUpdateClones), Separator(), Item(EditProperties), Item(EditContents)}),
+        Popup("&Edit", {Item(EditUndo),       Item(EditRedo),         Separator(),
+                        Item(EditCut),        Item(EditCopy),         Item(EditPaste),
+                        Separator(),          Item(EditJoin),         Item(EditDelete),
+                        Separator(),          Item(EditSelectAll),    Item(EditSelectAllComponents),
+                        Separator(),          Item(EditAddPrimitive), Item(EditExtrude),
+                        Item(EditLathe),      Item(EditUpdateClones), Separator(),
+                        Item(EditProperties), Item(EditContents)}),
         Popup("M&ode", {Item(ModeRoot), Item(ModePoint), Item(ModeLayer), Item(ModePolygon),
                         Separator(), Item(ModeSelect), Item(ModeRotate), Item(ModeScale),
                         Item(ModeMove), Separator(), Item(ModeCurvedDrag)}),

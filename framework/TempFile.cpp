@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,14 +37,28 @@ std::string TempFilePrefix(const std::string& forName, const char* purpose) {
     return "." + name + kMarker + purpose + "-";
 }
 
-VTempFile::VTempFile(const std::string& directory, const std::string& forName,
-                     const char* purpose) {
-    CleanStaleTempFiles(directory);
-    std::string base = (directory.empty() ? std::string(".") : directory);
-    if (base.back() != '/') base += '/';
+VTempFile::VTempFile(const std::string& directory, const std::string& forName, const char* purpose,
+                     Naming naming)
+    : directory(directory.empty() ? std::string("./") : directory),
+      prefix(TempFilePrefix(forName, purpose)) {
+    CleanStaleTempFiles(this->directory);
+    if (this->directory.back() != '/') this->directory += '/';
+    const std::string& base = this->directory;
+    if (naming == Naming::UnnamedWherePossible) {
+        int created = ::open(base.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (created >= 0) {
+            // Locked as a named one is, so that the name MoveTo gives it is never stale.
+            ::flock(created, LOCK_EX);
+            fd = created;
+            unnamed = true;
+            path = base + prefix.substr(0, prefix.size() - 1);
+            return;
+        }
+        // EOPNOTSUPP, EISDIR or EINVAL: this file system has no unnamed files. Anything
+        // else (a missing directory, no permission) the named file meets as well.
+    }
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string name =
-            base + TempFilePrefix(forName, purpose) + std::string(kRandomLength, 'X');
+        std::string name = base + prefix + std::string(kRandomLength, 'X');
         // mkostemp creates exclusively (O_EXCL: an existing name or a link is never opened)
         // with mode 0600.
         int created = ::mkostemp(name.data(), O_CLOEXEC);
@@ -62,6 +77,32 @@ VTempFile::VTempFile(const std::string& directory, const std::string& forName,
         ::close(created);
     }
     throw VFileError(VFileError::Cause::Io, base + forName);
+}
+
+std::string VTempFile::OpenablePath() const {
+    return unnamed ? "/proc/self/fd/" + std::to_string(fd) : path;
+}
+
+bool VTempFile::GiveName() {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    const std::string self = OpenablePath();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = directory + prefix;
+        for (int i = 0; i < kRandomLength; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        // A link never replaces an existing name and never follows one. AT_EMPTY_PATH needs
+        // a capability; the link through /proc works for every user.
+        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            path = std::move(name);
+            unnamed = false;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 VTempFile::~VTempFile() {
@@ -85,6 +126,7 @@ void VTempFile::MoveTo(const std::string& target, unsigned mode, bool refuseNonR
         throw error;
     };
     if (fd < 0) fail(VFileError(VFileError::Cause::Io, target));
+    if (unnamed && !GiveName()) fail(VFileError::FromErrno(errno, target));
     if (refuseNonRegular) {
         try {
             CheckReplaceable(target);
@@ -102,7 +144,7 @@ void VTempFile::MoveTo(const std::string& target, unsigned mode, bool refuseNonR
 }
 
 void VTempFile::Remove() noexcept {
-    if (!path.empty()) ::unlink(path.c_str());
+    if (!path.empty() && !unnamed) ::unlink(path.c_str());
     path.clear();
     if (fd >= 0) ::close(fd);
     fd = -1;

@@ -48,6 +48,9 @@ public:
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;
     void AttachJournal(VChangeJournal* journal) override { points.SetJournal(journal); }
+    size_t HeldBytes() const override {
+        return sizeof(VCamera) + name.capacity() + points.HeldBytes(false);
+    }
 
     /// Rebuilds the unit vectors u, v, w from the three points.
     void RecomputeBasis();

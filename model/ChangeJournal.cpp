@@ -80,6 +80,10 @@ bool VChangeJournal::HasChanges() const {
     return !current->IsEmpty();
 }
 
+bool VChangeJournal::HasContentChanges() const {
+    return current->ChangesContentNow();
+}
+
 bool VChangeJournal::Holds(const VDrawable* element) const {
     auto it = current->owned.find(const_cast<VDrawable*>(element));
     if (it == current->owned.end()) return false;
@@ -127,6 +131,25 @@ void VJournalRecord::DropUnchangedValues() {
         return value.beforeSize == value.afterSize &&
                std::memcmp(bytes.data() + value.before, bytes.data() + value.after,
                            value.beforeSize) == 0;
+    });
+}
+
+bool VJournalRecord::ChangesContentNow() const {
+    std::vector<uint8_t> now;
+    for (const Value& value : values) {
+        now.clear();
+        VValueWriter out(now);
+        if (value.item)
+            value.item->SaveValues(out);
+        else
+            value.holder->SaveValues(out);
+        if (now.size() != value.beforeSize ||
+            std::memcmp(now.data(), bytes.data() + value.before, now.size()) != 0)
+            return true;
+    }
+    return std::any_of(ops.begin(), ops.end(), [](const Op& op) {
+        return op.kind == OpKind::AddHead || op.kind == OpKind::AddTail ||
+               op.kind == OpKind::Remove;
     });
 }
 
@@ -298,6 +321,13 @@ void VJournalRecord::Discard(VChangeJournal& journal, bool applied) {
 }
 
 size_t VJournalRecord::MemoryBytes() const {
+    size_t held = 0;
+    for (const auto& [item, membership] : owned) {
+        // Asked when the record is applied: what is not in the workspace then
+        // lives on in the record.
+        const bool inAfter = (membership.firstAdded ? 0 : 1) + membership.net > 0;
+        if (!inAfter) held += item->HeldBytes();
+    }
     return sizeof(*this) + ops.capacity() * sizeof(Op) + values.capacity() * sizeof(Value) +
-           bytes.capacity() + owned.size() * (sizeof(void*) * 2 + sizeof(Membership) + 16);
+           bytes.capacity() + owned.size() * (sizeof(void*) * 2 + sizeof(Membership) + 16) + held;
 }

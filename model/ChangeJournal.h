@@ -64,6 +64,9 @@ public:
 
     /// True when something was recorded since the last cut.
     bool HasChanges() const;
+    /// True when what was recorded since the last cut changed content (more
+    /// than selections and order), so that Cut would make a record.
+    bool HasContentChanges() const;
     /// True when the element was taken out of an owning list since the last
     /// cut and so belongs to the journal.
     bool Holds(const VDrawable* element) const;
@@ -101,7 +104,8 @@ public:
     /// whether the record's changes are in the workspace now.
     void Discard(VChangeJournal& journal, bool applied);
     bool IsEmpty() const { return ops.empty() && values.empty(); }
-    /// Bytes of the record itself (not counting the elements it keeps alive).
+    /// Bytes of the record with the elements it keeps alive while it is applied
+    /// (those its changes took out of the workspace).
     size_t MemoryBytes() const;
     size_t OperationCount() const { return ops.size(); }
     size_t TouchedCount() const { return values.size(); }
@@ -139,6 +143,9 @@ private:
     void DropUnchangedValues();
     /// True when an element was added or removed or a value changed.
     bool ChangesContent() const;
+    /// The same before the after state is saved: values are compared with the
+    /// items' current ones.
+    bool ChangesContentNow() const;
 
     std::vector<Op> ops;
     std::vector<Value> values;

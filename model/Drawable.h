@@ -79,6 +79,9 @@ public:
     virtual void SaveValues(VValueWriter&) const {}
     /// Reads back what SaveValues wrote, refreshing what derives from them.
     virtual void RestoreValues(VValueReader&) {}
+    /// The bytes the item takes with everything it owns (the undo history
+    /// counts the elements it keeps alive against its memory budget).
+    virtual size_t HeldBytes() const { return sizeof(VDrawable); }
 
     /// Replaces kDrawRepeat by the remembered mode and remembers any mode but the plain one.
     int ResolveDrawMode(int mode);

@@ -34,6 +34,10 @@ void VLayer::AttachJournal(VChangeJournal* journal) {
     polygons.AttachJournal(journal);
 }
 
+size_t VLayer::HeldBytes() const {
+    return sizeof(VLayer) + name.capacity() + polygons.HeldBytes(true);
+}
+
 void VLayer::ShowContents(VShell& shell) {
     shell.ShowContentsDialog("Layer Contents", {{"Polygons", std::to_string(polygons.GetCount())}});
 }

@@ -47,6 +47,8 @@ public:
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;
     void AttachJournal(VChangeJournal* journal) override;
+    /// The layer with its polygons.
+    size_t HeldBytes() const override;
 
     /// WORD 1, name, the frame's record, the drawable part once more, the
     /// polygons (owned) and the material link's file name.

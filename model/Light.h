@@ -48,6 +48,9 @@ public:
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;
     void AttachJournal(VChangeJournal* journal) override { points.SetJournal(journal); }
+    size_t HeldBytes() const override {
+        return sizeof(VLight) + name.capacity() + points.HeldBytes(false);
+    }
 
     /// Red, green and blue, each 0 to 255.
     const CVector& GetColor() const { return color; }

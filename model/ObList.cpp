@@ -121,6 +121,16 @@ void VObList::AttachJournal(VChangeJournal* newJournal) {
         item->AttachJournal(newJournal);
 }
 
+size_t VObList::HeldBytes(bool members) const {
+    // A list node: two links and the item, with the allocator's header.
+    constexpr size_t kNodeBytes = 3 * sizeof(void*) + 16;
+    size_t bytes = items.size() * kNodeBytes;
+    if (members)
+        for (const VDrawable* item : items)
+            bytes += item->HeldBytes();
+    return bytes;
+}
+
 void VObList::RemoveAll() {
     if (Recording()) {
         // Recorded as removals from the head, which replay in constant time.

@@ -80,6 +80,8 @@ public:
     bool IsFixedOrder() const { return fixedOrder != 0; }
     void SetFixedOrder(bool flag) { fixedOrder = flag ? 1 : 0; }
     bool IsOwning() const { return owning; }
+    /// The bytes of the list's nodes; with `members`, also what the members hold.
+    size_t HeldBytes(bool members) const;
 
     /// The journal the list reports to (null outside a workspace).
     VChangeJournal* Journal() const { return journal; }

@@ -66,7 +66,7 @@ std::vector<VPolygon*> PolygonsOf(VLayer& layer) {
 /// Cell of a coordinate in the join grid (clamped far beyond any sensible coordinate).
 int64_t JoinCell(double v, double width) {
     double c = std::floor(v / width);
-    constexpr double kLimit = 9.0e15; // well inside int64, beyond any sensible cell
+    constexpr double kLimit = 9.0e15;            // well inside int64, beyond any sensible cell
     if (!(c > -kLimit)) return int64_t(-kLimit); // also NaN
     if (c > kLimit) return int64_t(kLimit);
     return int64_t(c);
@@ -363,7 +363,6 @@ void VObject::JoinPoints(std::vector<VDrawable*>& removed) {
             for (VDrawable* vertex : ring)
                 vertices.AddTail(vertex);
         }
-    points.RemoveWhere([&](const VDrawable* point) { return joinedTo.count(point) != 0; },
-                       removed);
+    points.RemoveWhere([&](const VDrawable* point) { return joinedTo.count(point) != 0; }, removed);
     box.SetValid(false);
 }

@@ -227,6 +227,14 @@ size_t VObject::SplitNonPlanarWith(const VPoint* point) {
     return split;
 }
 
+bool VObject::CanEditAt(int target, int current) const {
+    if (IsClone()) return false;
+    if (current == 0 && !IsSelected()) return false;
+    if (target != 3) return true;
+    if (current == 3) return true;
+    return current == 2 && layers.GetSelectedCount() > 0;
+}
+
 void VObject::SelectPolygonPoints(int level, VPolygon* polygon) {
     if (level != 3 || !polygon) return;
     // Selecting reorders the form's point list, never the polygon's ring.

@@ -32,6 +32,7 @@ public:
     /// Local and world position.
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;
+    size_t HeldBytes() const override { return sizeof(VPoint); }
 
     /// WORD 1, the drawable part, then the local position.
     void Serialize(VArchiveStream& ar) override;

@@ -37,6 +37,8 @@ public:
     void AddPoint(VPoint* point);
     VObList& Points() { return points; }
     const VObList& Points() const { return points; }
+    /// The polygon with its ring (the points belong to the form).
+    size_t HeldBytes() const override { return sizeof(VPolygon) + points.HeldBytes(false); }
 
     bool IsMarked() const { return marked != 0; }
     void SetMarked(bool flag) { marked = flag ? 1 : 0; }

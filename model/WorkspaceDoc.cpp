@@ -234,60 +234,55 @@ bool CVeltraxDoc::OnSaveDocument(const std::string& path, VShell& shell) {
     std::vector<FormFile> formFiles;
     std::vector<std::string> keptFiles, movedFiles, sharedFiles;
     const std::string formDirectory = app.GetKindDirectory(VFileKind::Form);
-    std::string message;
-    try {
-        // Decide every form file first: a moved form's new name must be in the
-        // workspace file that follows.
-        std::set<std::string> taken, takenKeys;
-        for (VDrawable* root : roots) {
-            if (!root->IsKindOf(VObject::classInfo)) continue;
-            VObject* form = static_cast<VObject*>(root);
-            if (form->IsClone()) continue; // a clone shows its master's file
-            std::string formPath = form->GetFilePath(app);
-            if (form->FormFileUnreadable()) {
-                // What the form holds is not what the file holds: leave the file alone.
-                keptFiles.push_back(formPath);
-                continue;
+    const std::string message = FileWorkFailure(
+        [&] {
+            // Decide every form file first: a moved form's new name must be in the
+            // workspace file that follows.
+            std::set<std::string> taken, takenKeys;
+            for (VDrawable* root : roots) {
+                if (!root->IsKindOf(VObject::classInfo)) continue;
+                VObject* form = static_cast<VObject*>(root);
+                if (form->IsClone()) continue; // a clone shows its master's file
+                std::string formPath = form->GetFilePath(app);
+                if (form->FormFileUnreadable()) {
+                    // What the form holds is not what the file holds: leave the file alone.
+                    keptFiles.push_back(formPath);
+                    continue;
+                }
+                if (!IsPathInsideDirectory(formPath, formDirectory)) {
+                    // The name came from a workspace file: it may point anywhere. The form
+                    // is written into the form directory under its own base name instead.
+                    std::string base = BaseName(form->GetFileName());
+                    if (base.empty() || base == "." || base == ".." ||
+                        taken.count(VFileRef(VFileKind::Form, base).GetFilePath(app)))
+                        base = NextFormFileName();
+                    movedFiles.push_back("\"" + form->GetFileName() + "\" was saved as \"" + base +
+                                         "\"");
+                    form->SetFileName(base);
+                    formPath = form->GetFilePath(app);
+                }
+                if (takenKeys.count(FormFileKey(*form, app))) {
+                    // Another form of this workspace resolves to the same file: writing
+                    // both would leave only the last one. This one gets a file of its own.
+                    std::string base = NextFormFileName();
+                    sharedFiles.push_back("\"" + form->GetName() + "\" (\"" + form->GetFileName() +
+                                          "\") was saved as \"" + base + "\"");
+                    form->SetFileName(base);
+                    formPath = form->GetFilePath(app);
+                }
+                taken.insert(formPath);
+                takenKeys.insert(FormFileKey(*form, app));
+                formFiles.push_back({form, formPath});
             }
-            if (!IsPathInsideDirectory(formPath, formDirectory)) {
-                // The name came from a workspace file: it may point anywhere. The form
-                // is written into the form directory under its own base name instead.
-                std::string base = BaseName(form->GetFileName());
-                if (base.empty() || base == "." || base == ".." ||
-                    taken.count(VFileRef(VFileKind::Form, base).GetFilePath(app)))
-                    base = NextFormFileName();
-                movedFiles.push_back("\"" + form->GetFileName() + "\" was saved as \"" + base +
-                                     "\"");
-                form->SetFileName(base);
-                formPath = form->GetFilePath(app);
-            }
-            if (takenKeys.count(FormFileKey(*form, app))) {
-                // Another form of this workspace resolves to the same file: writing
-                // both would leave only the last one. This one gets a file of its own.
-                std::string base = NextFormFileName();
-                sharedFiles.push_back("\"" + form->GetName() + "\" (\"" + form->GetFileName() +
-                                      "\") was saved as \"" + base + "\"");
-                form->SetFileName(base);
-                formPath = form->GetFilePath(app);
-            }
-            taken.insert(formPath);
-            takenKeys.insert(FormFileKey(*form, app));
-            formFiles.push_back({form, formPath});
-        }
-        std::vector<uint8_t> workspaceBytes = SaveToBytes();
-        for (const FormFile& f : formFiles)
-            WriteFileAtomically(f.path, f.form->BodyBytes(), KeepsBackup());
-        WriteFileAtomically(path, workspaceBytes, KeepsBackup());
-        SetPathName(path);
-        SetModifiedFlag(false);
-        History().MarkSaved();
-    } catch (const VFileError& e) {
-        message = FileErrorMessage(e, false);
-    } catch (const VStreamError& e) {
-        message = StreamErrorMessage(e, false);
-    } catch (const std::bad_alloc&) {
-        message = "Failed to save document.";
-    }
+            std::vector<uint8_t> workspaceBytes = SaveToBytes();
+            for (const FormFile& f : formFiles)
+                WriteFileAtomically(f.path, f.form->BodyBytes(), KeepsBackup());
+            WriteFileAtomically(path, workspaceBytes, KeepsBackup());
+            SetPathName(path);
+            SetModifiedFlag(false);
+            History().MarkSaved();
+        },
+        false);
     if (!movedFiles.empty())
         shell.MessageBox("These form files were named outside the form directory " + formDirectory +
                              " and were saved inside it instead:" + JoinLines(movedFiles),

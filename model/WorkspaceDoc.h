@@ -112,6 +112,7 @@ public:
     /// The label of the step Undo would undo (the open edit's when one is open).
     std::string UndoLabel() const;
     std::string RedoLabel() const;
+    /// True when there is a step to undo, or a change not yet made a step.
     bool CanUndo() const;
     bool CanRedo() const;
 
@@ -200,6 +201,8 @@ private:
     /// The history drops everything and the journal forgets what it recorded
     /// (before the roots are deleted).
     void ForgetHistory();
+    /// The label of changes not yet made a step: the open edit's, else the mode's.
+    std::string PendingLabel() const;
     VChangeJournal journal;
     int editDepth = 0;
     bool openEdit = false;

@@ -98,9 +98,29 @@ void CVeltraxDoc::DestroyElement(VDrawable* element) {
     delete element;
 }
 
+std::string CVeltraxDoc::PendingLabel() const {
+    if (openEdit) return openLabel;
+    switch (editState.editMode) {
+    case 2:
+        return "Scale";
+    case 3:
+        return "Rotate";
+    case 4:
+        return "Move";
+    default:
+        return "Edit";
+    }
+}
+
 bool CVeltraxDoc::Undo() {
-    CommitOpenEdit();
-    journal.Revert();
+    // Changes not yet made a step (a transform mode's drags before the mode
+    // changes) become one now, so that Redo can bring them back.
+    if (editDepth == 0) {
+        std::string label = PendingLabel();
+        openEdit = false;
+        CommitEdit(label);
+    }
+    journal.Revert(); // what is left changed only selections
     SetPendingPolygon(pendingAtCut, pendingOwnerAtCut);
     bool done = VDocument::Undo();
     pendingAtCut = pendingPolygon;
@@ -109,9 +129,9 @@ bool CVeltraxDoc::Undo() {
 }
 
 bool CVeltraxDoc::Redo() {
-    if (openEdit && journal.HasChanges()) return false; // a new change ends the redo steps
+    if (!CanRedo()) return false;
     openEdit = false;
-    journal.Revert();
+    journal.Revert(); // selections since the undo
     SetPendingPolygon(pendingAtCut, pendingOwnerAtCut);
     bool done = VDocument::Redo();
     pendingAtCut = pendingPolygon;
@@ -120,15 +140,16 @@ bool CVeltraxDoc::Redo() {
 }
 
 bool CVeltraxDoc::CanUndo() const {
-    return History().CanUndo() || (openEdit && journal.HasChanges());
+    return History().CanUndo() || journal.HasContentChanges();
 }
 
 bool CVeltraxDoc::CanRedo() const {
-    return History().CanRedo() && !(openEdit && journal.HasChanges());
+    // A change not yet made a step will end the redo steps when it becomes one.
+    return History().CanRedo() && !journal.HasContentChanges();
 }
 
 std::string CVeltraxDoc::UndoLabel() const {
-    if (openEdit && journal.HasChanges()) return openLabel;
+    if (journal.HasContentChanges()) return PendingLabel();
     return History().UndoLabel();
 }
 

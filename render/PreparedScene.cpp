@@ -65,17 +65,10 @@ bool VPreparedScene::AddPolygon(std::span<const uint32_t> vertices, uint32_t lay
 bool VPreparedScene::AddPreparedPolygon(std::span<const uint32_t> vertices, uint32_t layer,
                                         const VPreparedPolygon& plane) {
     if (vertices.size() < 3) return false;
-    if (cornerVertex.size() + vertices.size() >= std::numeric_limits<uint32_t>::max() ||
-        polygons.size() >= std::numeric_limits<uint32_t>::max())
-        throw std::length_error("too many polygon corners");
-    for (uint32_t v : vertices)
-        (void)positions.at(v);
-    const size_t first = cornerVertex.size();
-    cornerVertex.resize(first + vertices.size());
-    cornerUV.resize(2 * cornerVertex.size());
+    const uint32_t first = AppendCornerRoom(vertices);
     polygons.emplace_back();
     planes.emplace_back();
-    SetPreparedPolygon(polygons.size() - 1, uint32_t(first), vertices, layer, plane);
+    SetPreparedPolygon(polygons.size() - 1, first, vertices, layer, plane);
     return true;
 }
 
@@ -104,15 +97,19 @@ void VPreparedScene::SetPreparedPolygon(size_t index, uint32_t firstCorner,
 }
 
 void VPreparedScene::AddCorners(std::span<const uint32_t> vertices, VPreparedPolygon& p) {
+    WriteCorners(AppendCornerRoom(vertices), vertices, p);
+}
+
+uint32_t VPreparedScene::AppendCornerRoom(std::span<const uint32_t> vertices) {
     if (cornerVertex.size() + vertices.size() >= std::numeric_limits<uint32_t>::max() ||
         polygons.size() >= std::numeric_limits<uint32_t>::max())
         throw std::length_error("too many polygon corners");
     for (uint32_t v : vertices)
-        (void)positions.at(v);
+        (void)positions.at(v); // every corner names a vertex
     const size_t first = cornerVertex.size();
     cornerVertex.resize(first + vertices.size());
     cornerUV.resize(2 * cornerVertex.size());
-    WriteCorners(uint32_t(first), vertices, p);
+    return uint32_t(first);
 }
 
 void VPreparedScene::WriteCorners(uint32_t firstCorner, std::span<const uint32_t> vertices,

@@ -89,6 +89,8 @@ public:
 
 private:
     void AddCorners(std::span<const uint32_t> vertices, VPreparedPolygon& p);
+    /// Room for a polygon's corners at the end of the corner arrays; returns its first.
+    uint32_t AppendCornerRoom(std::span<const uint32_t> vertices);
     void WriteCorners(uint32_t firstCorner, std::span<const uint32_t> vertices,
                       VPreparedPolygon& p);
     uint32_t formFirstVertex = 0;

@@ -64,8 +64,8 @@ bool RenderCommand(VViewKind kind, CVeltraxDoc& workspace, const VCamera& camera
     if (failed)
         shell.MessageBox("Rendering failed: " + failure, VMessageButtons::Ok,
                          VMessageIcon::Exclamation);
-    else if (done.openPicture)
-        shell.OpenDocument(done.picturePath);
+    else if (done.openPicture && done.pictureWritten)
+        shell.OpenDocument(done.picturePath); // never an older picture of that name
     // Values the render could not use as given stay in the status bar instead of "Ready".
     std::string status;
     for (const std::string& warning : done.warnings)

@@ -11,13 +11,15 @@
 VRenderDump::VRenderDump(const std::string& picturePath) {
     std::string name = FileNameOfPath(picturePath);
     try {
-        file = std::make_unique<VTempFile>(DirectoryOfPath(picturePath), name, "dump");
+        file = std::make_unique<VTempFile>(DirectoryOfPath(picturePath), name, "dump",
+                                           VTempFile::Naming::UnnamedWherePossible);
     } catch (const VFileError&) {
         // The picture's directory is missing or not writable: the picture will say so when
         // it is written; the pixels still need a place.
         std::string cache = RenderCacheDirectory();
         if (cache.empty()) throw;
-        file = std::make_unique<VTempFile>(cache, name, "dump");
+        file = std::make_unique<VTempFile>(cache, name, "dump",
+                                           VTempFile::Naming::UnnamedWherePossible);
     }
 }
 

@@ -8,17 +8,22 @@
 #include <optional>
 #include <string>
 
-/// The dump of one render: a private temporary file (".<picture>.veltrax-dump-XXXXXX") in the
-/// picture's directory, or in the user's cache directory when the picture's directory cannot
-/// take it. No other process or user can have or plant its name, two renders of one picture
-/// never share it, and it is removed however the render ends unless Keep moved it.
+/// The dump of one render: a private temporary file in the picture's directory, or in the
+/// user's cache directory when the picture's directory cannot take it. It has no name where
+/// the file system allows that, so it goes with the render however the render ends (even
+/// by SIGKILL); elsewhere it is ".<picture>.veltrax-dump-XXXXXX", removed unless Keep moved
+/// it, and a killed render's one goes with the next save into that directory. No other
+/// process or user can have or plant its name, and two renders never share it.
 class VRenderDump {
 public:
     /// Creates the dump for the picture at picturePath; throws VFileError.
     explicit VRenderDump(const std::string& picturePath);
 
     int Descriptor() const { return file->Descriptor(); }
+    /// What messages call the dump (its name, when it has one).
     const std::string& GetPath() const { return file->GetPath(); }
+    /// A path that opens the dump for reading.
+    std::string OpenablePath() const { return file->OpenablePath(); }
 
     /// Moves the dump to target (atomically; an existing regular file there is replaced,
     /// anything else is refused and left alone). Throws VFileError.

@@ -135,6 +135,12 @@ private:
     VDumpWriter& writer;
 };
 
+/// The rows of a job that writes no picture: they went elsewhere.
+class DropRows : public VPixelRowSink {
+public:
+    void WriteRow(const uint8_t*, int) override {}
+};
+
 /// Whatever phase 1 loaded is released however the job ends.
 struct Resources {
     CVeltraxDoc& workspace;
@@ -221,6 +227,18 @@ std::string DumpErrorMessage(const VFileError& e) {
            VFileError::Describe(e.GetCause(), e.Errno()) + ".  No picture was written.";
 }
 
+/// True when a picture can be written at path: its directory is there and nothing that is
+/// not a regular file (a FIFO, a device, a directory) holds its name.
+bool PictureTargetUsable(const std::string& path) {
+    if (!IsDirectory(DirectoryOfPath(path))) return false;
+    try {
+        CheckReplaceable(path);
+    } catch (const VFileError&) {
+        return false;
+    }
+    return true;
+}
+
 /// Moves the dump to where it is kept: target, or the picture's name with ".DMP".
 void KeepDump(VRenderDump& dump, VRenderJobResult& result, const std::string& target,
               VShell& shell) {
@@ -303,9 +321,15 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
 
     job.progress.Step(6);
     result.picturePath = PicturePath(job);
-    if (job.options.estimateOnly) {
+    if (job.options.estimateOnly || !job.options.writePicture) {
         result.prepareSeconds = Seconds(started);
         return prepared; // a forecast writes nothing
+    }
+    if (!PictureTargetUsable(result.picturePath)) {
+        // Refused before the trace: a render must not run for a picture that cannot land.
+        job.services.shell.MessageBox("Can't open " + result.picturePath + " to write image to.",
+                                      VMessageButtons::Ok, VMessageIcon::Exclamation);
+        return nullptr;
     }
     try {
         prepared->dumpFile.emplace(result.picturePath);
@@ -360,12 +384,19 @@ void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
     {
         VShader shader(prepared.scene->Geometry(), octree, prepared.scene->Shading());
         const int threads = ThreadsOf(job.options);
-        DumpSink sink(*prepared.dump);
+        std::optional<DumpSink> dumpSink;
+        if (prepared.dump) dumpSink.emplace(*prepared.dump);
+        DropRows dropped;
+        VPixelRowSink& sink = dumpSink ? static_cast<VPixelRowSink&>(*dumpSink) : dropped;
         PixelBridge pixelBridge(job.progress);
         try {
             VPixelPassResult pass =
-                RunPixelPass(shader, prepared.plane, {values.width, values.height, threads},
-                             job.services.random, sink, &pixelBridge);
+                job.options.rowSource
+                    ? job.options.rowSource->Rows(shader, prepared.plane, values.width,
+                                                  values.height, threads, job.services.random, sink,
+                                                  pixelBridge)
+                    : RunPixelPass(shader, prepared.plane, {values.width, values.height, threads},
+                                   job.services.random, sink, &pixelBridge);
             job.result.rowsTraced = pass.rowsTraced;
             job.result.cancelled = job.result.cancelled || pass.cancelled;
         } catch (const VFileError& e) {
@@ -422,7 +453,8 @@ void WritePicture(JobState& job, PreparedRender& prepared, bool dumpComplete) {
         VRenderDump& dump = *prepared.dumpFile;
         result.pictureWritten =
             IsPngPath(result.picturePath)
-                ? WritePng(result.picturePath, dump.GetPath(), job.services.shell)
+                ? WritePng(result.picturePath, dump.OpenablePath(), job.services.shell,
+                           dump.GetPath())
                 : WriteJpegFromDump(result.picturePath, prepared.values.quality, dump.Descriptor(),
                                     dump.GetPath(), job.services.shell);
         if (job.options.keepDump) KeepDump(dump, result, job.options.dumpPath, job.services.shell);
@@ -434,6 +466,7 @@ void WritePicture(JobState& job, PreparedRender& prepared, bool dumpComplete) {
 void Finish(JobState& job) {
     job.progress.p.phaseText = renderphase::kFinished;
     job.progress.p.bottomLine = renderphase::kCloseWindow;
+    job.progress.p.remainingSeconds = 0.0;
     job.progress.Full();
     job.resources.ReleaseLinks();
     job.result.statistics = job.progress.p.statistics;
@@ -466,8 +499,9 @@ bool VRenderJob::Prepare(VRenderObserver* observer, const VRenderJobOptions& opt
     p.prepared = Initialize(p.job);
     if (!p.prepared) return false;
     p.octree = BuildOctree(p.job, *p.prepared);
-    // The forecast: a sample of the pixels through the real octree, before the rows.
-    p.forecast = Forecast(p.job, *p.prepared, *p.octree);
+    // The forecast: a sample of the pixels through the real octree, before the rows (rows
+    // made elsewhere have their own measure).
+    if (!p.job.options.rowSource) p.forecast = Forecast(p.job, *p.prepared, *p.octree);
     return true;
 }
 
@@ -481,7 +515,9 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
     JobState& job = held->job;
     const bool newObserver = job.progress.SetObserver(observer);
     if (!held->prepared) return job.result;
-    if (job.options.estimateOnly) {
+    if (job.options.estimateOnly || !job.options.writePicture) {
+        // Nothing to write here: a forecast, or a band whose rows go elsewhere.
+        if (!job.options.estimateOnly) TraceRows(job, *held->prepared, *held->octree);
         held->octree.reset();
         held->prepared->scene.reset();
         job.resources.ReleaseRoots();
@@ -489,7 +525,7 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
         return job.result;
     }
     if (newObserver) job.progress.Full(); // it sees where the octree phase ended
-    job.progress.UseForecast(held->forecast);
+    if (!job.options.rowSource) job.progress.UseForecast(held->forecast);
     TraceRows(job, *held->prepared, *held->octree);
     auto writeStarted = Clock::now();
     const bool dumpComplete = CleanUp(job, *held->prepared, std::move(held->octree));

@@ -10,9 +10,26 @@
 class CVeltraxDoc;
 class VAppDirectory;
 class VCamera;
+class VImagePlane;
 class VNoise;
+class VPixelPassObserver;
+class VPixelRowSink;
 class VRandom;
+class VShader;
 class VShell;
+struct VPixelPassResult;
+
+/// Makes the rows in place of the job's own pixel pass, once the octree is built: a band
+/// of a picture rendered on several machines, or the merge of such bands.
+class VRowSource {
+public:
+    virtual ~VRowSource() = default;
+    /// Produces the picture's rows into sink in order (a job without a picture gives a
+    /// sink that drops them), reporting each finished row to observer.
+    virtual VPixelPassResult Rows(const VShader& shader, const VImagePlane& plane, int width,
+                                  int height, int threads, VRandom& random, VPixelRowSink& sink,
+                                  VPixelPassObserver& observer) = 0;
+};
 
 /// The application's services a render uses.
 struct VRenderServices {
@@ -32,6 +49,8 @@ struct VRenderJobOptions {
     std::string dumpPath;         // ... here (empty: the picture's path with the extension .DMP)
     size_t octreeMemoryLimit = 0; // bytes the octree build may hold; 0: the build's default
     bool estimateOnly = false;    // stop after the forecast: no dump, no rows, no picture
+    VRowSource* rowSource = nullptr; // makes the rows instead of the pixel pass (no forecast)
+    bool writePicture = true;        // false: no dump and no picture (the rows go elsewhere)
 };
 
 /// What a render did.

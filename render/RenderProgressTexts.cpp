@@ -1,15 +1,17 @@
 // Formatting the progress dialog's fields from the render job's statistics.
 #include "render/RenderProgressTexts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 namespace {
-const std::array<VProgressField, 12> kFields{{
+const std::array<VProgressField, 13> kFields{{
     {VRenderProgressTexts::kPhase, "Phase:"},
     {VRenderProgressTexts::kComplete, "Complete:"},
     {VRenderProgressTexts::kStartTime, "Start Time:"},
     {VRenderProgressTexts::kElapsedTime, "Elapsed Time:"},
+    {VRenderProgressTexts::kRemainingTime, "Remaining Time:"},
     {VRenderProgressTexts::kPrimaryRays, "Primary Rays:"},
     {VRenderProgressTexts::kReflectedRays, "Reflected Rays:"},
     {VRenderProgressTexts::kTransmittedRays, "Transmited Rays:"},
@@ -23,7 +25,7 @@ const std::array<VProgressField, 12> kFields{{
 const std::string kNoText;
 } // namespace
 
-const std::array<VProgressField, 12>& VRenderProgressTexts::Fields() {
+const std::array<VProgressField, 13>& VRenderProgressTexts::Fields() {
     return kFields;
 }
 
@@ -51,7 +53,7 @@ std::string& VRenderProgressTexts::Field(int controlId) {
 }
 
 const std::string& VRenderProgressTexts::Text(int controlId) const {
-    if (controlId < kPhase || controlId > kBottomLine) return kNoText;
+    if (controlId < kPhase || controlId > kLastControl) return kNoText;
     return texts[size_t(controlId - kPhase)];
 }
 
@@ -80,4 +82,8 @@ void VRenderProgressTexts::Refresh(const VRenderProgress& progress, bool sizeOnl
     Field(kOctreeIntersections) = std::to_string(s.octreeIntersections);
     Field(kOctreeSize) = s.octreeSize == 0 ? "Unknown" : std::to_string(s.octreeSize);
     Field(kBottomLine) = progress.bottomLine;
+    Field(kRemainingTime) =
+        progress.remainingSeconds < 0.0
+            ? "Unknown"
+            : FormatTimeSpan(std::chrono::seconds(std::llround(progress.remainingSeconds)));
 }

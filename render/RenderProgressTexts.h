@@ -15,7 +15,8 @@ struct VProgressField {
 
 /// What the progress dialog shows, field by field. A full refresh sets every field from the
 /// progress; a size-only refresh (during the octree build) sets only the octree size; both,
-/// and every tick of the clock, set the elapsed time.
+/// and every tick of the clock, set the elapsed time. The remaining time is the render-time
+/// forecast's, corrected by the rows done.
 class VRenderProgressTexts {
 public:
     using Clock = std::chrono::system_clock;
@@ -33,9 +34,12 @@ public:
     static constexpr int kOctreeSize = 245;
     static constexpr int kPolygonTests = 246;
     static constexpr int kBottomLine = 247;
+    /// The forecast's time still to come ("Unknown" until the rows start).
+    static constexpr int kRemainingTime = 248;
+    static constexpr int kLastControl = kRemainingTime;
 
     /// The labelled fields in the order the dialog lists them (the bottom line has no label).
-    static const std::array<VProgressField, 12>& Fields();
+    static const std::array<VProgressField, 13>& Fields();
 
     /// Records the start time; every field is empty until the first refresh.
     explicit VRenderProgressTexts(Clock::time_point start);
@@ -54,7 +58,7 @@ private:
     std::string& Field(int controlId);
 
     Clock::time_point start;
-    std::array<std::string, kBottomLine - kPhase + 1> texts;
+    std::array<std::string, kLastControl - kPhase + 1> texts;
 };
 
 /// A time span as hours, minutes and seconds ("00:03:07"); the hours count on past a day.

@@ -35,12 +35,15 @@ T Checked(double value, T fallback, int id, const std::string& name,
 VRenderValues VRenderValues::From(const CRenderDoc& r, const std::string& name,
                                   std::vector<std::string>& warnings) {
     VRenderValues v;
-    v.width = Checked<int>(r.width, CRenderDoc::kDefaultWidth, 127, name, warnings);
-    v.height = Checked<int>(r.height, CRenderDoc::kDefaultHeight, 111, name, warnings);
-    v.depthLimit = Checked<int>(r.depthLimit, CRenderDoc::kDefaultDepthLimit, 154, name, warnings);
-    v.octreeLimit =
-        Checked<int>(r.octreeLimit, CRenderDoc::kDefaultOctreeLimit, 151, name, warnings);
-    v.quality = Checked<int>(r.jpegQuality, CRenderDoc::kDefaultJpegQuality, 198, name, warnings);
+    v.width = Checked<int>(r.width, CRenderDoc::kDefaultWidth, renderfield::kWidth, name, warnings);
+    v.height =
+        Checked<int>(r.height, CRenderDoc::kDefaultHeight, renderfield::kHeight, name, warnings);
+    v.depthLimit = Checked<int>(r.depthLimit, CRenderDoc::kDefaultDepthLimit,
+                                renderfield::kDepthLimit, name, warnings);
+    v.octreeLimit = Checked<int>(r.octreeLimit, CRenderDoc::kDefaultOctreeLimit,
+                                 renderfield::kOctreeLimit, name, warnings);
+    v.quality = Checked<int>(r.jpegQuality, CRenderDoc::kDefaultJpegQuality,
+                             renderfield::kJpegQuality, name, warnings);
     // A ratio that is no positive number cannot shape a pixel: the default, not an end.
     double ratio = r.pixelRatio;
     if (!std::isfinite(ratio) || ratio <= 0.0) {
@@ -49,7 +52,8 @@ VRenderValues VRenderValues::From(const CRenderDoc& r, const std::string& name,
                            Format(CRenderDoc::kDefaultPixelRatio) + ".");
         v.pixelRatio = CRenderDoc::kDefaultPixelRatio;
     } else {
-        v.pixelRatio = Checked<double>(ratio, CRenderDoc::kDefaultPixelRatio, 160, name, warnings);
+        v.pixelRatio = Checked<double>(ratio, CRenderDoc::kDefaultPixelRatio,
+                                       renderfield::kPixelRatio, name, warnings);
     }
     v.autoDisplay = r.autoDisplayRender != 0;
     return v;

@@ -50,10 +50,16 @@ for wsp in "${scenes[@]}"; do
     /usr/bin/time -o "$WORK/time.txt" -f %M "$NEW/veltrax-render" "$wsp" --out "$out" >/dev/null 2>&1
     kb=$(tail -1 "$WORK/time.txt")
     bytes=$(python3 -c "print(round($kb * 1024 / max(1, $polygons)))")
-    newWall=$(wall "$NEW/veltrax-render" "$wsp" --out "$out")
+    # Old and new alternate, so that a change in the machine's load hits both alike.
+    newTimes=() oldTimes=()
+    for _ in $(seq "$RUNS"); do
+        newTimes+=("$(RUNS=1 wall "$NEW/veltrax-render" "$wsp" --out "$out")")
+        [ -n "$OLD" ] && oldTimes+=("$(RUNS=1 wall "$OLD/veltrax-render" "$wsp" --out "$out")")
+    done
+    newWall=$(median "${newTimes[@]}")
     ratio=-
     if [ -n "$OLD" ]; then
-        oldWall=$(wall "$OLD/veltrax-render" "$wsp" --out "$out")
+        oldWall=$(median "${oldTimes[@]}")
         ratio=$(python3 -c "print(round($oldWall / $newWall, 2))")
     fi
     # One thread against all cores: rays per second and the trace's speed-up.

@@ -292,6 +292,20 @@ void WriteDemoWorkspace(const VAppDirectory& app) {
     w.Write("DEMO.WSP", "Demo",
             "Primitives on a checkerboard floor: wood, marble, a mirror and a glass ball",
             "DEMO.RDR", "DEMO.ENV");
+    // The same scene under a night sky with stars (seen in the mirror and the glass too).
+    CEnvironment night;
+    night.name = "Night sky";
+    night.enablePoles = sky.enablePoles;
+    night.poleTension = sky.poleTension;
+    night.ambientLight = sky.ambientLight;
+    night.shadows = sky.shadows;
+    night.positivePole = {5, 8, 30};
+    night.horizon = {25, 30, 60};
+    night.negativePole = {20, 18, 15};
+    night.stars = 6.0;
+    Save(night, app.GetKindDirectory(VFileKind::Environment) + "NIGHT.ENV");
+    w.Write("NIGHT.WSP", "Night", "The demo scene under a starry night sky", "DEMO.RDR",
+            "NIGHT.ENV");
 }
 
 static void WritePlainTexture(const VAppDirectory& app) {

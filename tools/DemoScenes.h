@@ -6,7 +6,8 @@ class VAppDirectory;
 /// Writes WORKSPCE/DEMO.WSP with its forms (FORM/DEMO*.FRM), materials (MATERIAL/DEMO*.MAT),
 /// render settings (RENDER/DEMO.RDR) and environment (ENVIRONM/DEMO.ENV): primitives on a
 /// checkerboard floor, a wood and a marble object, a mirror and a glass sphere, two lights
-/// with shadows under a pole-gradient sky. Throws VFileError when a file cannot be written.
+/// with shadows under a pole-gradient sky; and WORKSPCE/NIGHT.WSP, the same scene under the
+/// starry sky of ENVIRONM/NIGHT.ENV. Throws VFileError when a file cannot be written.
 void WriteDemoWorkspace(const VAppDirectory& app);
 
 /// Writes the material editor's preview scenes: WORKSPCE/PREVSPH.WSP, PREVBOX.WSP and

@@ -334,6 +334,7 @@ void VViewMouse::DragStep(const CVector&, const CVector& d) {
     VHintBatch batch(doc);
     const int level = doc.EditState().level;
     doc.SetModifiedFlag();
+    doc.OpenEdit("Move"); // committed by the button-up
     const std::vector<ScopeEntry> scope = Scope();
     const bool first = firstMovePending;
     if (first) {
@@ -395,6 +396,8 @@ void VViewMouse::TransformStep(const CVector& d) {
         previousFactors = factors;
         factors = next;
     }
+    // The drag is one undo step, whatever the mode commits later.
+    doc.OpenEdit(mode == kScaleMode ? "Scale" : mode == kRotateMode ? "Rotate" : "Move");
     VHintBatch batch(doc);
     bool shown = false;
     for (const ScopeEntry& entry : Scope()) {
@@ -451,7 +454,10 @@ void VViewMouse::OnLButtonUp(VPixel, VMouseKeys) {
         return;
     }
     if (doc.EditState().editMode != kSelectMode) {
-        return; // transform modes commit when the mode changes
+        // The transforms stay as they are until the mode changes; the drag
+        // that made them is one undo step.
+        doc.CommitOpenEdit();
+        return;
     }
     if (clickedSelected && !moved) {
         // The capture kept everything else away since the button went down, so
@@ -514,8 +520,8 @@ void VViewMouse::SelectBand() {
 }
 
 void VViewMouse::CommitDrag() {
-    // The drag's steps and this commit make one undo step.
-    VWorkspaceEdit edit = doc.BeginEdit("Move");
+    // The drag's steps (the edit they opened) and this commit make one undo step.
+    doc.OpenEdit("Move");
     VHintBatch batch(doc);
     const int level = doc.EditState().level;
     const std::vector<ScopeEntry> scope = Scope();
@@ -539,6 +545,7 @@ void VViewMouse::CommitDrag() {
             if (VWorkspaceViewList* views = ViewListOf(doc))
                 views->InvalidateCameraViews(static_cast<VCamera*>(entry.root));
     }
+    doc.CommitOpenEdit();
 }
 
 // ---- right button

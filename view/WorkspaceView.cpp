@@ -1,9 +1,11 @@
 // CVeltraxView: scrolling, sizing, painting, update hints and the view commands.
 #include "view/WorkspaceView.h"
 
+#include "edit/CurvedDrag.h"
 #include "edit/EditCommands.h"
 #include "edit/EditDialogs.h"
-#include "edit/CurvedDrag.h"
+#include "edit/LevelsAndModes.h"
+#include "edit/ModeCommands.h"
 #include "edit/ObjCommands.h"
 #include "framework/Shell.h"
 #include "framework/Surface.h"
@@ -280,8 +282,26 @@ void CVeltraxView::CopyFrom(const CVeltraxView& other) {
     SyncScrollBars();
 }
 
+void CVeltraxView::SyncRootList() {
+    host.SyncRootList();
+}
+
+void CVeltraxView::RebuildRootList() {
+    host.RebuildRootList();
+}
+
+void CVeltraxView::InvalidateCameraViews(const VCamera* camera) {
+    views.InvalidateCameraViews(camera);
+}
+
+void CVeltraxView::InvalidateAllViews() {
+    views.InvalidateAll();
+}
+
 void CVeltraxView::RegisterCommands() {
     VCommandMap& map = Commands();
+    // The workspace's level, mode, selection and undo commands.
+    RegisterModeCommands(map, levelContext);
     const auto always = [](VCmdUI& ui) { ui.Enable(); };
     const auto centring = [this](VCmdUI& ui) { ui.Enable(CanCenter()); };
     map.On(
@@ -326,7 +346,8 @@ void CVeltraxView::RegisterCommands() {
         map,
         [this] {
             VEditDialogs* dialogs = host.GetEditDialogs();
-            return VEditContext{doc, shell, dialogs ? *dialogs : noDialogs, editViews, {}};
+            return VEditContext{doc, shell, dialogs ? *dialogs : noDialogs, editViews,
+                                [this] { ChangeMode(levelContext, kModeSelect); }};
         },
         [this] { return host.GetClipboard(); });
 }

@@ -2,6 +2,7 @@
 // view's own state, with the view commands.
 #pragma once
 
+#include "edit/LevelContext.h"
 #include "framework/CommandTarget.h"
 #include "framework/FrameWindow.h"
 #include "view/EditViews.h"
@@ -22,7 +23,7 @@ class VWorkspaceViewList;
 /// The view of one workspace window. Its projection and grid size live in the
 /// workspace's view record for the window (so saving writes them); the grid
 /// snap, the thumb-tracking flag and the mouse state are the view's own.
-class CVeltraxView : public VCommandTarget {
+class CVeltraxView : public VCommandTarget, private VLevelHost {
 public:
     /// Binds the view to its record of the workspace and to its window. The view
     /// joins the workspace's view list and leaves it when deleted.
@@ -106,6 +107,11 @@ public:
 
 private:
     void RegisterCommands();
+    // What the level, mode, selection and undo commands ask of the windows.
+    void SyncRootList() override;
+    void RebuildRootList() override;
+    void InvalidateCameraViews(const VCamera* camera) override;
+    void InvalidateAllViews() override;
 
     CVeltraxDoc& doc;
     VViewRecord& record;
@@ -118,4 +124,5 @@ private:
     std::unique_ptr<VViewMouse> mouse;
     int hintBatchDepth = 0;
     std::unique_ptr<VSurface> batchSurface;
+    VLevelContext levelContext{doc, shell, *this};
 };

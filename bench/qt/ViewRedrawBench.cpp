@@ -1,5 +1,5 @@
-// The cost of redrawing a workspace view: a form of about 100,000 polygons painted by the
-// wireframe code on the view's QPainter surface, next to the same lines drawn straight with
+// The cost of redrawing a workspace view: a form of about 100,000 (and 1,000,000) polygons painted
+// by the wireframe code on the view's QPainter surface, next to the same lines drawn straight with
 // QPainter on the same picture, and the wireframe code alone on a surface that draws nothing.
 #include "bench/GridForm.h"
 #include "bench/NullSurface.h"
@@ -20,23 +20,26 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
-constexpr int kQuadsPerSide = 317; // 100,489 quadrilaterals
+// 317: 100,489 quadrilaterals; 1000: a million.
 
 /// A flat form of n x n quadrilaterals over a 600-unit square, shared points.
 struct GridForm {
     VObject form;
-    GridForm() { BuildGridForm(form, kQuadsPerSide); }
+    explicit GridForm(int side) { BuildGridForm(form, side); }
 };
 
-GridForm& Form() {
-    static GridForm form;
-    return form;
+GridForm& Form(int side) {
+    static std::map<int, std::unique_ptr<GridForm>> forms;
+    auto& f = forms[side];
+    if (!f) f = std::make_unique<GridForm>(side);
+    return *f;
 }
 
 void SetUpTop(VViewTran& view) {
@@ -46,7 +49,7 @@ void SetUpTop(VViewTran& view) {
 }
 
 void RedrawViewOnQPainterSurface(benchmark::State& state) {
-    GridForm& grid = Form();
+    GridForm& grid = Form(int(state.range(0)));
     VViewTran view;
     SetUpTop(view);
     VObList roots;
@@ -64,11 +67,11 @@ void RedrawViewOnQPainterSurface(benchmark::State& state) {
     roots.RemoveAll();
     state.counters["polygons"] = double(grid.form.PolygonCount());
 }
-BENCHMARK(RedrawViewOnQPainterSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawViewOnQPainterSurface)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void StraightQPainterLines(benchmark::State& state) {
     // The lines the wireframe code draws for the form, projected once beforehand.
-    GridForm& grid = Form();
+    GridForm& grid = Form(int(state.range(0)));
     VViewTran view;
     SetUpTop(view);
     VRecordingSurface recorder;
@@ -89,10 +92,10 @@ void StraightQPainterLines(benchmark::State& state) {
     }
     state.counters["lines"] = double(lines.size());
 }
-BENCHMARK(StraightQPainterLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(StraightQPainterLines)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void RedrawViewOnNullSurface(benchmark::State& state) {
-    GridForm& grid = Form();
+    GridForm& grid = Form(int(state.range(0)));
     VViewTran view;
     SetUpTop(view);
     VObList roots;
@@ -104,7 +107,7 @@ void RedrawViewOnNullSurface(benchmark::State& state) {
     }
     roots.RemoveAll();
 }
-BENCHMARK(RedrawViewOnNullSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(RedrawViewOnNullSurface)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

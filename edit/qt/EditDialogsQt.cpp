@@ -89,6 +89,12 @@ void ExchangeText(VDataExchange& dx, QPlainTextEdit* edit, std::string& value) {
         edit->setPlainText(Q(value));
 }
 
+/// A control named after its resource id.
+template <class Control> Control* WithId(Control* control, int id) {
+    control->setObjectName(QString::number(id));
+    return control;
+}
+
 QLineEdit* ReadOnlyEdit() {
     auto* edit = new QLineEdit;
     edit->setReadOnly(true);
@@ -102,16 +108,23 @@ QLineEdit* ReadOnlyEdit() {
 
 VPrimitiveChooserDialog::VPrimitiveChooserDialog(VShell& shell, QWidget* parent)
     : VDialog(shell, parent, "edit.html#primitive") {
+    setObjectName("157");
     setWindowTitle("Primitive");
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    const std::pair<VPrimitiveKind, const char*> kinds[] = {
-        {VPrimitiveKind::Sphere, "Sphere"}, {VPrimitiveKind::Cylinder, "Cylinder"},
-        {VPrimitiveKind::Cone, "Cone"},     {VPrimitiveKind::Disk, "Disk"},
-        {VPrimitiveKind::Plane, "Plane"},   {VPrimitiveKind::Box, "Box"}};
+    struct Kind {
+        VPrimitiveKind kind;
+        const char* label;
+        int id; // the box's button has an id of its own beside the five
+    };
+    const Kind kinds[] = {
+        {VPrimitiveKind::Sphere, "Sphere", 209}, {VPrimitiveKind::Cylinder, "Cylinder", 212},
+        {VPrimitiveKind::Cone, "Cone", 213},     {VPrimitiveKind::Disk, "Disk", 211},
+        {VPrimitiveKind::Plane, "Plane", 214},   {VPrimitiveKind::Box, "Box", 215}};
     int index = 0;
-    for (const auto& [k, label] : kinds) {
+    for (const auto& [k, label, id] : kinds) {
         auto* button = new QPushButton(PrimitivePicture(k), "");
+        button->setObjectName(QString::number(id));
         button->setIconSize(QSize(48, 48));
         button->setAccessibleName(label);
         button->setAutoDefault(false);
@@ -129,7 +142,7 @@ VPrimitiveChooserDialog::VPrimitiveChooserDialog(VShell& shell, QWidget* parent)
     layout->addLayout(grid);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* cancel = new QPushButton("Cancel");
+    auto* cancel = WithId(new QPushButton("Cancel"), 2);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(cancel);
     layout->addLayout(row);
@@ -137,52 +150,58 @@ VPrimitiveChooserDialog::VPrimitiveChooserDialog(VShell& shell, QWidget* parent)
 
 // ---- field dialogs
 
-VFieldDialog::VFieldDialog(VShell& shell, QWidget* parent, const std::string& title,
+VFieldDialog::VFieldDialog(VShell& shell, QWidget* parent, int dialogId, const std::string& title,
                            const std::string& helpTopic, const char* acceptText)
     : VDialog(shell, parent, helpTopic), acceptText(acceptText) {
+    setObjectName(QString::number(dialogId));
     setWindowTitle(Q(title));
     layout = new QVBoxLayout(this);
     form = new QFormLayout;
     layout->addLayout(form);
 }
 
-void VFieldDialog::AddNumber(const char* label, double& value, double min, double max) {
+void VFieldDialog::AddNumber(int id, const char* label, double& value, double min, double max) {
     auto* edit = new QLineEdit;
+    edit->setObjectName(QString::number(id));
     form->addRow(label, edit);
     fields.push_back({Field::Number, edit, &value, nullptr, nullptr, nullptr, min, max});
     edits.push_back(edit);
 }
 
-void VFieldDialog::AddInteger(const char* label, int& value, int min, int max) {
+void VFieldDialog::AddInteger(int id, const char* label, int& value, int min, int max) {
     auto* edit = new QLineEdit;
+    edit->setObjectName(QString::number(id));
     form->addRow(label, edit);
     fields.push_back(
         {Field::Integer, edit, nullptr, &value, nullptr, nullptr, double(min), double(max)});
     edits.push_back(edit);
 }
 
-void VFieldDialog::AddCheck(const char* label, bool& value) {
+void VFieldDialog::AddCheck(int id, const char* label, bool& value) {
     auto* box = new QCheckBox(label);
+    box->setObjectName(QString::number(id));
     form->addRow(box);
     fields.push_back({Field::Check, box, nullptr, nullptr, &value, nullptr, 0, 0});
     checks.push_back(box);
 }
 
-void VFieldDialog::AddText(const char* label, std::string& value) {
+void VFieldDialog::AddText(int id, const char* label, std::string& value) {
     auto* edit = new QLineEdit;
+    edit->setObjectName(QString::number(id));
     edit->setMinimumWidth(180);
     form->addRow(label, edit);
     fields.push_back({Field::Text, edit, nullptr, nullptr, nullptr, &value, 0, 0});
     edits.push_back(edit);
 }
 
-void VFieldDialog::AddVector(const char* label, CVector& value) {
+void VFieldDialog::AddVector(int firstId, const char* label, CVector& value) {
     auto* group = new QGroupBox(label);
     auto* row = new QHBoxLayout(group);
     double* components[3] = {&value.x, &value.y, &value.z};
     const char* names[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
         auto* edit = new QLineEdit;
+        edit->setObjectName(QString::number(firstId + i));
         edit->setMaximumWidth(90);
         row->addWidget(new QLabel(names[i]));
         row->addWidget(edit);
@@ -236,66 +255,68 @@ void VFieldDialog::accept() {
     QDialog::accept();
 }
 
-void BuildDialog(VFieldDialog& dialog, VSphereDefinition& d) {
-    dialog.AddNumber("&Radius", d.radius, 0.1, 30000);
-    dialog.AddInteger("&Horizontal Divisions", d.horizontalDivisions, 3, 30000);
-    dialog.AddInteger("&Vertical Divisions", d.verticalDivisions, 3, 30000);
+namespace {
+/// Ends a definition dialog: Create checks the size of the mesh before it closes.
+template <class Definition> void FinishDefinition(VFieldDialog& dialog, Definition& d) {
     dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
     dialog.Finish();
+}
+} // namespace
+
+void BuildDialog(VFieldDialog& dialog, VSphereDefinition& d) {
+    dialog.AddNumber(110, "&Radius", d.radius, 0.1, 30000);
+    dialog.AddInteger(118, "&Horizontal Divisions", d.horizontalDivisions, 3, 30000);
+    dialog.AddInteger(119, "&Vertical Divisions", d.verticalDivisions, 3, 30000);
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VCylinderDefinition& d) {
-    dialog.AddNumber("&Top Radius", d.topRadius, 0.1, 30000);
-    dialog.AddNumber("&Bottom Radius", d.bottomRadius, 0.1, 30000);
-    dialog.AddNumber("&Height", d.height, 0.1, 30000);
-    dialog.AddInteger("&Number of Divisions", d.divisions, 3, 30000);
-    dialog.AddCheck("Close T&op", d.closeTop);
-    dialog.AddCheck("Close Bo&ttom", d.closeBottom);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    dialog.AddNumber(116, "&Top Radius", d.topRadius, 0.1, 30000);
+    dialog.AddNumber(113, "&Bottom Radius", d.bottomRadius, 0.1, 30000);
+    dialog.AddNumber(111, "&Height", d.height, 0.1, 30000);
+    dialog.AddInteger(112, "&Number of Divisions", d.divisions, 3, 30000);
+    dialog.AddCheck(114, "Close T&op", d.closeTop);
+    dialog.AddCheck(115, "Close Bo&ttom", d.closeBottom);
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VConeDefinition& d) {
-    dialog.AddNumber("&Radius", d.radius, 0.1, 30000);
-    dialog.AddNumber("&Height", d.height, 0.1, 30000);
-    dialog.AddInteger("&Number of Divisions", d.divisions, 3, 30000);
-    dialog.AddCheck("Close &Bottom", d.closeBottom);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    dialog.AddNumber(110, "&Radius", d.radius, 0.1, 30000);
+    dialog.AddNumber(111, "&Height", d.height, 0.1, 30000);
+    dialog.AddInteger(112, "&Number of Divisions", d.divisions, 3, 30000);
+    dialog.AddCheck(115, "Close &Bottom", d.closeBottom);
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VDiskDefinition& d) {
-    dialog.AddNumber("&Radius", d.radius, 0.1, 30000);
-    dialog.AddInteger("&Number of Divisions", d.divisions, 3, 30000);
-    dialog.AddCheck("&Make Center Point", d.makeCenterPoint);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    dialog.AddNumber(110, "&Radius", d.radius, 0.1, 30000);
+    dialog.AddInteger(112, "&Number of Divisions", d.divisions, 3, 30000);
+    dialog.AddCheck(113, "&Make Center Point", d.makeCenterPoint);
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VPlaneDefinition& d) {
-    dialog.AddNumber("&Width", d.width, 0.001, 30000);
-    dialog.AddNumber("&Height", d.height, 0.001, 30000);
-    dialog.AddInteger("H&orizontal Divisions", d.horizontalDivisions, 1, 1000);
-    dialog.AddInteger("&Vertical Divisions", d.verticalDivisions, 1, 1000);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    dialog.AddNumber(127, "&Width", d.width, 0.001, 30000);
+    dialog.AddNumber(111, "&Height", d.height, 0.001, 30000);
+    dialog.AddInteger(118, "H&orizontal Divisions", d.horizontalDivisions, 1, 1000);
+    dialog.AddInteger(119, "&Vertical Divisions", d.verticalDivisions, 1, 1000);
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VBoxDefinition& d) {
-    dialog.AddNumber("&Width", d.width, 0.001, 30000);
-    dialog.AddNumber("&Depth", d.depth, 0.001, 30000);
-    dialog.AddNumber("&Height", d.height, 0.001, 30000);
-    dialog.AddInteger("&Number of Divisions", d.divisions, 1, 1000);
-    dialog.SetCheck([&d] { return TooLargeMessage(EstimateSize(d)); });
-    dialog.Finish();
+    dialog.AddNumber(127, "&Width", d.width, 0.001, 30000);
+    dialog.AddNumber(128, "&Depth", d.depth, 0.001, 30000);
+    dialog.AddNumber(111, "&Height", d.height, 0.001, 30000);
+    dialog.AddInteger(112, "&Number of Divisions", d.divisions, 1, 1000);
+    FinishDefinition(dialog, d);
 }
 void BuildDialog(VFieldDialog& dialog, VExtrudeData& d) {
-    dialog.AddInteger("&Number Of Divisions", d.divisions, VExtrudeData::kDivisionsMin,
+    dialog.AddInteger(112, "&Number Of Divisions", d.divisions, VExtrudeData::kDivisionsMin,
                       VExtrudeData::kDivisionsMax);
-    dialog.AddVector("Translation", d.translation);
-    dialog.AddVector("Scale", d.scale);
-    dialog.AddVector("Rotation", d.rotation);
+    dialog.AddVector(231, "Translation", d.translation);
+    dialog.AddVector(234, "Scale", d.scale);
+    dialog.AddVector(237, "Rotation", d.rotation);
     dialog.Finish();
 }
 void BuildDialog(VFieldDialog& dialog, VLatheData& d) {
-    dialog.AddInteger("&Number Of Divisions", d.divisions, VLatheData::kDivisionsMin,
+    dialog.AddInteger(112, "&Number Of Divisions", d.divisions, VLatheData::kDivisionsMin,
                       VLatheData::kDivisionsMax);
-    dialog.AddCheck("&Sealed Center", d.sealedCenter);
+    dialog.AddCheck(229, "&Sealed Center", d.sealedCenter);
     dialog.Finish();
 }
 
@@ -304,32 +325,33 @@ void BuildDialog(VFieldDialog& dialog, VLatheData& d) {
 VFormPropertiesDialog::VFormPropertiesDialog(VShell& shell, QWidget* parent,
                                              VFormPropertiesData& data)
     : VDialog(shell, parent, "edit.html#formproperties"), data(data) {
+    setObjectName("118");
     setWindowTitle("Form Properties");
     auto* layout = new QVBoxLayout(this);
     auto* top = new QFormLayout;
-    name = new QLineEdit;
+    name = WithId(new QLineEdit, 277);
     top->addRow("&Name", name);
-    isClone = new QCheckBox("&Is Clone Of");
-    masters = new QComboBox;
+    isClone = WithId(new QCheckBox("&Is Clone Of"), 280);
+    masters = WithId(new QComboBox, 279);
     masters->setMinimumWidth(160);
     for (const std::string& m : data.masterNames)
         masters->addItem(Q(m));
     top->addRow(isClone, masters);
-    quickDraw = new QCheckBox("&Quick Draw");
+    quickDraw = WithId(new QCheckBox("&Quick Draw"), 188);
     top->addRow(quickDraw);
     layout->addLayout(top);
     auto* external = new QGroupBox("External Properties");
     auto* ext = new QFormLayout(external);
-    fileName = ReadOnlyEdit();
-    browse = new QPushButton("&Browse...");
+    fileName = WithId(ReadOnlyEdit(), 147);
+    browse = WithId(new QPushButton("&Browse..."), 168);
     browse->setAutoDefault(false);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileName);
     fileRow->addWidget(browse);
     ext->addRow("File Name", fileRow);
-    externalName = new QLineEdit;
+    externalName = WithId(new QLineEdit, 282);
     ext->addRow("N&ame", externalName);
-    description = new QPlainTextEdit;
+    description = WithId(new QPlainTextEdit, 278);
     description->setFixedHeight(70);
     ext->addRow("&Description", description);
     layout->addWidget(external);
@@ -365,12 +387,13 @@ void VFormPropertiesDialog::DoDataExchange(VDataExchange& dx) {
 VLightPropertiesDialog::VLightPropertiesDialog(VShell& shell, QWidget* parent,
                                                VLightPropertiesData& data)
     : VDialog(shell, parent, "edit.html#lightproperties"), data(data) {
+    setObjectName("120");
     setWindowTitle("Light Properties");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    name = new QLineEdit;
+    name = WithId(new QLineEdit, 147);
     form->addRow("&Name", name);
-    color = new VColorButton("Color");
+    color = WithId(new VColorButton("Color"), 179);
     form->addRow("&Color", color);
     layout->addLayout(form);
     AddStandardButtons(layout);
@@ -389,14 +412,15 @@ void VLightPropertiesDialog::DoDataExchange(VDataExchange& dx) {
 VLayerPropertiesDialog::VLayerPropertiesDialog(VShell& shell, QWidget* parent,
                                                VLayerPropertiesData& data)
     : VDialog(shell, parent, "edit.html#layerproperties"), data(data) {
+    setObjectName("129");
     setWindowTitle("Layer Properties");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    name = new QLineEdit;
+    name = WithId(new QLineEdit, 215);
     form->addRow("&Name", name);
-    material = ReadOnlyEdit();
-    browse = new QPushButton("&Browse...");
-    edit = new QPushButton("&Edit...");
+    material = WithId(ReadOnlyEdit(), 186);
+    browse = WithId(new QPushButton("&Browse..."), 187);
+    edit = WithId(new QPushButton("&Edit..."), 207);
     browse->setAutoDefault(false);
     edit->setAutoDefault(false);
     auto* row = new QHBoxLayout;
@@ -424,18 +448,22 @@ void VLayerPropertiesDialog::DoDataExchange(VDataExchange& dx) {
 VWorkspacePropertiesDialog::VWorkspacePropertiesDialog(VShell& shell, QWidget* parent,
                                                        VWorkspacePropertiesData& data)
     : VDialog(shell, parent, "edit.html#workspaceproperties"), data(data) {
+    setObjectName("132");
     setWindowTitle("Workspace Properties");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    name = new QLineEdit;
+    name = WithId(new QLineEdit, 147);
     form->addRow("&Name", name);
-    description = new QPlainTextEdit;
+    description = WithId(new QPlainTextEdit, 278);
     description->setFixedHeight(70);
     form->addRow("&Description", description);
-    auto fileRow = [&](QLineEdit*& edit, auto browseCall, auto editCall) {
-        edit = ReadOnlyEdit();
-        auto* browse = new QPushButton("&Browse...");
-        auto* open = new QPushButton("&Edit...");
+    struct RowIds {
+        int edit, browse, open;
+    };
+    auto fileRow = [&](QLineEdit*& edit, RowIds ids, auto browseCall, auto editCall) {
+        edit = WithId(ReadOnlyEdit(), ids.edit);
+        auto* browse = WithId(new QPushButton("&Browse..."), ids.browse);
+        auto* open = WithId(new QPushButton("&Edit..."), ids.open);
         browse->setAutoDefault(false);
         open->setAutoDefault(false);
         connect(browse, &QPushButton::clicked, this, [this, browseCall] {
@@ -453,10 +481,10 @@ VWorkspacePropertiesDialog::VWorkspacePropertiesDialog(VShell& shell, QWidget* p
         return row;
     };
     form->addRow("Render Settings File Name",
-                 fileRow(render, &VWorkspacePropertiesData::browseRender,
+                 fileRow(render, {164, 163, 206}, &VWorkspacePropertiesData::browseRender,
                          &VWorkspacePropertiesData::editRender));
     form->addRow("Environment Settings File Name",
-                 fileRow(environment, &VWorkspacePropertiesData::browseEnvironment,
+                 fileRow(environment, {166, 165, 207}, &VWorkspacePropertiesData::browseEnvironment,
                          &VWorkspacePropertiesData::editEnvironment));
     layout->addLayout(form);
     AddStandardButtons(layout);
@@ -483,11 +511,11 @@ VPrimitiveKind VQtEditDialogs::ChoosePrimitive() {
 
 namespace {
 template <class Data>
-bool RunFieldDialog(VShell& shell, QWidget* parent, Data& data, const char* title,
+bool RunFieldDialog(VShell& shell, QWidget* parent, Data& data, int id, const char* title,
                     const char* topic, const char* acceptText,
                     const std::function<bool(QDialog&)>& exec) {
     Data copy = data; // OK alone copies back
-    VFieldDialog dialog(shell, parent, title, topic, acceptText);
+    VFieldDialog dialog(shell, parent, id, title, topic, acceptText);
     BuildDialog(dialog, copy);
     if (!exec(dialog)) return false;
     data = copy;
@@ -495,20 +523,21 @@ bool RunFieldDialog(VShell& shell, QWidget* parent, Data& data, const char* titl
 }
 } // namespace
 
-#define VELTRAX_FIELD_DIALOG(Type, title, topic, acceptText)                                      \
-    bool VQtEditDialogs::Run(Type& data) {                                                        \
-        return RunFieldDialog(shell, parent, data, title, topic, acceptText,                     \
-                              [this](QDialog& d) { return Exec(d); });                           \
+#define VELTRAX_FIELD_DIALOG(Type, id, title, topic, acceptText)                                   \
+    bool VQtEditDialogs::Run(Type& data) {                                                         \
+        return RunFieldDialog(shell, parent, data, id, title, topic, acceptText,                   \
+                              [this](QDialog& d) { return Exec(d); });                             \
     }
-VELTRAX_FIELD_DIALOG(VSphereDefinition, "Sphere Definition", "edit.html#primitive", "Create")
-VELTRAX_FIELD_DIALOG(VCylinderDefinition, "Cylinder Definition", "edit.html#primitive", "Create")
-VELTRAX_FIELD_DIALOG(VConeDefinition, "Cone Definition", "edit.html#primitive", "Create")
-VELTRAX_FIELD_DIALOG(VDiskDefinition, "Disk Definition", "edit.html#primitive", "Create")
-VELTRAX_FIELD_DIALOG(VPlaneDefinition, "Plane Definition", "edit.html#primitive", "Create")
-VELTRAX_FIELD_DIALOG(VBoxDefinition, "Box Definition", "edit.html#primitive", "Create")
-VELTRAX_FIELD_DIALOG(VExtrudeData, "Extrude", "edit.html#extrude", "OK")
-VELTRAX_FIELD_DIALOG(VLatheData, "Lathe", "edit.html#lathe", "OK")
-VELTRAX_FIELD_DIALOG(VCameraPropertiesData, "Camera Properties", "edit.html#cameraproperties",
+VELTRAX_FIELD_DIALOG(VSphereDefinition, 107, "Sphere Definition", "edit.html#primitive", "Create")
+VELTRAX_FIELD_DIALOG(VCylinderDefinition, 106, "Cylinder Definition", "edit.html#primitive",
+                     "Create")
+VELTRAX_FIELD_DIALOG(VConeDefinition, 105, "Cone Definition", "edit.html#primitive", "Create")
+VELTRAX_FIELD_DIALOG(VDiskDefinition, 104, "Disk Definition", "edit.html#primitive", "Create")
+VELTRAX_FIELD_DIALOG(VPlaneDefinition, 163, "Plane Definition", "edit.html#primitive", "Create")
+VELTRAX_FIELD_DIALOG(VBoxDefinition, 164, "Box Definition", "edit.html#primitive", "Create")
+VELTRAX_FIELD_DIALOG(VExtrudeData, 167, "Extrude", "edit.html#extrude", "OK")
+VELTRAX_FIELD_DIALOG(VLatheData, 166, "Lathe", "edit.html#lathe", "OK")
+VELTRAX_FIELD_DIALOG(VCameraPropertiesData, 119, "Camera Properties", "edit.html#cameraproperties",
                      "OK")
 #undef VELTRAX_FIELD_DIALOG
 
@@ -527,7 +556,7 @@ bool VQtEditDialogs::Run(VFormPropertiesData& data) {
 }
 
 void BuildDialog(VFieldDialog& dialog, VCameraPropertiesData& d) {
-    dialog.AddText("&Name", d.name);
+    dialog.AddText(147, "&Name", d.name);
     dialog.Finish();
 }
 

@@ -37,15 +37,16 @@ private:
 class VFieldDialog : public VDialog {
     Q_OBJECT
 public:
-    VFieldDialog(VShell& shell, QWidget* parent, const std::string& title,
+    VFieldDialog(VShell& shell, QWidget* parent, int dialogId, const std::string& title,
                  const std::string& helpTopic, const char* acceptText = "OK");
 
-    void AddNumber(const char* label, double& value, double min, double max);
-    void AddInteger(const char* label, int& value, int min, int max);
-    void AddCheck(const char* label, bool& value);
-    void AddText(const char* label, std::string& value);
-    /// A group of X, Y and Z fields, any number.
-    void AddVector(const char* label, CVector& value);
+    // Each control is named after its resource id (its objectName), as is the dialog.
+    void AddNumber(int id, const char* label, double& value, double min, double max);
+    void AddInteger(int id, const char* label, int& value, int min, int max);
+    void AddCheck(int id, const char* label, bool& value);
+    void AddText(int id, const char* label, std::string& value);
+    /// A group of X, Y and Z fields (ids firstId, firstId + 1, firstId + 2), any number.
+    void AddVector(int firstId, const char* label, CVector& value);
     /// Ends the layout with the buttons.
     void Finish();
     /// A check after every field was taken: a message keeps the dialog open.

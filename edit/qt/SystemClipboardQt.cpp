@@ -5,6 +5,18 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+VQtSystemClipboard::VQtSystemClipboard() {
+    if (!QGuiApplication::instance()) return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        generation = 1;
+        watch = QObject::connect(clipboard, &QClipboard::dataChanged, [this] { ++generation; });
+    }
+}
+
+VQtSystemClipboard::~VQtSystemClipboard() {
+    QObject::disconnect(watch);
+}
+
 void VQtSystemClipboard::Put(const std::vector<uint8_t>& payload) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;

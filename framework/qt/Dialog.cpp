@@ -22,17 +22,21 @@ bool VDialog::UpdateData(bool saveAndValidate) {
 void VDialog::AddStandardButtons(QBoxLayout* layout, bool withCancel) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
+    // The buttons carry their resource ids: OK 1, Cancel 2, Help 57669.
     auto* ok = new QPushButton("OK");
+    ok->setObjectName("1");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &VDialog::accept);
     row->addWidget(ok);
     if (withCancel) {
         auto* cancel = new QPushButton("Cancel");
+        cancel->setObjectName("2");
         connect(cancel, &QPushButton::clicked, this, &VDialog::reject);
         row->addWidget(cancel);
     }
     if (!helpTopic.empty()) {
         auto* help = new QPushButton("Help...");
+        help->setObjectName("57669");
         help->setAutoDefault(false);
         connect(help, &QPushButton::clicked, this, &VDialog::ShowHelp);
         row->addWidget(help);

@@ -2,18 +2,14 @@
 #include "framework/qt/QtShell.h"
 
 #include "framework/DocumentType.h"
+#include "framework/qt/ContentsDialog.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 const char* kTitle = "Veltrax 3D";
@@ -164,17 +160,7 @@ bool VQtShell::RunFileDialog(VFileDialogRequest& request) {
 
 void VQtShell::ShowContentsDialog(const std::string& title,
                                   const std::vector<VContentsLine>& lines) {
-    QDialog dialog(Parent());
-    dialog.setWindowTitle(QString::fromStdString(title));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    for (const VContentsLine& line : lines)
-        form->addRow(QString::fromStdString(line.label),
-                     new QLabel(QString::fromStdString(line.value)));
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
+    VContentsDialog dialog(title, lines, Parent());
     dialog.exec();
 }
 

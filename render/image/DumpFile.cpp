@@ -156,33 +156,34 @@ size_t ReadAll(int fd, uint8_t* data, size_t size, const std::string& path) {
     return done;
 }
 
-OpenedDump OpenDump(const std::string& path, size_t maxPixels) {
+OpenedDump OpenDump(const std::string& path, size_t maxPixels, const std::string& name) {
     // Dumps of big renders are far larger than documents; the header decides.
     OpenedDump dump{OpenRegularFile(path, UINT64_MAX), {}};
     uint8_t header[kDumpHeaderSize];
     if (ReadAll(dump.file.handle.Get(), header, sizeof header, path) != sizeof header)
-        throw VImageError(Incomplete(path));
-    dump.size = CheckHeader(header, path, maxPixels);
+        throw VImageError(Incomplete(name));
+    dump.size = CheckHeader(header, name, maxPixels);
     // The file must hold every pixel its header promises before memory is taken for them.
     if (dump.file.size < kDumpHeaderSize + dump.size.pixelBytes)
-        throw VImageError(Incomplete(path));
+        throw VImageError(Incomplete(name));
     return dump;
 }
 } // namespace
 
 VImageSize ReadDumpFileSize(const std::string& path, size_t maxPixels) {
-    OpenedDump dump = OpenDump(path, maxPixels);
+    OpenedDump dump = OpenDump(path, maxPixels, path);
     return {dump.size.width, dump.size.height};
 }
 
-void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels) {
-    OpenedDump dump = OpenDump(path, maxPixels);
+void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels,
+                  const std::string& name) {
+    OpenedDump dump = OpenDump(path, maxPixels, name.empty() ? path : name);
     VImage loaded;
     loaded.Create(dump.size.width, dump.size.height);
     if (dump.size.pixelBytes > 0 &&
         ReadAll(dump.file.handle.Get(), loaded.Row(0), size_t(dump.size.pixelBytes), path) !=
             dump.size.pixelBytes)
-        throw VImageError(Incomplete(path)); // the file shrank while being read
+        throw VImageError(Incomplete(name.empty() ? path : name)); // it shrank meanwhile
     image = std::move(loaded);
 }
 

@@ -62,8 +62,9 @@ private:
 /// Reads a dump file into image, replacing its content only when the whole dump was read.
 /// Throws VFileError when the file cannot be opened or read, VImageError when it is shorter
 /// than its header promises or its picture is larger than maxPixels. Bytes after the last
-/// pixel are ignored.
-void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels = kMaxImagePixels);
+/// pixel are ignored. The messages name the file name (when given) rather than path.
+void ReadDumpFile(VImage& image, const std::string& path, size_t maxPixels = kMaxImagePixels,
+                  const std::string& name = {});
 
 /// The size a dump file's header gives, checked like ReadDumpFile checks it (the file
 /// must hold every pixel) without reading a pixel. Throws VFileError or VImageError.

@@ -94,7 +94,9 @@ bool ReadPng(VImage& image, const std::string& path, VShell& shell) {
     return true;
 }
 
-bool WritePng(const std::string& picturePath, const std::string& dumpPath, VShell& shell) {
+bool WritePng(const std::string& picturePath, const std::string& dumpPath, VShell& shell,
+              const std::string& dumpName) {
+    const std::string& name = dumpName.empty() ? dumpPath : dumpName;
     std::unique_ptr<VAtomicFile> picture;
     try {
         picture = std::make_unique<VAtomicFile>(picturePath);
@@ -104,9 +106,9 @@ bool WritePng(const std::string& picturePath, const std::string& dumpPath, VShel
     }
     VImage pixels;
     try {
-        ReadDumpFile(pixels, dumpPath);
+        ReadDumpFile(pixels, dumpPath, kMaxImagePixels, name);
     } catch (const VFileError&) {
-        ShowMessage(shell, "Can't open " + dumpPath + " to read from.  Internal error.");
+        ShowMessage(shell, "Can't open " + name + " to read from.  Internal error.");
         return false;
     } catch (const VImageError& e) {
         ShowMessage(shell, e.what());

@@ -20,7 +20,9 @@ bool DecodePng(VImage& image, const uint8_t* data, size_t size, std::string& err
 bool ReadPng(VImage& image, const std::string& path, VShell& shell);
 /// Writes the picture of a dump file as an 8-bit RGB PNG, pixel for pixel, written beside
 /// its target and moved over it when complete. Failures are shown through shell with the
-/// messages WriteJpeg uses; returns true when the picture was written.
-bool WritePng(const std::string& picturePath, const std::string& dumpPath, VShell& shell);
+/// messages WriteJpeg uses, naming the dump dumpName (when given) rather than dumpPath;
+/// returns true when the picture was written.
+bool WritePng(const std::string& picturePath, const std::string& dumpPath, VShell& shell,
+              const std::string& dumpName = {});
 /// True when the path names a PNG picture (".png", letter case ignored).
 bool IsPngPath(const std::string& path);

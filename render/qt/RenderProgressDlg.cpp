@@ -21,8 +21,10 @@ CRenderProgressDlg::CRenderProgressDlg(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     const VDialogUnits units = VDialogUnits::Of(this);
-    // The dialog template: 160 x 177 units at (250, 32) on the screen.
-    setFixedSize(units.Size(160, 177));
+    // The dialog template: 160 x 177 units at (250, 32) on the screen, one row taller for
+    // the remaining time.
+    constexpr int kHeight = 177 + 13;
+    setFixedSize(units.Size(160, kHeight));
     QPoint origin = QGuiApplication::primaryScreen()
                         ? QGuiApplication::primaryScreen()->availableGeometry().topLeft()
                         : QPoint();
@@ -51,7 +53,7 @@ CRenderProgressDlg::CRenderProgressDlg(QWidget* owner)
     notice->setWordWrap(true);
     notice->setGeometry(units.Rect(4, 5 + 13 * row + 13, 152, 18));
     notice->hide();
-    noticeHeight = units.Size(160, 177 + 20).height();
+    noticeHeight = units.Size(160, kHeight + 20).height();
 
     // The elapsed time ticks on its own while the job works on a long step.
     clock = new QTimer(this);
@@ -75,12 +77,12 @@ QLabel* CRenderProgressDlg::Label(int controlId) const {
 }
 
 QString CRenderProgressDlg::FieldText(int controlId) const {
-    if (controlId < Texts::kPhase || controlId > Texts::kBottomLine) return {};
+    if (controlId < Texts::kPhase || controlId > Texts::kLastControl) return {};
     return Label(controlId)->text();
 }
 
 void CRenderProgressDlg::ShowTexts() {
-    for (int id = Texts::kPhase; id <= Texts::kBottomLine; ++id) {
+    for (int id = Texts::kPhase; id <= Texts::kLastControl; ++id) {
         const QString text = QString::fromStdString(texts.Text(id));
         if (Label(id)->text() != text) Label(id)->setText(text);
     }

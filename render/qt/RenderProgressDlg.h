@@ -30,7 +30,7 @@ public:
 
     /// The user pressed Escape: the job stops at its next poll.
     void RequestCancel() { cancelRequested = true; }
-    /// The text of a field by control id (235..247).
+    /// The text of a field by control id (235..248).
     QString FieldText(int controlId) const;
     const VRenderProgressTexts& Texts() const { return texts; }
     /// The notice shown below the bottom line (empty when none).
@@ -52,7 +52,7 @@ private:
     VRenderProgressTexts texts;
     QLabel* notice = nullptr;
     int noticeHeight = 0;
-    std::array<QLabel*, VRenderProgressTexts::kBottomLine - VRenderProgressTexts::kPhase + 1>
+    std::array<QLabel*, VRenderProgressTexts::kLastControl - VRenderProgressTexts::kPhase + 1>
         labels{};
     QTimer* clock = nullptr;
     QElapsedTimer sincePump;

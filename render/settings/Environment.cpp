@@ -12,32 +12,33 @@
 VELTRAX_IMPLEMENT_SERIAL(CEnvironment, VSettingsDocument::classInfo, 0);
 
 namespace {
-// Control ids of the form view (dialog template 122), in data-exchange order.
+// The fields in data-exchange order.
 using E = CEnvironment;
+using namespace environmentfield;
 constexpr std::array<VSettingsField, 12> kFields{{
-    {"Positive Pole", 175, VExchangeKind::Colour, 0, 255, "positive_pole",
+    {"Positive Pole", kPositivePole, VExchangeKind::Colour, 0, 255, "positive_pole",
      GetColour<E, &E::positivePole>, SetColour<E, &E::positivePole>},
-    {"Negative Pole", 177, VExchangeKind::Colour, 0, 255, "negative_pole",
+    {"Negative Pole", kNegativePole, VExchangeKind::Colour, 0, 255, "negative_pole",
      GetColour<E, &E::negativePole>, SetColour<E, &E::negativePole>},
-    {"Horizon", 176, VExchangeKind::Colour, 0, 255, "horizon", GetColour<E, &E::horizon>,
+    {"Horizon", kHorizon, VExchangeKind::Colour, 0, 255, "horizon", GetColour<E, &E::horizon>,
      SetColour<E, &E::horizon>},
-    {"Fog Color", 178, VExchangeKind::Colour, 0, 255, "fog_color", GetColour<E, &E::fogColor>,
+    {"Fog Color", kFogColor, VExchangeKind::Colour, 0, 255, "fog_color", GetColour<E, &E::fogColor>,
      SetColour<E, &E::fogColor>},
-    {"Ambient Light", 179, VExchangeKind::Colour, 0, 255, "ambient_light",
+    {"Ambient Light", kAmbientLight, VExchangeKind::Colour, 0, 255, "ambient_light",
      GetColour<E, &E::ambientLight>, SetColour<E, &E::ambientLight>},
-    {"Shadows", 140, VExchangeKind::Check, 0, 1, "shadows", GetNumber<E, &E::shadows>,
+    {"Shadows", kShadows, VExchangeKind::Check, 0, 1, "shadows", GetNumber<E, &E::shadows>,
      SetNumber<E, &E::shadows>},
-    {"Fog Occluded/Unit (%)", 192, VExchangeKind::Number, 0.0, 100.0, "fog_percent_per_unit",
+    {"Fog Occluded/Unit (%)", kFog, VExchangeKind::Number, 0.0, 100.0, "fog_percent_per_unit",
      GetNumber<E, &E::fog>, SetNumber<E, &E::fog>},
-    {"Stars (%)", 189, VExchangeKind::Number, 0.0, 100.0, "stars_percent", GetNumber<E, &E::stars>,
-     SetNumber<E, &E::stars>},
-    {"Enable Poles", 193, VExchangeKind::Check, 0, 1, "enable_poles", GetNumber<E, &E::enablePoles>,
-     SetNumber<E, &E::enablePoles>},
-    {"Pole Tension", 191, VExchangeKind::Number, 0.01, 100.0, "pole_tension",
+    {"Stars (%)", kStars, VExchangeKind::Number, 0.0, 100.0, "stars_percent",
+     GetNumber<E, &E::stars>, SetNumber<E, &E::stars>},
+    {"Enable Poles", kEnablePoles, VExchangeKind::Check, 0, 1, "enable_poles",
+     GetNumber<E, &E::enablePoles>, SetNumber<E, &E::enablePoles>},
+    {"Pole Tension", kPoleTension, VExchangeKind::Number, 0.01, 100.0, "pole_tension",
      GetNumber<E, &E::poleTension>, SetNumber<E, &E::poleTension>},
-    {"Shell Size", 195, VExchangeKind::Number, 1.0, 30000.0, "shell_size",
+    {"Shell Size", kShellSize, VExchangeKind::Number, 1.0, 30000.0, "shell_size",
      GetNumber<E, &E::shellSize>, SetNumber<E, &E::shellSize>},
-    {"Name", 147, VExchangeKind::Text, 0, 0, "name", GetText<E, &E::name>, SetText<E, &E::name>},
+    {"Name", kName, VExchangeKind::Text, 0, 0, "name", GetText<E, &E::name>, SetText<E, &E::name>},
 }};
 } // namespace
 

@@ -12,6 +12,13 @@
 
 class VEnvironmentLink;
 
+/// The control ids of the environment's fields in its form view (dialog template 122).
+namespace environmentfield {
+inline constexpr int kName = 147, kHorizon = 176, kEnablePoles = 193, kPoleTension = 191,
+                     kPositivePole = 175, kNegativePole = 177, kShellSize = 195, kStars = 189,
+                     kFog = 192, kFogColor = 178, kShadows = 140, kAmbientLight = 179;
+} // namespace environmentfield
+
 class VRandom;
 
 /// Everything around the scene that is not an object. Colours are on the 0..255 scale.

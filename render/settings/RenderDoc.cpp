@@ -11,24 +11,24 @@
 VELTRAX_IMPLEMENT_SERIAL(CRenderDoc, VSettingsDocument::classInfo, 0);
 
 namespace {
-// Control ids of the form view (dialog template 112).
 using R = CRenderDoc;
+using namespace renderfield;
 constexpr std::array<VSettingsField, 8> kFields{{
-    {"Width", 127, VExchangeKind::Integer, kMinRenderSide, kMaxRenderSide, "width",
+    {"Width", kWidth, VExchangeKind::Integer, kMinRenderSide, kMaxRenderSide, "width",
      GetNumber<R, &R::width>, SetNumber<R, &R::width>},
-    {"Height", 111, VExchangeKind::Integer, kMinRenderSide, kMaxRenderSide, "height",
+    {"Height", kHeight, VExchangeKind::Integer, kMinRenderSide, kMaxRenderSide, "height",
      GetNumber<R, &R::height>, SetNumber<R, &R::height>},
-    {"Depth Limit", 154, VExchangeKind::Integer, 1, 20, "depth_limit", GetNumber<R, &R::depthLimit>,
-     SetNumber<R, &R::depthLimit>},
-    {"Pixel Ratio", 160, VExchangeKind::Number, 0.1, 10.0, "pixel_ratio",
+    {"Depth Limit", kDepthLimit, VExchangeKind::Integer, 1, 20, "depth_limit",
+     GetNumber<R, &R::depthLimit>, SetNumber<R, &R::depthLimit>},
+    {"Pixel Ratio", kPixelRatio, VExchangeKind::Number, 0.1, 10.0, "pixel_ratio",
      GetNumber<R, &R::pixelRatio>, SetNumber<R, &R::pixelRatio>},
-    {"Octree Limit", 151, VExchangeKind::Integer, 1, 20, "octree_limit",
+    {"Octree Limit", kOctreeLimit, VExchangeKind::Integer, 1, 20, "octree_limit",
      GetNumber<R, &R::octreeLimit>, SetNumber<R, &R::octreeLimit>},
-    {"JPeg Quality", 198, VExchangeKind::Unsigned, 25, 100, "jpeg_quality",
+    {"JPeg Quality", kJpegQuality, VExchangeKind::Unsigned, 25, 100, "jpeg_quality",
      GetNumber<R, &R::jpegQuality>, SetNumber<R, &R::jpegQuality>},
-    {"Auto Display Render", 199, VExchangeKind::Check, 0, 1, "auto_display_render",
+    {"Auto Display Render", kAutoDisplayRender, VExchangeKind::Check, 0, 1, "auto_display_render",
      GetNumber<R, &R::autoDisplayRender>, SetNumber<R, &R::autoDisplayRender>},
-    {"Name", 147, VExchangeKind::Text, 0, 0, "name", GetText<R, &R::name>, SetText<R, &R::name>},
+    {"Name", kName, VExchangeKind::Text, 0, 0, "name", GetText<R, &R::name>, SetText<R, &R::name>},
 }};
 
 bool Within(double value, const VSettingsField& field) {

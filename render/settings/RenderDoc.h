@@ -14,6 +14,13 @@ class VRenderLink;
 inline constexpr int kMinRenderSide = 2;
 inline constexpr int kMaxRenderSide = 30000;
 
+/// The control ids of the render settings' fields in their form view (dialog template 112).
+namespace renderfield {
+inline constexpr int kName = 147, kWidth = 127, kHeight = 111, kPixelRatio = 160,
+                     kJpegQuality = 198, kOctreeLimit = 151, kDepthLimit = 154,
+                     kAutoDisplayRender = 199;
+} // namespace renderfield
+
 /// Picture size, pixel shape, the tracer's two limits, JPEG quality and whether the
 /// finished picture is opened. The values are plain members; the form view and the
 /// render job read and write them directly.

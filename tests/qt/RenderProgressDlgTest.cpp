@@ -44,6 +44,7 @@ TEST(RenderProgressDlg, ShowsEveryFieldThroughARenderAndStaysOpenAfterwards) {
     EXPECT_EQ(dialog->FieldText(Texts::kOctreeSize).toStdString(),
               std::to_string(result.statistics.octreeSize));
     EXPECT_EQ(dialog->FieldText(Texts::kElapsedTime).size(), 8);
+    EXPECT_EQ(dialog->FieldText(Texts::kRemainingTime), "00:00:00");
     EXPECT_EQ(dialog->FieldText(Texts::kStartTime).toStdString(),
               FormatTimeOfDay(dialog->Texts().StartTime()));
     QStringList labels;

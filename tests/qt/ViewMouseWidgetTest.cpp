@@ -8,7 +8,10 @@
 #include "framework/qt/ChildFrame.h"
 #include "model/AppDirectory.h"
 #include "model/Camera.h"
+#include "model/Layer.h"
 #include "model/Light.h"
+#include "model/Object.h"
+#include "model/Polygon.h"
 #include "model/WorkspaceDoc.h"
 #include "tests/TempDir.h"
 #include "view/ViewMouse.h"
@@ -196,4 +199,40 @@ TEST_F(ViewMouseWidget, CurvedDragDialogRefusesValuesOutOfRange) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(data.curveType, kCurveBell);
     EXPECT_EQ(data.radius, 0.0);
+}
+
+TEST_F(ViewMouseWidget, TriangleBuiltWithRightClicksIsSavedAndATwoPointOneRefused) {
+    RightClickChoosing(PixelOf({0, 0, 0}), "FORM");
+    auto* form = dynamic_cast<VObject*>(doc->Roots().GetHead());
+    ASSERT_NE(form, nullptr);
+    form->AddLayer(new VLayer);
+    doc->BeginEdit("Add Layer").Commit();
+    doc->EditState().level = 3;
+    for (const CVector& p : {CVector{0, 0, 0}, {30, 0, 0}, {0, 30, 0}})
+        Send(QEvent::MouseButtonPress, PixelOf(p), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(shell.statusTexts.back(), "Added Polygon ");
+    Press(PixelOf({-40, -40, 0}));
+    Release(PixelOf({-40, -40, 0}));
+    EXPECT_TRUE(shell.messages.empty());
+    ASSERT_EQ(form->CurrentLayer()->Polygons().GetCount(), 1u);
+
+    Send(QEvent::MouseButtonPress, PixelOf({40, 40, 0}), Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseButtonPress, PixelOf({50, 40, 0}), Qt::RightButton, Qt::RightButton);
+    Press(PixelOf({-40, -40, 0}));
+    Release(PixelOf({-40, -40, 0}));
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text, "Polygon must be planar.");
+    EXPECT_EQ(form->CurrentLayer()->Polygons().GetCount(), 1u);
+
+    const std::string path = dir.File("WORKSPCE/TRI.WSP");
+    doc->SetPathName(path);
+    ASSERT_TRUE(app->Documents().SaveDocument(*doc, shell));
+    CVeltraxDoc reread(app->AppDirectory(), app->RootCounters());
+    ASSERT_TRUE(reread.OnOpenDocument(path, shell));
+    auto* saved = dynamic_cast<VObject*>(reread.Roots().GetHead());
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->CurrentLayer(), nullptr);
+    ASSERT_EQ(saved->CurrentLayer()->Polygons().GetCount(), 1u);
+    auto* triangle = static_cast<VPolygon*>(saved->CurrentLayer()->Polygons().GetHead());
+    EXPECT_EQ(triangle->Points().GetCount(), 3u);
 }

@@ -9,34 +9,36 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
+using namespace environmentfield;
+
 CEnvironmentView::CEnvironmentView(CEnvironment& document, VShell& shell, QWidget* parent)
     // The frame goes to (34, 22) at 250 x 160 units around a form of 237 x 130.
     : VSettingsFormView(document, CEnvironment::Fields(), shell, QRect(34, 22, 250, 160),
                         QSize(237, 130), parent) {
     // Controls in the order the Tab key visits them; the colours stand in the left
     // column, the switches and numbers in the right one.
-    AddLabel("Name", 6, 8, 30);
+    AddFieldLabel(kName, 6, 8, 30);
     AddEdit(kName, 40, 6, 191);
 
-    AddLabel("Horizon", 6, 29, 54);
+    AddFieldLabel(kHorizon, 6, 29, 54);
     AddColorButton(kHorizon, "H", 62, 26);
-    AddCheckBox(kEnablePoles, "Enable Poles", 94, 28, 66);
-    AddLabel("Pole Tension", 94, 49, 86);
+    AddFieldCheckBox(kEnablePoles, 94, 28, 66);
+    AddFieldLabel(kPoleTension, 94, 49, 86);
     AddEdit(kPoleTension, 182, 47, 49);
-    AddLabel("Positive Pole", 6, 49, 54);
+    AddFieldLabel(kPositivePole, 6, 49, 54);
     AddColorButton(kPositivePole, "P", 62, 46);
-    AddLabel("Negative Pole", 6, 69, 54);
+    AddFieldLabel(kNegativePole, 6, 69, 54);
     AddColorButton(kNegativePole, "N", 62, 66);
-    AddLabel("Shell Size", 94, 69, 86);
+    AddFieldLabel(kShellSize, 94, 69, 86);
     AddEdit(kShellSize, 182, 67, 49);
-    AddLabel("Stars (%)", 94, 89, 86);
+    AddFieldLabel(kStars, 94, 89, 86);
     AddEdit(kStars, 182, 87, 49);
-    AddLabel("Fog Occluded/Unit (%)", 94, 109, 86);
+    AddFieldLabel(kFog, 94, 109, 86);
     AddEdit(kFog, 182, 107, 49);
-    AddLabel("Fog Color", 6, 109, 54);
+    AddFieldLabel(kFogColor, 6, 109, 54);
     AddColorButton(kFogColor, "F", 62, 106);
-    AddCheckBox(kShadows, "Shadows", 166, 28, 65);
-    AddLabel("Ambient Light", 6, 89, 54);
+    AddFieldCheckBox(kShadows, 166, 28, 65);
+    AddFieldLabel(kAmbientLight, 6, 89, 54);
     AddColorButton(kAmbientLight, "A", 62, 86);
 }
 

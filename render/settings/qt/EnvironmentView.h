@@ -15,10 +15,6 @@ class VColorButton;
 class CEnvironmentView : public VSettingsFormView {
     Q_OBJECT
 public:
-    static constexpr int kName = 147, kHorizon = 176, kEnablePoles = 193, kPoleTension = 191,
-                         kPositivePole = 175, kNegativePole = 177, kShellSize = 195, kStars = 189,
-                         kFog = 192, kFogColor = 178, kShadows = 140, kAmbientLight = 179;
-
     CEnvironmentView(CEnvironment& document, VShell& shell, QWidget* parent = nullptr);
 
     std::string HelpTopic() const override { return "environment.html"; }

@@ -14,10 +14,6 @@ class CRenderDoc;
 class CRenderView : public VSettingsFormView {
     Q_OBJECT
 public:
-    static constexpr int kName = 147, kWidth = 127, kHeight = 111, kPixelRatio = 160,
-                         kJpegQuality = 198, kOctreeLimit = 151, kDepthLimit = 154,
-                         kAutoDisplayRender = 199;
-
     CRenderView(CRenderDoc& document, VShell& shell, QWidget* parent = nullptr);
 
     std::string HelpTopic() const override { return "render.html"; }

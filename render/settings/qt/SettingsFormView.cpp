@@ -18,6 +18,14 @@ VSettingsFormView::~VSettingsFormView() {
     settings.SetViewTransfer({});
 }
 
+QLabel* VSettingsFormView::AddFieldLabel(int id, int x, int y, int w) {
+    return AddLabel(FindField(fields, id).label, x, y, w);
+}
+
+QAbstractButton* VSettingsFormView::AddFieldCheckBox(int id, int x, int y, int w) {
+    return AddCheckBox(id, FindField(fields, id).label, x, y, w);
+}
+
 void VSettingsFormView::CopyFromDocument() {
     for (size_t i = 0; i < fields.size(); ++i)
         values[i] = fields[i].get(settings);

@@ -27,6 +27,10 @@ public:
 protected:
     void DoDataExchange(VDataExchange& dx) override;
     void CopyFromDocument() override;
+    /// A label with the table's text of field `id`, placed in dialog units.
+    QLabel* AddFieldLabel(int id, int x, int y, int w);
+    /// The check box of field `id`, titled with the table's text.
+    QAbstractButton* AddFieldCheckBox(int id, int x, int y, int w);
     /// Exchanges a colour field with its control; the base has no colour controls.
     virtual void ExchangeColour(VDataExchange& dx, const VSettingsField& field, CVector& colour);
 

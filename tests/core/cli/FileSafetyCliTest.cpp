@@ -115,6 +115,25 @@ TEST(FileSafetyCli, FifosOfEveryKindAreRefusedInBoundedTime) {
         EXPECT_NE(linked.err.find(name), std::string::npos) << name << "\n" << linked.err;
     CliRun info = RunRender(dir, "--info " + Q(dir.File("WORKSPCE/DEMO.WSP")), 20);
     EXPECT_EQ(info.exitCode, 0) << info.err;
+
+    // An OBJ model or its MTL file as a FIFO; an export onto a FIFO writes neither file.
+    ASSERT_EQ(::mkfifo(dir.File("F.obj").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.File("F.mtl").c_str(), 0600), 0);
+    WriteText(dir.File("M.obj"), "mtllib F.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    for (const char* model : {"F.obj", "M.obj"}) {
+        CliRun r = RunRender(
+            dir, "--import-obj " + Q(dir.File(model)) + " --out " + Q(dir.File("WORKSPCE/NEW.WSP")),
+            20);
+        EXPECT_EQ(r.exitCode, 3) << model << "\n" << r.err;
+    }
+    ASSERT_EQ(::mkfifo(dir.File("out.obj").c_str(), 0600), 0);
+    CliRun exported = RunRender(dir,
+                                "--export-obj " + Q(dir.File("WORKSPCE/DEMO.WSP")) + " --out " +
+                                    Q(dir.File("out.obj")),
+                                20);
+    EXPECT_EQ(exported.exitCode, 1) << exported.err;
+    EXPECT_FALSE(fs::exists(dir.path / "out.mtl"));
+    EXPECT_FALSE(fs::exists(dir.path / "WORKSPCE/NEW.WSP"));
 }
 
 TEST(FileSafetyCli, TwoRendersOfOnePictureBothFinishAndOneWholePictureLands) {
@@ -257,9 +276,20 @@ TEST(FileSafetyCli, InfoListsFilesAWorkspaceReadsFromOutsideTheInstallation) {
 } // namespace
 
 namespace {
-// A render killed while it traces cannot remove its dump; the next render or save into
-// that directory does, and it never takes another render's live dump.
-TEST(FileSafetyCli, AKilledRendersDumpGoesWithTheNextRenderIntoItsDirectory) {
+/// The files in directory that process pid holds open (by the targets of its descriptors).
+std::vector<std::string> OpenFilesIn(pid_t pid, const fs::path& directory) {
+    std::vector<std::string> held;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (target.rfind(directory.string() + "/", 0) == 0) held.push_back(target);
+    }
+    return held;
+}
+
+// A render killed while it traces leaves nothing: its dump had no name (where the file
+// system allows that); otherwise the next save into that directory removes it.
+TEST(FileSafetyCli, ARenderKilledWhileItTracesLeavesNoDump) {
     VTempDir dir;
     std::vector<std::string> args = {kBinary,  kDemo,       "--out",     dir.File("big.jpg"),
                                      "--size", "3000x2000", "--threads", "1"};
@@ -273,17 +303,25 @@ TEST(FileSafetyCli, AKilledRendersDumpGoesWithTheNextRenderIntoItsDirectory) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 400 && TempFilesIn(dir.path).empty(); ++i)
+    std::vector<std::string> held;
+    for (int i = 0; i < 400 && held.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        held = OpenFilesIn(pid, dir.path);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(held.size(), 1u) << "the render's dump beside its picture";
+    const bool unnamed = held[0].find(" (deleted)") != std::string::npos;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    std::vector<std::string> left = TempFilesIn(dir.path);
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].rfind(".big.jpg.veltrax-dump-", 0), 0u) << left[0];
-    CliRun next = RunRender(dir, Q(kDemo) + " --size 8x6 --out " + Q(dir.File("small.jpg")));
-    EXPECT_EQ(next.exitCode, 0) << next.err;
-    EXPECT_TRUE(TempFilesIn(dir.path).empty());
+    if (unnamed) {
+        EXPECT_TRUE(fs::is_empty(dir.path)) << "the dump went with its render";
+    } else {
+        ASSERT_EQ(TempFilesIn(dir.path).size(), 1u);
+        EXPECT_EQ(TempFilesIn(dir.path)[0].rfind(".big.jpg.veltrax-dump-", 0), 0u);
+        CliRun next = RunRender(dir, Q(kDemo) + " --size 8x6 --out " + Q(dir.File("small.jpg")));
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_TRUE(TempFilesIn(dir.path).empty());
+    }
     EXPECT_FALSE(fs::exists(dir.path / "big.jpg"));
 }
 } // namespace

@@ -1,6 +1,6 @@
 // The clipboard: kinds per level, pasting roots and elements, clones, refused data, the file.
-#include "EditTestSupport.h"
 #include "edit/Clipboard.h"
+#include "EditTestSupport.h"
 #include "edit/DeleteJoin.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,14 @@ using namespace edittest;
 class SharedDesktop : public VSystemClipboard {
 public:
     void Put(const std::vector<uint8_t>& p) override { payload = p; }
-    std::optional<std::vector<uint8_t>> Get() const override { return payload; }
+    std::optional<std::vector<uint8_t>> Get() const override {
+        ++reads;
+        return payload;
+    }
+    uint64_t Generation() const override { return generation; }
     std::optional<std::vector<uint8_t>> payload;
+    uint64_t generation = 0; // 0: the desktop cannot tell its changes
+    mutable int reads = 0;
 };
 
 /// A form with 8 points in a row and, in one layer, two triangles over the first four.
@@ -258,7 +264,11 @@ TEST(Clipboard, TheFileIsPrivateAndRemovedWithTheClipboard) {
         EXPECT_EQ(path.rfind("clp"), path.find_last_of('/') + 1);
         // Replacing the file by another under the same name does not change what is pasted.
         ::unlink(path.c_str());
-        { std::FILE* f = std::fopen(path.c_str(), "wb"); std::fputs("junk", f); std::fclose(f); }
+        {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            std::fputs("junk", f);
+            std::fclose(f);
+        }
         ASSERT_TRUE(clipboard.Current());
         EXPECT_GT(clipboard.Current()->bytes.size(), 4u);
         ::unlink(path.c_str());
@@ -267,6 +277,71 @@ TEST(Clipboard, TheFileIsPrivateAndRemovedWithTheClipboard) {
     }
     struct stat info {};
     EXPECT_NE(::stat(path.c_str(), &info), 0);
+}
+
+TEST(Clipboard, TheDesktopKindIsReadOncePerChange) {
+    SharedDesktop desktop;
+    desktop.generation = 1;
+    Workspace w;
+    VClipboard clipboard;
+    clipboard.SetSystemClipboard(&desktop);
+    EightPointForm(w, "a");
+    VEditContext ctx = w.Context();
+    ASSERT_TRUE(CopyCommand(ctx, clipboard));
+    desktop.reads = 0;
+    for (int i = 0; i < 5; ++i) // menu updates
+        EXPECT_EQ(clipboard.Kind(), 1);
+    EXPECT_EQ(desktop.reads, 1);
+    // Another instance copies points: the desktop reports a change.
+    VClipboard other;
+    other.SetSystemClipboard(&desktop);
+    w.doc->EditState().level = 1;
+    VObject* form = static_cast<VObject*>(w.doc->Roots().GetHead());
+    form->Points().Select(form->Points().GetHead(), true);
+    ASSERT_TRUE(CopyCommand(ctx, other));
+    ++desktop.generation;
+    EXPECT_EQ(clipboard.Kind(), 3);
+    EXPECT_EQ(clipboard.Kind(), 3);
+    EXPECT_EQ(desktop.reads, 2);
+}
+
+/// A selected form holding one plane of side x side quadrilaterals.
+VObject* GridForm(Workspace& w, const std::string& name, int side) {
+    VObject* form = w.AddForm(name, true);
+    EXPECT_TRUE(AddPlane(*form, {.horizontalDivisions = side, .verticalDivisions = side}));
+    return form;
+}
+
+TEST(Clipboard, RootsCopiedTogetherMayHoldMoreThanOneFormFileCan) {
+    Workspace w;
+    VClipboard clipboard;
+    for (const char* name : {"a", "b", "c"})
+        GridForm(w, name, 100); // 20,202 entries each, 60,606 in all
+    VEditContext ctx = w.Context();
+    ASSERT_TRUE(CopyCommand(ctx, clipboard));
+    ASSERT_TRUE(PasteCommand(ctx, clipboard));
+    ASSERT_EQ(w.doc->Roots().GetCount(), 6u);
+    EXPECT_EQ(static_cast<VObject*>(w.doc->Roots().GetTail())->PolygonCount(), 10000u);
+    EXPECT_TRUE(w.shell.messages.empty());
+}
+
+TEST(Clipboard, ElementsThatWouldOverfillTheFormAreRefused) {
+    Workspace w;
+    VClipboard clipboard;
+    VObject* source = GridForm(w, "source", 100);
+    w.SelectRoots({source});
+    w.doc->EditState().level = 1;
+    for (VDrawable* p : std::vector<VDrawable*>(source->Points().begin(), source->Points().end()))
+        source->Points().Select(p, true);
+    VEditContext ctx = w.Context();
+    ASSERT_TRUE(CopyCommand(ctx, clipboard)); // 10,201 points
+    ASSERT_TRUE(PasteCommand(ctx, clipboard));
+    const size_t full = source->EntryCount(); // 30,403
+    EXPECT_FALSE(PasteCommand(ctx, clipboard));
+    ASSERT_EQ(w.shell.messages.size(), 1u);
+    EXPECT_EQ(w.shell.messages[0].text, kPasteTooLargeMessage);
+    EXPECT_EQ(source->EntryCount(), full);
+    EXPECT_EQ(w.doc->History().UndoCount(), 1u);
 }
 
 } // namespace

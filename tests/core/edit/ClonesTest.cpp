@@ -1,6 +1,6 @@
 // Clones and masters: the clone relation through Form Properties, Update Clones, unique files.
-#include "EditTestSupport.h"
 #include "edit/Clones.h"
+#include "EditTestSupport.h"
 #include "edit/ExtrudeLathe.h"
 #include "edit/PropertyCommands.h"
 
@@ -103,6 +103,18 @@ TEST(Clones, EditsOfTheMasterReachTheCloneOnUpdateClones) {
               100 + static_cast<VPoint*>(a->Points().GetHead())->worldPosition.x);
 }
 
+TEST(Clones, AMasterTooLargeForAFormFileLeavesItsClonesAsTheyWere) {
+    Workspace w;
+    VObject* a = TriangleForm(w, "A");
+    VObject* b = w.AddForm("B");
+    ChooseMaster(w, b, "A");
+    for (int i = 0; i < 33000; ++i) // points added one by one, past what a stream holds
+        AddPoint(*a, {double(i), 0, 0});
+    VEditContext ctx = w.Context();
+    EXPECT_TRUE(UpdateClones(ctx));
+    EXPECT_EQ(b->Points().GetCount(), 3u);
+}
+
 TEST(Clones, UpdateClonesWithoutMastersChangesAndRedrawsNothing) {
     Workspace w;
     TriangleForm(w, "A");
@@ -140,8 +152,8 @@ TEST(Clones, ASaveNeverWritesTwoFormsToOneFile) {
     VObject* b = TriangleForm(w, "B");
     a->SetFileName("FRM7.FRM");
     b->SetFileName("frm7.frm");
-    ASSERT_TRUE(w.doc->OnSaveDocument(w.app.GetKindDirectory(VFileKind::Workspace) + "T.WSP",
-                                      w.shell));
+    ASSERT_TRUE(
+        w.doc->OnSaveDocument(w.app.GetKindDirectory(VFileKind::Workspace) + "T.WSP", w.shell));
     EXPECT_NE(FormFileKey(*a, w.app), FormFileKey(*b, w.app));
     ASSERT_EQ(w.shell.messages.size(), 1u);
     EXPECT_NE(w.shell.messages[0].text.find("saved under new names"), std::string::npos);

@@ -1,6 +1,6 @@
 // Delete and Join: what each level removes, the master question, and the join of coincident points.
-#include "EditTestSupport.h"
 #include "edit/DeleteJoin.h"
+#include "EditTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -176,4 +176,18 @@ TEST(Join, GivesTheSameResultAsComparingEveryPair) {
     }
 }
 
+} // namespace
+
+namespace {
+TEST(Delete, IsEnabledAtTheRootLevelForAnySelectedRoot) {
+    edittest::Workspace w;
+    VCamera* camera = w.AddRoot<VCamera>();
+    VLight* light = w.AddRoot<VLight>();
+    VObject* form = w.AddForm("a");
+    EXPECT_FALSE(HasSelectedElement(*w.doc));
+    for (VDrawable* root : std::initializer_list<VDrawable*>{camera, light, form}) {
+        w.SelectRoots({root});
+        EXPECT_TRUE(HasSelectedElement(*w.doc)) << root->GetRuntimeClass().name;
+    }
+}
 } // namespace

@@ -1,6 +1,6 @@
 // Extrude and Lathe: the worked results, the layer positions, and the refused inputs.
-#include "EditTestSupport.h"
 #include "edit/ExtrudeLathe.h"
+#include "EditTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -84,8 +84,8 @@ TEST(Extrude, RotationSplitsWallsIntoTrianglesTurnedStepByStep) {
     ASSERT_EQ(t.size(), 3u);
     ExpectNear(t[1], {20 * std::cos(M_PI / 4), 20 * std::sin(M_PI / 4), 0});
     // The layer positions count the unselected polygon's centroid too.
-    ExpectNear(walls->GetLocalPosition(), {(40.0 / 3 + 100) / 2, (10.0 / 3 + 10.0 / 3) / 2,
-                                           (0 + 10.0 / 3) / 2});
+    ExpectNear(walls->GetLocalPosition(),
+               {(40.0 / 3 + 100) / 2, (10.0 / 3 + 10.0 / 3) / 2, (0 + 10.0 / 3) / 2});
 }
 
 TEST(Extrude, ScaleIsAboutTheFormsOrigin) {

@@ -1,6 +1,6 @@
 // "Add Primitive" through the chooser and the definition dialogs: counts, refusals, clones.
-#include "EditTestSupport.h"
 #include "edit/PrimitiveCommand.h"
+#include "EditTestSupport.h"
 
 #include <gtest/gtest.h>
 

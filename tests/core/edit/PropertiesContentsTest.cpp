@@ -32,14 +32,13 @@ TEST(Contents, WorkspaceFormAndPointSummaries) {
     ContentsCommand(ctx);
     ASSERT_EQ(w.shell.contents.size(), 1u);
     EXPECT_EQ(w.shell.contents[0].title, "Workspace Contents");
-    EXPECT_EQ(w.shell.contents[0].lines,
-              (std::vector<VContentsLine>{{"Points", "12"},
-                                          {"Polygons", "4"},
-                                          {"Layers", "2"},
-                                          {"Objects", "4"},
-                                          {"Cameras", "1"},
-                                          {"Lights", "1"},
-                                          {"Forms", "2"}}));
+    EXPECT_EQ(w.shell.contents[0].lines, (std::vector<VContentsLine>{{"Points", "12"},
+                                                                     {"Polygons", "4"},
+                                                                     {"Layers", "2"},
+                                                                     {"Objects", "4"},
+                                                                     {"Cameras", "1"},
+                                                                     {"Lights", "1"},
+                                                                     {"Forms", "2"}}));
     // A point shared by two triangles of one layer.
     w.SelectRoots({big});
     w.doc->EditState().level = 1;
@@ -141,12 +140,14 @@ TEST(Properties, BrowseLoadsASoundFormFileAndRefusesADamagedOne) {
     VObject* form = FormWithPoints(w, "target", 4);
     w.SelectRoots({form});
     VEditContext ctx = w.Context();
-    // The damaged file: the message, and the form keeps its geometry and its file.
+    // The damaged file: the message, and the form keeps its geometry and its file, also
+    // when the dialog is then closed with OK.
     const std::string oldFile = form->GetFileName();
     w.shell.QueueFileName(formDir + "BAD.FRM");
-    w.dialogs.form = [](VFormPropertiesData& d) {
+    w.dialogs.form = [&](VFormPropertiesData& d) {
         d.browse(d);
-        return false;
+        EXPECT_EQ(d.fileName, oldFile);
+        return true;
     };
     PropertiesCommand(ctx);
     ASSERT_EQ(w.shell.messages.size(), 1u);

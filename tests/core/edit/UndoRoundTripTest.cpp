@@ -1,9 +1,11 @@
-// Every editing command is one undo step: undo gives back the saved bytes of before, redo those of after.
+// Every editing command is one undo step: undo gives back the saved bytes of before, redo those of
+// after.
 #include "EditTestSupport.h"
 #include "edit/Clipboard.h"
 #include "edit/Clones.h"
 #include "edit/DeleteJoin.h"
 #include "edit/ExtrudeLathe.h"
+#include "edit/LevelsAndModes.h"
 #include "edit/PrimitiveCommand.h"
 #include "edit/PropertyCommands.h"
 #include "framework/FileServices.h"
@@ -190,6 +192,25 @@ TEST(UndoRoundTrip, UpdateClonesIsUndoneWithTheCloneGeometry) {
     EXPECT_EQ(s.clone->PolygonCount(), s.a->PolygonCount());
     ASSERT_TRUE(w.doc->Undo());
     EXPECT_EQ(s.clone->PolygonCount(), stale);
+}
+
+TEST(UndoRoundTrip, LeavingToRootRefreshesTheClonesOfTheMasterInOneStep) {
+    Workspace w;
+    Scene s(w);
+    VEditContext ctx = w.Context();
+    SelectPolygonLevel(w, s);
+    ASSERT_TRUE(ExtrudeCommand(ctx));
+    const auto extruded = SavedBytes(*w.doc);
+    const size_t stale = s.clone->PolygonCount();
+    VLevelHost host;
+    VLevelContext level{*w.doc, w.shell, host};
+    ChangeLevel(level, kLevelRoot);
+    EXPECT_EQ(s.clone->PolygonCount(), s.a->PolygonCount());
+    EXPECT_NE(std::find(w.shell.statusTexts.begin(), w.shell.statusTexts.end(), "Updating Clones"),
+              w.shell.statusTexts.end());
+    ASSERT_TRUE(w.doc->Undo());
+    EXPECT_EQ(s.clone->PolygonCount(), stale);
+    EXPECT_EQ(SavedBytes(*w.doc), extruded);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/ArchiveStream.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,10 @@ TEST_F(DocumentFiles, SaveThenOpenRoundTripsAndClearsTheMarker) {
 TEST_F(DocumentFiles, OpenFailuresShowTheFixedMessages) {
     std::vector<uint8_t> truncated = {0x01, 0x00, 0x05, 'a', 'b'};
     WriteFileAtomically(Path("T.DOC"), truncated);
+    // One byte over the document limit (a sparse file: no disk is used), and a FIFO.
+    { std::ofstream(Path("BIG.DOC")); }
+    std::filesystem::resize_file(Path("BIG.DOC"), kMaxDocumentFileSize + 1);
+    ASSERT_EQ(::mkfifo(Path("PIPE.DOC").c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string message;
@@ -80,6 +85,9 @@ TEST_F(DocumentFiles, OpenFailuresShowTheFixedMessages) {
         {Path("NO/SUCH/DIR.DOC"), Path("NO/SUCH/DIR.DOC") +
                                       "\nCannot find this file.\nPlease "
                                       "verify that the correct path and file name are given."},
+        {Path("BIG.DOC"),
+         "Unable to read " + Path("BIG.DOC") + ", the file is larger than 512 MiB."},
+        {Path("PIPE.DOC"), "Unable to read " + Path("PIPE.DOC") + ", it is not a regular file."},
     };
     for (const Case& c : cases) {
         VTextDoc doc;

@@ -58,6 +58,45 @@ TEST(TempFile, IsPrivateNamedForWhatItIsAndGoesUnlessMoved) {
     EXPECT_LT(FileNameOfPath(longName.GetPath()).size(), 120u);
 }
 
+// Where the file system allows it, a file asked to be unnamed is seen by nobody while it is
+// written and goes with its process even when that is killed; MoveTo still gives it a name.
+TEST(TempFile, AnUnnamedFileLeavesNoTraceUnlessMoved) {
+    VTempDir dir;
+    {
+        VTempFile probe(dir.path.string(), "ROOM.JPG", "dump",
+                        VTempFile::Naming::UnnamedWherePossible);
+        if (!probe.IsUnnamed()) GTEST_SKIP() << "this file system has no unnamed files";
+        EXPECT_EQ(probe.GetPath(), dir.File(".ROOM.JPG.veltrax-dump"));
+        EXPECT_TRUE(Names(dir.path).empty());
+        const uint8_t bytes[] = {4, 5, 6};
+        ASSERT_TRUE(probe.Write(bytes, 3));
+        EXPECT_EQ(ReadFileBytes(probe.OpenablePath()), (std::vector<uint8_t>{4, 5, 6}));
+        ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+        EXPECT_THROW(probe.MoveTo(dir.File("fifo"), 0644, true), VFileError);
+    }
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"fifo"});
+    {
+        VTempFile kept(dir.path.string(), "ROOM.JPG", "dump",
+                       VTempFile::Naming::UnnamedWherePossible);
+        const uint8_t bytes[] = {7, 8};
+        ASSERT_TRUE(kept.Write(bytes, 2));
+        kept.MoveTo(dir.File("ROOM.DMP"), 0644, true);
+    }
+    EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"ROOM.DMP", "fifo"}));
+    EXPECT_EQ(ReadFileBytes(dir.File("ROOM.DMP")), (std::vector<uint8_t>{7, 8}));
+
+    pid_t child = ::fork();
+    if (child == 0) {
+        VTempFile held(dir.path.string(), "ROOM.JPG", "dump",
+                       VTempFile::Naming::UnnamedWherePossible);
+        std::vector<uint8_t> block(1 << 20, 1);
+        held.Write(block.data(), block.size());
+        ::raise(SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"ROOM.DMP", "fifo"}));
+}
+
 TEST(TempFile, MoveRefusesTargetsThatAreNoRegularFile) {
     VTempDir dir;
     ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);

@@ -318,6 +318,35 @@ TEST_F(WorkspaceUndo, OnePointMoveInABigFormHoldsLittleMemory) {
     EXPECT_LT(doc->History().MemoryBytes() - start, 2048u) << "a whole-form move records the frame";
 }
 
+TEST_F(WorkspaceUndo, ElementsKeptForUndoCountAgainstTheBudget) {
+    VObject* form = Forms().front();
+    {
+        auto edit = doc->BeginEdit("Add");
+        for (int i = 0; i < 20000; ++i)
+            form->AddPoint(new VPoint(CVector(i, 0, 0)));
+        form->RefreshDerived();
+    }
+    const size_t formBytes = form->HeldBytes();
+    EXPECT_GT(formBytes, 20000 * sizeof(VPoint));
+    size_t before = doc->History().MemoryBytes();
+    {
+        auto edit = doc->BeginEdit("Delete");
+        doc->Roots().Remove(form);
+        doc->DestroyElement(form);
+    }
+    EXPECT_GE(doc->History().MemoryBytes() - before, formBytes);
+    // A budget below what the deletion keeps drops the oldest steps at the next one.
+    doc->History().SetBudget(formBytes / 2);
+    {
+        auto edit = doc->BeginEdit("Move");
+        VObject* other = Forms().front();
+        other->MoveAtDone(0, nullptr, other->GetPosition() + CVector(1, 0, 0));
+    }
+    EXPECT_EQ(doc->History().UndoCount(), 1u);
+    EXPECT_LE(doc->History().MemoryBytes(), formBytes / 2);
+    EXPECT_EQ(doc->UndoLabel(), "Move");
+}
+
 TEST_F(WorkspaceUndo, DeletedElementsComeBackAsTheSameObjects) {
     VObject* form = Forms().front();
     VLayer* layer = form->CurrentLayer();

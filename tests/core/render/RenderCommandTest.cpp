@@ -7,7 +7,11 @@
 #include "render/image/JpegFile.h"
 #include "tests/core/render/RenderRig.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +25,7 @@ struct TextWindow : VRenderObserver {
         if (!sizeOnly && (phases.empty() || phases.back() != p.phaseText))
             phases.push_back(p.phaseText);
         if (p.phaseText == "Rendering (3/5)") rows = int(p.statistics.currentStep);
+        if (!sizeOnly) remainingByPhase.emplace(p.phaseText, p.remainingSeconds);
     }
     bool IsCancelRequested() override {
         return pendingEscape || (cancelAfterRows > 0 && rows >= cancelAfterRows);
@@ -30,6 +35,7 @@ struct TextWindow : VRenderObserver {
 
     VRenderProgressTexts texts{VRenderProgressTexts::Clock::now()};
     std::vector<std::string> phases;
+    std::map<std::string, double> remainingByPhase; // at the phase's first full refresh
     int rows = 0;
     int cancelAfterRows = 0;
     bool pendingEscape = false;
@@ -149,6 +155,14 @@ TEST(RenderCommand, ARenderShowsItsProgressThenOpensThePicture) {
     EXPECT_NE(result.statistics.reflectedRays, 0u) << "the floor is a mirror";
     EXPECT_EQ(t.Text(VRenderProgressTexts::kOctreeSize),
               std::to_string(result.statistics.octreeSize));
+    // The remaining time: unknown until the forecast, the forecast when the rows start,
+    // nothing left at the end.
+    const auto& remaining = host.window.remainingByPhase;
+    EXPECT_LT(remaining.at("Initialization (1/5)"), 0.0);
+    EXPECT_LT(remaining.at("Computing Octree (2/5)"), 0.0);
+    EXPECT_DOUBLE_EQ(remaining.at("Rendering (3/5)"),
+                     result.forecastTraceSeconds + result.forecastWriteSeconds);
+    EXPECT_EQ(t.Text(VRenderProgressTexts::kRemainingTime), "00:00:00");
 
     const std::string picture = rig.app.GetKindDirectory(VFileKind::Image) + "ROOM.JPG";
     EXPECT_EQ(rig.shell.openedDocuments, std::vector<std::string>{picture});
@@ -239,4 +253,58 @@ TEST(RenderCommand, TheForecastIsInTheStatusBarWhileTheQuestionIsUp) {
     EXPECT_EQ(ReadFileBytes(result.picturePath), ReadFileBytes(expected.picturePath));
     EXPECT_EQ(Texts(rig.shell), std::vector<std::string>{"Ok To Proceed With Rendering?"});
     EXPECT_EQ(host.window.phases.back(), "Finished");
+}
+
+// The application's render keeps the command line's rules: a picture name held by anything
+// but a regular file is refused before the trace and left alone, nothing is opened, and no
+// temporary file stays behind.
+TEST(RenderCommand, APictureNameThatIsNoRegularFileIsRefusedBeforeTheTrace) {
+    namespace fs = std::filesystem;
+    RenderRig rig(16, 12);
+    rig.settings.autoDisplayRender = 1;
+    rig.SaveSettings();
+    rig.workspace.SetTitle("ROOM.WSP");
+    const std::string image = rig.app.GetKindDirectory(VFileKind::Image);
+    const std::string picture = image + "ROOM.JPG";
+    const std::function<void()> plant[] = {
+        [&] { ASSERT_EQ(::mkfifo(picture.c_str(), 0600), 0); },
+        [&] { fs::create_directory(picture); },
+        [&] { fs::create_symlink("/dev/null", picture); },
+    };
+    for (const auto& make : plant) {
+        make();
+        const fs::file_type planted = fs::symlink_status(picture).type();
+        rig.shell.messages.clear();
+        rig.shell.openedDocuments.clear();
+        rig.shell.statusTexts.clear();
+        Host host(rig);
+        VRenderJobResult result;
+        ASSERT_TRUE(
+            RenderCommand(VViewKind::Camera, rig.workspace, *rig.camera, rig.shell, host, &result));
+        EXPECT_FALSE(result.pictureWritten);
+        EXPECT_EQ(result.rowsTraced, 0);
+        EXPECT_EQ(Texts(rig.shell),
+                  (std::vector<std::string>{"Ok To Proceed With Rendering?",
+                                            "Can't open " + picture + " to write image to."}));
+        EXPECT_TRUE(rig.shell.openedDocuments.empty());
+        EXPECT_EQ(fs::symlink_status(picture).type(), planted);
+        EXPECT_EQ(std::distance(fs::directory_iterator(image), fs::directory_iterator()), 1);
+        fs::remove(picture);
+    }
+}
+
+// Settings the render could not use as given are said in the status bar instead of "Ready".
+TEST(RenderCommand, ClampedSettingsAreSaidInTheStatusBar) {
+    RenderRig rig(16, 12);
+    rig.settings.width = 1;
+    rig.SaveSettings();
+    Host host(rig);
+    VRenderJobResult result;
+    ASSERT_TRUE(
+        RenderCommand(VViewKind::Camera, rig.workspace, *rig.camera, rig.shell, host, &result));
+    EXPECT_TRUE(result.pictureWritten);
+    EXPECT_EQ(result.width, 2);
+    EXPECT_EQ(rig.shell.statusTexts.back(), rig.Path(VFileKind::Render, "RENDER.RDR") +
+                                                ": Width 1 is outside 2 .. 30000; the render "
+                                                "uses 2.");
 }

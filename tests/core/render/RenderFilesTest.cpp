@@ -181,7 +181,7 @@ TEST(RenderFiles, SmallAndFillingDisksAreReportedAndLeaveNothing) {
         CHILD_CHECK(!full.pictureWritten);
         CHILD_CHECK(rig.shell.messages.size() == 1);
         CHILD_CHECK(rig.shell.messages[0].text.rfind(
-                        "Can't write the dump file " + image + ".ROOM.JPG.veltrax-dump-", 0) == 0);
+                        "Can't write the dump file " + image + ".ROOM.JPG.veltrax-dump", 0) == 0);
         CHILD_CHECK(rig.shell.messages[0].text.find(
                         ": the disk is full.  No picture was written.") != std::string::npos);
         CHILD_CHECK(Names(image) == std::vector<std::string>{"filler"});

@@ -35,10 +35,11 @@ TEST(RenderJob, RunsTheFivePhasesWithTheirTextsAndSteps) {
     EXPECT_TRUE(result.pictureWritten);
     EXPECT_EQ(result.picturePath, rig.app.GetKindDirectory(VFileKind::Image) + "ROOM.JPG");
     EXPECT_TRUE(FileExists(result.picturePath));
-    // The dump was a private file beside the picture, and it is gone.
+    // The dump was a private file beside the picture (without a name where the file system
+    // allows that), and it is gone.
     EXPECT_FALSE(FileExists(result.dumpPath));
     EXPECT_EQ(DirectoryOfPath(result.dumpPath) + "/", rig.app.GetKindDirectory(VFileKind::Image));
-    EXPECT_EQ(FileNameOfPath(result.dumpPath).rfind(".ROOM.JPG.veltrax-dump-", 0), 0u);
+    EXPECT_EQ(FileNameOfPath(result.dumpPath).rfind(".ROOM.JPG.veltrax-dump", 0), 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DirectoryOfPath(result.dumpPath)),
                             std::filesystem::directory_iterator()),
               1);

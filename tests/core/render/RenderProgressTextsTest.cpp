@@ -41,8 +41,27 @@ TEST(RenderProgressTexts, FullRefreshFillsEveryFieldAndShowsAnUnknownOctreeSize)
     EXPECT_EQ(texts.Text(244), "10");
     EXPECT_EQ(texts.Text(245), "Unknown");
     EXPECT_EQ(texts.Text(247), "");
+    EXPECT_EQ(texts.Text(248), "Unknown") << "no forecast before the rows";
     EXPECT_EQ(texts.Text(234), "");
-    EXPECT_EQ(texts.Text(248), "");
+    EXPECT_EQ(texts.Text(249), "");
+}
+
+TEST(RenderProgressTexts, TheRemainingTimeIsTheForecastsRoundedToSeconds) {
+    const Clock::time_point start = Clock::now();
+    VRenderProgressTexts texts(start);
+    const std::pair<double, const char*> cases[] = {{-1.0, "Unknown"},   {0.0, "00:00:00"},
+                                                    {0.4, "00:00:00"},   {0.6, "00:00:01"},
+                                                    {125.5, "00:02:06"}, {3725.0, "01:02:05"}};
+    for (const auto& [remaining, text] : cases) {
+        VRenderProgress p = Progress();
+        p.remainingSeconds = remaining;
+        texts.Refresh(p, false, start);
+        EXPECT_EQ(texts.Text(VRenderProgressTexts::kRemainingTime), text) << remaining;
+        p.remainingSeconds = 99.0;
+        texts.Refresh(p, true, start);
+        EXPECT_EQ(texts.Text(VRenderProgressTexts::kRemainingTime), text)
+            << "a size-only refresh keeps it";
+    }
 }
 
 TEST(RenderProgressTexts, SizeOnlyRefreshChangesOnlyTheOctreeSizeAndTheClock) {

@@ -3,9 +3,11 @@
 #include "view/ViewMouse.h"
 #include "FakeViewHost.h"
 #include "model/Camera.h"
+#include "model/Layer.h"
 #include "model/Light.h"
 #include "model/Object.h"
 #include "model/Point.h"
+#include "model/Polygon.h"
 #include "view/Grid.h"
 
 #include <gtest/gtest.h>
@@ -427,4 +429,147 @@ TEST(ViewMouse, PickTakesTheFirstNearPointAndBandsKeepTheListOrder) {
         for (int k = 0; k < count / 2; ++k)
             EXPECT_EQ(order[size_t(k)], points[size_t(count / 2 * 2 - 1 - 2 * k)]) << count;
     }
+}
+
+namespace {
+
+/// A form with one layer and points at the given world positions (its frame at the origin).
+VObject* AddForm(CVeltraxDoc& doc, const std::vector<CVector>& at) {
+    std::unique_ptr<VObject> form = doc.MakeNewForm();
+    form->AddLayer(new VLayer);
+    for (const CVector& p : at)
+        form->AddPoint(new VPoint(p));
+    form->RefreshDerived();
+    VObject* raw = form.release();
+    doc.AddRoot(raw);
+    doc.BeginEdit("Add Form").Commit(); // the set-up is a step of its own
+    return raw;
+}
+
+} // namespace
+
+TEST(ViewMouse, PolygonOfThreeRightClickedPointsIsKeptByTheLeftClick) {
+    MouseFixture f;
+    VObject* form = AddForm(*f.doc, {{0, 0, 0}, {20, 0, 0}, {0, 30, 0}});
+    f.doc->Roots().Select(form, true);
+    f.doc->EditState().level = 3;
+    for (const CVector& p : {CVector{0, 0, 0}, {20, 0, 0}, {0, 30, 0}})
+        f.mouse.OnRButtonDown(PixelOf(p.x, p.y), {});
+    EXPECT_EQ(f.Status(), "Added Polygon ");
+    VPolygon* pending = f.doc->GetPendingPolygon();
+    ASSERT_NE(pending, nullptr);
+    f.Click({10, 10});
+    EXPECT_EQ(f.doc->GetPendingPolygon(), nullptr);
+    ASSERT_EQ(form->CurrentLayer()->Polygons().GetCount(), 1u);
+    EXPECT_EQ(form->CurrentLayer()->Polygons().GetHead(), pending);
+    EXPECT_EQ(pending->Points().GetCount(), 3u);
+    EXPECT_EQ(form->Points().GetCount(), 3u); // the clicks found the existing points
+    EXPECT_TRUE(f.shell.messages.empty());
+}
+
+TEST(ViewMouse, PendingPolygonIsCheckedInTheFormThatHoldsIt) {
+    MouseFixture f;
+    VObject* a = AddForm(*f.doc, {});
+    VObject* b = AddForm(*f.doc, {});
+    f.doc->Roots().Select(a, true);
+    f.doc->EditState().level = 3;
+    f.mouse.OnRButtonDown(PixelOf(0, 0), {});
+    f.mouse.OnRButtonDown(PixelOf(20, 0), {});
+    ASSERT_EQ(a->CurrentLayer()->Polygons().GetCount(), 1u);
+    // Another form becomes the first selected root before the polygon is finished.
+    f.doc->Roots().Select(a, false);
+    f.doc->Roots().Select(b, true);
+    f.Click({10, 10});
+    ASSERT_EQ(f.shell.messages.size(), 1u);
+    EXPECT_EQ(f.shell.messages[0].text, "Polygon must be planar.");
+    EXPECT_TRUE(a->CurrentLayer()->Polygons().IsEmpty()); // taken out of its own layer
+    EXPECT_EQ(f.doc->GetPendingPolygon(), nullptr);
+    EXPECT_FALSE(f.mouse.HasCapture()); // the click did nothing else
+}
+
+TEST(ViewMouse, RightClickInAnotherFormFinishesThePendingPolygonFirst) {
+    MouseFixture f;
+    VObject* a = AddForm(*f.doc, {});
+    VObject* b = AddForm(*f.doc, {});
+    f.doc->Roots().Select(a, true);
+    f.doc->EditState().level = 3;
+    for (const CVector& p : {CVector{0, 0, 0}, {20, 0, 0}, {0, 30, 0}})
+        f.mouse.OnRButtonDown(PixelOf(p.x, p.y), {});
+    f.doc->Roots().Select(b, true); // b stands first now
+    f.mouse.OnRButtonDown(PixelOf(-10, -10), {});
+    EXPECT_EQ(f.doc->GetPendingOwner(), b);
+    ASSERT_EQ(a->CurrentLayer()->Polygons().GetCount(), 1u); // a's triangle was kept
+    auto* kept = static_cast<VPolygon*>(a->CurrentLayer()->Polygons().GetHead());
+    for (VDrawable* p : kept->Points())
+        EXPECT_TRUE(a->Points().Contains(p));
+    EXPECT_EQ(f.doc->GetPendingPolygon()->Points().GetCount(), 1u);
+}
+
+TEST(ViewMouse, DragOfAFormIsOneUndoStepThatRestoresItExactly) {
+    MouseFixture f;
+    VObject* form = AddForm(*f.doc, {{10, 0, 0}, {0, 10, 0}});
+    f.doc->Roots().Select(form, true);
+    f.doc->History().MarkSaved();
+    const size_t steps = f.doc->History().UndoCount();
+    f.Drag(PixelOf(0, 0), PixelOf(20, 30));
+    EXPECT_EQ(form->GetPosition(), CVector(20, 30, 0));
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(30, 30, 0)); // the commit moved it
+    ASSERT_EQ(f.doc->History().UndoCount(), steps + 1);
+    EXPECT_EQ(f.doc->UndoLabel(), "Move");
+    ASSERT_TRUE(f.doc->Undo());
+    ASSERT_TRUE(f.doc->Roots().Contains(form));
+    EXPECT_EQ(form->GetPosition(), CVector(0, 0, 0));
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(10, 0, 0));
+    EXPECT_FALSE(f.doc->IsModified());
+    ASSERT_TRUE(f.doc->Redo());
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(30, 30, 0));
+}
+
+TEST(ViewMouse, MovingAQuadrilateralCornerOutOfPlaneSplitsItAndUndoJoinsIt) {
+    MouseFixture f;
+    f.view.Tran().SetKind(VViewTran::kFront); // world (y, z) at pixel (200 + 2y, 150 - 2z)
+    VObject* form = AddForm(*f.doc, {{0, 0, 0}, {20, 5, 0}, {20, 25, 0}, {0, 20, 0}});
+    auto* quad = new VPolygon;
+    for (VDrawable* p : form->Points())
+        quad->AddPoint(static_cast<VPoint*>(p));
+    form->CurrentLayer()->AddPolygon(quad);
+    f.doc->BeginEdit("Add Polygon").Commit(); // the set-up is a step of its own
+    f.doc->Roots().Select(form, true);
+    f.doc->EditState().level = 1;
+    VPoint* corner = static_cast<VPoint*>(*std::next(form->Points().begin(), 2));
+    f.Drag({250, 150}, {250, 134}); // lifts (20, 25, 0) by 8 out of the z = 0 plane
+    EXPECT_EQ(corner->GetPosition(), CVector(20, 25, 8));
+    EXPECT_EQ(form->CurrentLayer()->Polygons().GetCount(), 2u); // split into two triangles
+    ASSERT_TRUE(f.doc->Undo());
+    EXPECT_EQ(form->CurrentLayer()->Polygons().GetCount(), 1u);
+    EXPECT_EQ(corner->GetPosition(), CVector(20, 25, 0));
+    EXPECT_EQ(quad->Points().GetCount(), 4u);
+}
+
+TEST(ViewMouse, TransformDragIsOneUndoStep) {
+    MouseFixture f;
+    VObject* form = AddForm(*f.doc, {{10, 0, 0}});
+    f.doc->Roots().Select(form, true);
+    f.doc->EditState().editMode = 4;
+    const size_t steps = f.doc->History().UndoCount();
+    f.Drag({100, 100}, {140, 100});
+    EXPECT_EQ(form->GetPosition(), CVector(0, 20, 0));
+    EXPECT_EQ(f.doc->History().UndoCount(), steps + 1);
+    EXPECT_EQ(f.doc->UndoLabel(), "Move");
+    ASSERT_TRUE(f.doc->Undo());
+    ASSERT_TRUE(f.doc->Roots().Contains(form));
+    EXPECT_EQ(form->GetPosition(), CVector(0, 0, 0));
+}
+
+TEST(ViewMouse, AddedRootsAreUndoneAndRedone) {
+    MouseFixture f;
+    f.host.chooserAnswer = VAddRootChoice::Light;
+    f.mouse.OnRButtonDown(PixelOf(5, 5), {});
+    ASSERT_EQ(f.doc->Roots().GetCount(), 1u);
+    EXPECT_EQ(f.doc->UndoLabel(), "Add Light");
+    ASSERT_TRUE(f.doc->Undo());
+    EXPECT_TRUE(f.doc->Roots().IsEmpty());
+    ASSERT_TRUE(f.doc->Redo());
+    ASSERT_EQ(f.doc->Roots().GetCount(), 1u);
+    EXPECT_EQ(f.doc->Roots().GetHead()->GetName(), "Lht1");
 }

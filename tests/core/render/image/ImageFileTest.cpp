@@ -111,6 +111,31 @@ TEST_F(ImageFiles, DamagedDumpsAreRefusedBeforeAllocatingAndLeaveTheImage) {
     }
 }
 
+// A header claiming 16000 x 16000 pixels (within the limit) on a file of a few bytes: the
+// file cannot hold them, so it is refused before the 732 MiB the claim would take.
+TEST_F(ImageFiles, ASmallDumpClaimingAHugePictureTakesNoMemory) {
+    std::vector<uint8_t> claim = {0x80, 0x3E, 0x80, 0x3E}; // 16000 x 16000
+    claim.resize(4096, 0x7F);
+    WriteBytes(Path("CLAIM.DMP"), claim);
+    ChildRun read = RunInChild([&] {
+        VImage image;
+        try {
+            ReadDumpFile(image, Path("CLAIM.DMP"));
+        } catch (const VImageError& e) {
+            return e.what() == "Cant read " + Path("CLAIM.DMP") + ", the dump file is incomplete."
+                       ? 0
+                       : 1;
+        }
+        return 2;
+    });
+    EXPECT_EQ(read.exitCode, 0);
+    const long claimedKiB = 16000L * 16000L * 3 / 1024;
+    EXPECT_LT(read.peakKiB, claimedKiB / 8) << read.peakKiB << " KiB";
+    ChildRun info = RunInfoInChild(Path("CLAIM.DMP"));
+    EXPECT_EQ(info.exitCode, 4);
+    EXPECT_LT(info.peakKiB, claimedKiB / 8) << info.peakKiB << " KiB";
+}
+
 TEST_F(ImageFiles, DumpWithExtraBytesOrNoPixelsIsRead) {
     WriteBytes(Path("X.DMP"), {1, 0, 1, 0, 7, 8, 9, 99, 99});
     VImage image;

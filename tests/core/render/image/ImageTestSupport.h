@@ -18,6 +18,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,6 +166,37 @@ inline std::vector<uint8_t> PixelBytes(const VImage& image) {
     for (int y = 0; y < image.GetHeight(); ++y)
         bytes.insert(bytes.end(), image.Row(y), image.Row(y) + image.RowBytes());
     return bytes;
+}
+
+/// What a child process did: its exit code (-1 when it did not exit) and its peak memory.
+struct ChildRun {
+    int exitCode = -1;
+    long peakKiB = 0;
+};
+
+/// Runs body in a forked child, whose exit code is body's result, and measures its peak
+/// resident memory (which starts at the parent's size when it forks).
+inline ChildRun RunInChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    rusage usage{};
+    ChildRun run;
+    if (::wait4(child, &status, 0, &usage) != child) return run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKiB = usage.ru_maxrss;
+    return run;
+}
+
+/// veltrax-render --info path in a child process (stderr dropped): exit code and peak memory.
+inline ChildRun RunInfoInChild(const std::string& path) {
+    const std::string command = std::string("exec '") + VELTRAX_BINARY_DIR +
+                                "/veltrax-render' --info '" + path + "' 2>/dev/null";
+    return RunInChild([&] {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+        return 127;
+    });
 }
 
 } // namespace imagetest

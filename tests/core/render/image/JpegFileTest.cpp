@@ -9,7 +9,6 @@
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace imagetest;
@@ -295,37 +294,23 @@ TEST_F(JpegFiles, ASmallFileClaimingAHugePictureTakesNoMemory) {
     EXPECT_EQ(check.error, reason);
 
     // Peak memory of a child that reads it as a texture or an image window would.
-    fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
+    ChildRun read = RunInChild([&] {
         VRecordingShell quiet;
         VImage image;
-        bool read = ReadJpeg(image, Path("CLAIM.JPG"), quiet);
-        _exit(read || quiet.messages.size() != 1 ||
-                      quiet.messages[0].text != "Cant read " + Path("CLAIM.JPG") + ": " + reason
-                  ? 1
-                  : 0);
-    }
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        bool decoded = ReadJpeg(image, Path("CLAIM.JPG"), quiet);
+        return decoded || quiet.messages.size() != 1 ||
+                       quiet.messages[0].text != "Cant read " + Path("CLAIM.JPG") + ": " + reason
+                   ? 1
+                   : 0;
+    });
+    EXPECT_EQ(read.exitCode, 0);
     const long claimedKiB = 16383L * 16383L * 3 / 1024;
-    EXPECT_LT(usage.ru_maxrss, claimedKiB / 8) << usage.ru_maxrss << " KiB";
+    EXPECT_LT(read.peakKiB, claimedKiB / 8) << read.peakKiB << " KiB";
 
     // veltrax-render --info reads only what it needs.
-    std::string command = std::string("'") + VELTRAX_BINARY_DIR + "/veltrax-render' --info '" +
-                          Path("CLAIM.JPG") + "' 2>/dev/null";
-    fflush(nullptr);
-    child = fork();
-    if (child == 0) {
-        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
-        _exit(127);
-    }
-    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-    EXPECT_EQ(WEXITSTATUS(status), 4);
-    EXPECT_LT(usage.ru_maxrss, claimedKiB / 8) << usage.ru_maxrss << " KiB";
+    ChildRun info = RunInfoInChild(Path("CLAIM.JPG"));
+    EXPECT_EQ(info.exitCode, 4);
+    EXPECT_LT(info.peakKiB, claimedKiB / 8) << info.peakKiB << " KiB";
 }
 
 TEST_F(JpegFiles, WriteFailuresLeaveNoPictureFile) {
