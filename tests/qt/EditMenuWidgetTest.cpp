@@ -79,7 +79,11 @@ protected:
         send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
-    bool TitleMarked() const { return topFrame->windowTitle().contains('*'); }
+    /// The "*" of the window title, as the frame shows it after a command.
+    bool TitleMarked() const {
+        frame->UpdateCommandUi();
+        return topFrame->windowTitle().contains('*');
+    }
     std::vector<CVector> RootPositions() const {
         std::vector<CVector> positions;
         for (VDrawable* root : doc->Roots())
