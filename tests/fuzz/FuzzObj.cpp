@@ -3,16 +3,27 @@
 #include "edit/ObjImport.h"
 #include "edit/ObjReader.h"
 #include "model/AppDirectory.h"
+#include "model/ModelRegistration.h"
 #include "model/NewRootCounters.h"
 #include "model/Object.h"
 #include "model/WorkspaceDoc.h"
+#include "render/RenderRegistration.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Reading a form back needs its element classes in the registry.
+    RegisterRenderLayer();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The forms read back below are created through the model's class registry.
+    static const bool registered = (RegisterModelLayer(), true);
+    (void)registered;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         ParseMtl(text, "fuzz.mtl");
