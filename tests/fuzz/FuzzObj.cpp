@@ -3,7 +3,6 @@
 #include "edit/ObjImport.h"
 #include "edit/ObjReader.h"
 #include "model/AppDirectory.h"
-#include "model/ModelRegistration.h"
 #include "model/NewRootCounters.h"
 #include "model/Object.h"
 #include "model/WorkspaceDoc.h"
@@ -21,9 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The forms read back below are created through the model's class registry.
-    static const bool registered = (RegisterModelLayer(), true);
-    (void)registered;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         ParseMtl(text, "fuzz.mtl");
