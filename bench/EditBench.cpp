@@ -47,7 +47,9 @@ void BM_Extrude(benchmark::State& state) {
         state.PauseTiming();
         auto form = ProfileForm(n);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Extrude(*form, {0, 0, 30}, {1.5, 1.5, 1}, {0, 0, 100}, 10));
+        // Without rotation the walls are quadrilaterals: 10 divisions of 1,000 vertices fit
+        // into one form (with triangles they would pass what a form file holds).
+        benchmark::DoNotOptimize(Extrude(*form, {0, 0, 0}, {1.5, 1.5, 1}, {0, 0, 100}, 10));
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();
@@ -71,18 +73,29 @@ void BM_Lathe(benchmark::State& state) {
 }
 BENCHMARK(BM_Lathe)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-/// A plane of quadrilaterals whose points are all doubled: every point joins its twin.
-std::unique_ptr<VObject> DoubledPlane(int side) {
+/// A grid of side x side quadrilaterals whose points are all doubled: every point joins its
+/// twin. It is built point by point, past what one form file holds (join works on any form).
+std::unique_ptr<VObject> DoubledGrid(int side) {
     auto form = std::make_unique<VObject>();
-    AddPlane(*form, {.width = 1000,
-                     .height = 1000,
-                     .horizontalDivisions = side - 1,
-                     .verticalDivisions = side - 1});
-    std::vector<CVector> positions;
-    for (VDrawable* d : form->Points())
-        positions.push_back(static_cast<VPoint*>(d)->localPosition);
-    for (const CVector& p : positions)
-        form->AddPoint(new VPoint(p));
+    auto* layer = new VLayer;
+    form->AddLayer(layer);
+    std::vector<VPoint*> grid;
+    for (int j = 0; j <= side; ++j)
+        for (int i = 0; i <= side; ++i) {
+            auto* p = new VPoint(CVector(i * 10.0, j * 10.0, 0));
+            form->AddPoint(p);
+            grid.push_back(p);
+        }
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            auto* polygon = new VPolygon;
+            layer->AddPolygon(polygon);
+            for (int k : {j * (side + 1) + i, j * (side + 1) + i + 1, (j + 1) * (side + 1) + i + 1,
+                          (j + 1) * (side + 1) + i})
+                polygon->AddPoint(grid[size_t(k)]);
+        }
+    for (const VPoint* p : grid)
+        form->AddPoint(new VPoint(p->localPosition));
     return form;
 }
 
@@ -91,7 +104,7 @@ void BM_Join(benchmark::State& state) {
     size_t points = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = DoubledPlane(side);
+        auto form = DoubledGrid(side);
         points = form->Points().GetCount();
         state.ResumeTiming();
         form->Join();
@@ -102,21 +115,25 @@ void BM_Join(benchmark::State& state) {
     state.SetLabel(std::to_string(points) + " points");
 }
 // 2 x 158^2 = 49,928 and 2 x 224^2 = 100,352 points.
-BENCHMARK(BM_Join)->Arg(158)->Arg(224)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Join)->Arg(157)->Arg(223)->Unit(benchmark::kMillisecond);
 
-/// Copy of one form at the root level and its paste, through the commands.
+/// Copy and paste at the root level, through the commands, of forms of 10,000 polygons
+/// each (a form file holds at most 32,000 points, polygons and layers, so 100,000
+/// polygons are ten forms).
 void BM_CopyPaste(benchmark::State& state) {
-    const int nx = int(state.range(0)), ny = int(state.range(1));
+    const int forms = int(state.range(0));
     const std::string dir = "/tmp/veltrax-editbench-" + std::to_string(::getpid());
     VAppDirectory app(dir);
     app.CreateKindDirectories();
     VNewRootCounters counters;
     CVeltraxDoc doc(app, counters);
-    auto form = doc.MakeNewForm();
-    AddPlane(*form, {.horizontalDivisions = nx, .verticalDivisions = ny});
-    VObject* raw = form.release();
-    doc.AddRoot(raw);
-    doc.Roots().Select(raw, true);
+    for (int i = 0; i < forms; ++i) {
+        auto form = doc.MakeNewForm();
+        AddPlane(*form, {.horizontalDivisions = 100, .verticalDivisions = 100});
+        VObject* raw = form.release();
+        doc.AddRoot(raw);
+        doc.Roots().Select(raw, true);
+    }
     doc.BeginEdit("set-up").Commit(); // the set-up is not undone with the first paste
     doc.History().Clear();
     VRecordingShell shell;
@@ -135,15 +152,15 @@ void BM_CopyPaste(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        doc.Undo(); // the pasted form goes again
+        doc.Undo(); // the pasted forms go again
         state.ResumeTiming();
     }
-    state.SetLabel(std::to_string(nx * ny) + " polygons");
+    state.SetLabel(std::to_string(forms * 10000) + " polygons in " + std::to_string(forms) +
+                   " forms");
     doc.DeleteContents();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
-// The largest form one object stream can hold has about 16,000 polygons.
-BENCHMARK(BM_CopyPaste)->Args({50, 100})->Args({100, 150})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyPaste)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

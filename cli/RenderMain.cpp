@@ -79,6 +79,11 @@ void PrintStatistics(const VRenderJobResult& r, double loadSeconds, bool json) {
         g.Add("trace_seconds", VInfo::Number(r.traceSeconds));
         g.Add("write_seconds", VInfo::Number(r.writeSeconds));
         g.Add("rays_per_second", VInfo::Number(raysPerSecond));
+        // The forecast the render made of its rows and picture, and what its sample cost.
+        g.Add("forecast_trace_seconds", VInfo::Number(r.forecastTraceSeconds));
+        g.Add("forecast_write_seconds", VInfo::Number(r.forecastWriteSeconds));
+        g.Add("sample_seconds", VInfo::Number(r.sampleSeconds));
+        g.Add("sampled_pixels", VInfo::Number(double(r.sampledPixels)));
         std::printf("%s\n", g.ToJson().c_str());
         return;
     }

@@ -8,6 +8,7 @@
 #include "framework/Shell.h"
 #include "model/ArchiveStream.h"
 #include "model/ClassInfo.h"
+#include "model/Layer.h"
 #include "model/MemoryFile.h"
 #include "model/Object.h"
 #include "model/WorkspaceDoc.h"
@@ -91,7 +92,15 @@ bool WriteClip(CVeltraxDoc& doc, int level, VArchiveStream& ar, int& kind) {
         const char* name = root->GetRuntimeClass().name;
         std::strncpy(block, name, kClassBlock - 1);
         ar.WriteRaw(block, kClassBlock);
-        if (!root->SerializeClip(0, ar, kind)) return false;
+        // Each root's record is an object stream of its own, with its length before it:
+        // roots share no objects, and so the object-number limit of one stream bounds
+        // one root, not everything copied at once.
+        VMemoryFile memory;
+        VArchiveStream record(memory, VArchiveStream::Mode::Store);
+        if (!root->SerializeClip(0, record, kind)) return false;
+        const std::vector<uint8_t> bytes = memory.TakeBytes();
+        ar.WriteDword(uint32_t(bytes.size()));
+        ar.WriteRaw(bytes.data(), bytes.size());
     }
     return !chosen.empty();
 }
@@ -114,6 +123,19 @@ VObject* MasterBySerial(CVeltraxDoc& doc, uint32_t serial) {
     return nullptr;
 }
 
+/// Whether the elements of the clipboard fit into the form beside what it holds: they are
+/// read into a scratch form first (a damaged stream throws from here, changing nothing).
+bool FitsIntoForm(VObject& form, int level, const VClipData& data) {
+    VObject scratch;
+    if (level == 3) scratch.AddLayer(new VLayer);
+    const size_t own = scratch.EntryCount();
+    VMemoryFile memory(data.bytes);
+    VArchiveStream ar(memory, VArchiveStream::Mode::Load);
+    int kind = data.kind;
+    if (!scratch.SerializeClip(level, ar, kind)) return true; // refused by the real read
+    return form.EntryCount() + (scratch.EntryCount() - own) <= kFormEntryLimit;
+}
+
 void Refuse(VEditContext& ctx, const char* message) {
     ctx.shell.MessageBox(message, VMessageButtons::Ok, VMessageIcon::Exclamation);
 }
@@ -123,14 +145,25 @@ void Refuse(VEditContext& ctx, const char* message) {
 void PasteRoots(VEditContext& ctx, VArchiveStream& ar, bool sameInstance, int& added) {
     CVeltraxDoc& doc = ctx.doc;
     uint32_t count = ar.ReadDword();
-    ar.RequireAvailable(count, kClassBlock);
+    ar.RequireAvailable(count, kClassBlock + 4);
     for (uint32_t i = 0; i < count; ++i) {
         char block[kClassBlock];
         ar.ReadRaw(block, kClassBlock);
+        const uint32_t length = ar.ReadDword();
+        ar.RequireAvailable(length, 1);
+        std::vector<uint8_t> bytes(length);
+        ar.ReadRaw(bytes.data(), length);
         const VClassInfo* cls = RootClassOf(block);
         std::unique_ptr<VRoot> root(cls ? static_cast<VRoot*>(cls->create()) : nullptr);
         int kind = 1;
-        if (!root || !root->SerializeClip(0, ar, kind)) {
+        bool read = false;
+        if (root) {
+            VMemoryFile memory(bytes);
+            VArchiveStream record(memory, VArchiveStream::Mode::Load);
+            read = root->SerializeClip(0, record, kind);
+            if (read) record.FinishLoad();
+        }
+        if (!read) {
             Refuse(ctx, kPasteFailedMessage);
             return;
         }
@@ -341,6 +374,11 @@ bool PasteCommand(VEditContext& ctx, VClipboard& clipboard) {
             if (root && level == 3 && data->kind == 2 && root->IsKindOf(VObject::classInfo) &&
                 !static_cast<VObject*>(root)->CurrentLayer()) {
                 Refuse(ctx, kPasteNeedsLayerMessage);
+                return false;
+            }
+            if (root && root->IsKindOf(VObject::classInfo) &&
+                !FitsIntoForm(*static_cast<VObject*>(root), level, *data)) {
+                Refuse(ctx, kPasteTooLargeMessage);
                 return false;
             }
             int kind = data->kind;

@@ -98,5 +98,8 @@ inline constexpr const char* kCopyFailedMessage = "Cut/Copy Failed";
 inline constexpr const char* kPasteFailedMessage = "Paste Failed";
 inline constexpr const char* kMasterGoneMessage =
     "Previous master no longer exists, or previous master is now a clone.";
+inline constexpr const char* kPasteTooLargeMessage =
+    "Paste Failed: the form would hold more points, polygons and layers than its form file "
+    "can hold.";
 inline constexpr const char* kPasteNeedsLayerMessage =
     "Polygons can only be pasted into a form that has a layer: add a layer first.";

@@ -86,7 +86,7 @@ std::optional<std::string> ExtrudeProblem(VObject& form, const CVector& rotation
                                           int divisions) {
     std::vector<VPolygon*> selected = SelectedPolygons(form);
     if (auto problem = CommonProblem(selected, divisions)) return problem;
-    VMeshSize size;
+    VMeshSize size{.layers = 2};
     for (const VPolygon* polygon : selected) {
         uint64_t m = polygon->Points().GetCount();
         if (m < 3) return "A polygon of fewer than 3 points cannot be extruded.";
@@ -96,7 +96,7 @@ std::optional<std::string> ExtrudeProblem(VObject& form, const CVector& rotation
     }
     if (translation == CVector() && scale == CVector(1, 1, 1) && rotation == CVector())
         return "The extrusion goes nowhere: give it a translation, a scale or a rotation.";
-    return TooLargeMessage(size);
+    return TooLargeMessage(size, form.EntryCount());
 }
 
 VLayer* Extrude(VObject& form, const CVector& rotation, const CVector& scale,
@@ -174,7 +174,7 @@ std::optional<std::string> LatheProblem(VObject& form, int divisions, bool seale
         size.points += revolving * uint64_t(divisions) + (sealedCenter ? 2 : 0);
         size.polygons += uint64_t(divisions) * (revolving - 1 + (sealedCenter ? 2 : 1));
     }
-    return TooLargeMessage(size);
+    return TooLargeMessage(size, form.EntryCount());
 }
 
 VLayer* Lathe(VObject& form, int n, bool sealed) {

@@ -54,7 +54,9 @@ void CommitTransforms(VLevelContext& context, int oldMode, bool same) {
             context.host.InvalidateCameraViews(static_cast<VCamera*>(entry.root));
     }
     doc.CommitOpenEdit();
-    edit.Commit();
+    // Each drag of the mode was a step; the commit completes the last one, so
+    // that one Undo takes back the commit with the drag before it.
+    doc.CommitJoining(edit, doc.EditState().transformStart);
 }
 
 const char* EnteredText(int mode) {
@@ -109,6 +111,7 @@ void ChangeMode(VLevelContext& context, int mode) {
     const bool same = IsTransform(oldMode) == IsTransform(mode);
     if (IsTransform(oldMode)) CommitTransforms(context, oldMode, same);
     doc.EditState().editMode = int16_t(mode);
+    if (IsTransform(mode)) doc.EditState().transformStart = doc.HistoryState();
     const int level = doc.EditState().level;
     for (const VScopeEntry& entry : EditScope(doc)) {
         entry.root->ClearPolygonMarks(level);

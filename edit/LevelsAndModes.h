@@ -29,8 +29,9 @@ VRoot* FirstSelectedRoot(CVeltraxDoc& doc);
 /// clones of a master refreshed on the way to Root, the lists left reduced to
 /// their first selection, the markers of the new level, "Changed to ... level".
 void ChangeLevel(VLevelContext& context, int level, bool onlyWhenDifferent = false);
-/// Changes the edit mode; leaving a transform mode commits what it did (one
-/// undo step named after the mode). Nothing happens for the current mode.
+/// Changes the edit mode; leaving a transform mode commits what it did, as
+/// part of the undo step of the mode's last drag (a step of its own, named
+/// after the mode, when there was none). Nothing happens for the current mode.
 void ChangeMode(VLevelContext& context, int mode);
 
 /// Menu state of a level command: ticked at that level; enabled for Root, and

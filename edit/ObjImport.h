@@ -1,6 +1,7 @@
 // Import of a Wavefront OBJ model: forms with a layer per material, and material files for them.
 #pragma once
 
+#include "model/Object.h"
 #include "model/Vector.h"
 
 #include <map>
@@ -12,9 +13,8 @@ class CVeltraxDoc;
 class VAppDirectory;
 class VObject;
 
-/// Points, polygons and layers one form file may hold, kept well under the
-/// archive's object-number limit (the form, its classes and lists need a few more).
-inline constexpr size_t kImportFormEntryLimit = 32000;
+/// Points, polygons and layers one imported form may hold.
+inline constexpr size_t kImportFormEntryLimit = kFormEntryLimit;
 
 /// What an import made. The forms are not yet roots of any workspace.
 struct VObjImportResult {

@@ -22,7 +22,7 @@ VLayer* DefineAndBuild(VEditContext& ctx, VObject& form,
                        VLayer* (*build)(VObject&, const Definition&)) {
     Definition definition; // every dialog starts from its defaults
     if (!ctx.dialogs.Run(definition)) return nullptr;
-    if (auto tooLarge = TooLargeMessage(EstimateSize(definition))) {
+    if (auto tooLarge = TooLargeMessage(EstimateSize(definition), form.EntryCount())) {
         ctx.shell.MessageBox(*tooLarge, VMessageButtons::Ok, VMessageIcon::Exclamation);
         return nullptr;
     }

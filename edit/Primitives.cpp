@@ -116,12 +116,14 @@ VMeshSize EstimateSize(const VBoxDefinition& d) {
     return {6 * n * n + 2, 6 * n * n};
 }
 
-std::optional<std::string> TooLargeMessage(const VMeshSize& size) {
-    if (size.Total() <= kMaxNewElements) return std::nullopt;
-    return "This would add " + std::to_string(size.points) + " points and " +
-           std::to_string(size.polygons) + " polygons, more than the " +
-           std::to_string(kMaxNewElements) +
-           " points and polygons one command may add. Please choose fewer divisions.";
+std::optional<std::string> TooLargeMessage(const VMeshSize& size, uint64_t formEntries) {
+    if (formEntries + size.Total() <= kFormEntryLimit) return std::nullopt;
+    std::string message = "This would add " + std::to_string(size.points) + " points and " +
+                          std::to_string(size.polygons) + " polygons";
+    if (formEntries > 0)
+        message += " to a form that holds " + std::to_string(formEntries) + " already";
+    return message + ", more than the " + std::to_string(kFormEntryLimit) +
+           " points, polygons and layers one form file can hold. Please choose fewer divisions.";
 }
 
 bool VSphereDefinition::IsValid() const {
@@ -146,7 +148,7 @@ bool VPlaneDefinition::IsValid() const {
 }
 
 VLayer* AddSphere(VObject& form, const VSphereDefinition& d) {
-    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d), form.EntryCount())) return nullptr;
     const int H = d.horizontalDivisions, V = d.verticalDivisions;
     const double r = d.radius;
     MeshBuilder b(form, "Sphere Group");
@@ -181,7 +183,7 @@ VLayer* AddSphere(VObject& form, const VSphereDefinition& d) {
 }
 
 VLayer* AddCylinder(VObject& form, const VCylinderDefinition& d) {
-    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d), form.EntryCount())) return nullptr;
     MeshBuilder b(form, "Cylinder Group");
     VPolygon* bottom = d.closeBottom ? b.Polygon() : nullptr;
     VPolygon* top = d.closeTop ? b.Polygon() : nullptr;
@@ -216,12 +218,12 @@ VLayer* AddCylinder(VObject& form, const VCylinderDefinition& d) {
 }
 
 VLayer* AddCone(VObject& form, const VConeDefinition& d) {
-    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d), form.EntryCount())) return nullptr;
     return BuildCone(form, d.radius, d.height, d.divisions, d.closeBottom);
 }
 
 VLayer* AddDisk(VObject& form, const VDiskDefinition& d) {
-    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d), form.EntryCount())) return nullptr;
     if (d.makeCenterPoint) return BuildCone(form, d.radius, 0.0, d.divisions, false);
     MeshBuilder b(form, "Disk Group");
     VPolygon* polygon = b.Polygon();
@@ -233,7 +235,7 @@ VLayer* AddDisk(VObject& form, const VDiskDefinition& d) {
 }
 
 VLayer* AddPlane(VObject& form, const VPlaneDefinition& d) {
-    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d), form.EntryCount())) return nullptr;
     MeshBuilder b(form, "Plane Group");
     const int nx = d.horizontalDivisions, ny = d.verticalDivisions;
     const double dx = d.width / nx, dy = d.height / ny;
@@ -254,7 +256,7 @@ VLayer* AddPlane(VObject& form, const VPlaneDefinition& d) {
 }
 
 VLayer* AddBox(VObject& form, const VBoxDefinition& d) {
-    if (!d.IsValid() || TooLargeMessage(EstimateSize(d))) return nullptr;
+    if (!d.IsValid() || TooLargeMessage(EstimateSize(d), form.EntryCount())) return nullptr;
     MeshBuilder b(form, "Box Group");
     const int n = d.divisions;
     const double size[3] = {d.width, d.depth, d.height};

@@ -63,14 +63,12 @@ struct VBoxDefinition {
     bool IsValid() const;
 };
 
-/// The most points and polygons one primitive, extrusion or lathe may add at once.
-inline constexpr uint64_t kMaxNewElements = 4'000'000;
-
-/// The points and polygons a definition builds, counted without building it.
+/// The points, polygons and layers a definition builds, counted without building it.
 struct VMeshSize {
     uint64_t points = 0;
     uint64_t polygons = 0;
-    uint64_t Total() const { return points + polygons; }
+    uint64_t layers = 1;
+    uint64_t Total() const { return points + polygons + layers; }
 };
 VMeshSize EstimateSize(const VSphereDefinition& d);
 VMeshSize EstimateSize(const VCylinderDefinition& d);
@@ -79,8 +77,9 @@ VMeshSize EstimateSize(const VDiskDefinition& d);
 VMeshSize EstimateSize(const VPlaneDefinition& d);
 VMeshSize EstimateSize(const VBoxDefinition& d);
 
-/// The message for a mesh too large to build, or nothing when its size is acceptable.
-std::optional<std::string> TooLargeMessage(const VMeshSize& size);
+/// The message for a mesh that would make a form holding `formEntries` points, polygons
+/// and layers hold more than its form file can (kFormEntryLimit), or nothing when it fits.
+std::optional<std::string> TooLargeMessage(const VMeshSize& size, uint64_t formEntries = 0);
 
 // Each builder appends a new layer (named "Sphere Group", "Cylinder Group", ...) to the
 // form, composed with the form's frame, and new points in the form's own space around

@@ -48,6 +48,12 @@ void VDocument::RecordStep(std::unique_ptr<VUndoStep> step) {
     modified = true;
 }
 
+void VDocument::RecordJoinedStep(std::unique_ptr<VUndoStep> step) {
+    if (!step) return;
+    history.Join(std::move(step));
+    modified = true;
+}
+
 bool VDocument::Undo() {
     if (!history.Undo()) return false;
     modified = !history.IsAtSavedState();

@@ -57,6 +57,8 @@ public:
     const VUndoHistory& History() const { return history; }
     /// Pushes a step whose change has just been done and marks the document modified.
     void RecordStep(std::unique_ptr<VUndoStep> step);
+    /// Records a step that joins the newest one when that one takes it (VUndoHistory::Join).
+    void RecordJoinedStep(std::unique_ptr<VUndoStep> step);
     /// Undoes the newest step; the modified flag then tells whether the
     /// document differs from its saved state. False when there was nothing to undo.
     virtual bool Undo();

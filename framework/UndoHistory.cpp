@@ -14,6 +14,21 @@ void VUndoHistory::Push(std::unique_ptr<VUndoStep> step) {
     KeepWithinBudget();
 }
 
+void VUndoHistory::Join(std::unique_ptr<VUndoStep> step) {
+    if (!step) return;
+    DropRedo();
+    if (undoSteps.empty() || !undoSteps.back().step->Absorb(*step)) {
+        Push(std::move(step));
+        return;
+    }
+    Entry& newest = undoSteps.back();
+    memory -= newest.bytes;
+    newest.bytes = newest.step->MemoryBytes();
+    memory += newest.bytes;
+    newest.id = nextId++;
+    KeepWithinBudget();
+}
+
 bool VUndoHistory::Undo() {
     if (undoSteps.empty()) return false;
     Entry entry = std::move(undoSteps.back());

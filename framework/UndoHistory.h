@@ -30,6 +30,12 @@ public:
     virtual void Discard(bool applied) { (void)applied; }
     /// What the step did, as the menu shows it after "Undo " or "Redo " ("Move").
     virtual std::string Label() const = 0;
+    /// Takes the change of a step made just after this one into this one, so
+    /// that both are undone and redone together; false when it cannot.
+    virtual bool Absorb(VUndoStep& later) {
+        (void)later;
+        return false;
+    }
 };
 
 /// The steps of one document: an undo stack and a redo stack. Pushing a step
@@ -59,6 +65,12 @@ public:
 
     /// Adds a step whose change has just been done; the redo steps are dropped.
     void Push(std::unique_ptr<VUndoStep> step);
+    /// The same, but the change joins the newest step when that step absorbs it;
+    /// the joined step then ends in a state of its own (not the saved one).
+    void Join(std::unique_ptr<VUndoStep> step);
+    /// The id of the current state. Ids grow with every step pushed or joined,
+    /// so a state made after another has a greater id.
+    uint64_t StateId() const { return CurrentState(); }
     bool CanUndo() const { return !undoSteps.empty(); }
     bool CanRedo() const { return !redoSteps.empty(); }
     /// Undoes the newest step; false when there was none.

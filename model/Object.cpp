@@ -203,7 +203,13 @@ void VObject::RefreshFromMaster() {
     if (!master) return;
     // The master's body is taken before this form's geometry goes, so a form
     // that names itself as master keeps its geometry.
-    ReadBody(master->BodyBytes());
+    std::vector<uint8_t> body;
+    try {
+        body = master->BodyBytes();
+    } catch (const VStreamError&) {
+        return; // more than a form file can hold
+    }
+    ReadBody(body);
 }
 
 void VObject::SaveValues(VValueWriter& out) const {

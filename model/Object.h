@@ -17,6 +17,10 @@ class VLayer;
 /// so that products and sums computed from positions stay finite.
 inline constexpr double kCoordinateLimit = 1e12;
 
+/// Points, polygons and layers one form may hold: what its form file can hold, kept well
+/// under the archive's object-number limit (the form, its classes and lists need a few more).
+inline constexpr size_t kFormEntryLimit = 32000;
+
 /// A form: points and layers (of polygons) placed by its own frame. The
 /// workspace file holds its placement, names and clone relation; the geometry
 /// lives in its form file. A clone shows a copy of its master's geometry.
@@ -123,7 +127,8 @@ public:
     bool IsClone() const override { return master != nullptr; }
     void SetMaster(VObject* newMaster) override { master = newMaster; }
     VObject* GetMaster() const override { return master; }
-    /// Replaces the geometry by a copy of the master's, through a memory stream.
+    /// Replaces the geometry by a copy of the master's, through a memory stream. A master
+    /// too large for a stream leaves the clone as it was.
     void RefreshFromMaster() override;
     bool IsLocked() const override { return IsClone(); }
     /// Sets the clone count (the workspace recounts it from the master references).
@@ -203,6 +208,8 @@ public:
     void SetExternalDescription(const std::string& s) { externalDescription = s; }
     int GetCloneCount() const { return cloneCount; }
     size_t PolygonCount() const;
+    /// Points, polygons and layers: what kFormEntryLimit counts.
+    size_t EntryCount() const { return points.GetCount() + PolygonCount() + layers.GetCount(); }
 
 private:
     /// The clipboard's kind-3 block: DWORD count, then one reference per selected point.

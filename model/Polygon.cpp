@@ -5,6 +5,7 @@
 #include "model/ArchiveStream.h"
 #include "model/Point.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -38,7 +39,19 @@ bool VPolygon::IsPlanar() {
     const CVector p1 = static_cast<VPoint*>(*it++)->worldPosition;
     const CVector p2 = static_cast<VPoint*>(*it++)->worldPosition;
     const CVector p3 = static_cast<VPoint*>(*it++)->worldPosition;
-    normal = CVector::Cross(p3 - p2, p2 - p1);
+    CVector a = p3 - p2, b = p2 - p1;
+    normal = CVector::Cross(a, b);
+    if (!std::isfinite(CVector::Length(normal))) {
+        // Huge coordinates overflow the product (or its length): the edges are
+        // scaled down first, which keeps their direction and so the plane.
+        const double largest = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z),
+                                         std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)});
+        if (std::isfinite(largest) && largest > 0.0) {
+            a = a * (1.0 / largest);
+            b = b * (1.0 / largest);
+            normal = CVector::Cross(a, b);
+        }
+    }
     normal.Normalize();
     for (; it != points.end(); ++it) {
         const CVector& p = static_cast<VPoint*>(*it)->worldPosition;

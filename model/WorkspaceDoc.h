@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ class VWorkspaceViews;
 
 /// The editing state the views of a workspace share; none of it is stored.
 struct VWorkspaceEditState {
-    int16_t level = 0;    // 0 roots, 1 points, 2 layers, 3 polygons
-    int16_t editMode = 1; // 1 Select, 2 Scale, 3 Rotate, 4 Move
+    int16_t level = 0;           // 0 roots, 1 points, 2 layers, 3 polygons
+    int16_t editMode = 1;        // 1 Select, 2 Scale, 3 Rotate, 4 Move
+    uint64_t transformStart = 0; // the history state when the transform mode was entered
     int16_t curveType = 0;
     double radius = 50.0;
     double exponent = 1.0;
@@ -99,6 +101,12 @@ public:
     /// Ends the long edit, making it a step (nothing when none is open).
     void CommitOpenEdit();
     bool HasOpenEdit() const { return openEdit; }
+    /// The history's current state (VUndoHistory::StateId).
+    uint64_t HistoryState() const { return History().StateId(); }
+    /// Ends an edit begun outside any other so that its change joins the newest
+    /// step when that step was made after `state`: the commit of a transform
+    /// mode completes the step of its last drag. Otherwise as edit.Commit().
+    void CommitJoining(VWorkspaceEdit& edit, uint64_t state);
     /// The journal the workspace's lists report to.
     VChangeJournal& Journal() { return journal; }
     /// Deletes an element taken out of the workspace, unless the journal keeps
@@ -207,6 +215,7 @@ private:
     int editDepth = 0;
     bool openEdit = false;
     std::string openLabel;
+    std::optional<uint64_t> joinAfter; // see CommitJoining
     // The pending polygon when the journal's current record began.
     VPolygon* pendingAtCut = nullptr;
     VRoot* pendingOwnerAtCut = nullptr;

@@ -6,32 +6,53 @@
 #include "model/ValueRecord.h"
 #include "model/WorkspaceDoc.h"
 
-/// One step of a workspace's history: a journal record with its label and the
-/// pending polygon before and after.
+/// One step of a workspace's history: the journal records of its changes (one,
+/// or more when later changes joined it) with its label and the pending polygon
+/// before and after.
 class VWorkspaceStep : public VUndoStep {
 public:
     VWorkspaceStep(CVeltraxDoc& doc, std::unique_ptr<VJournalRecord> record, std::string label)
-        : doc(doc), record(std::move(record)), label(std::move(label)),
-          pendingBefore(doc.pendingAtCut), ownerBefore(doc.pendingOwnerAtCut),
-          pendingAfter(doc.pendingPolygon), ownerAfter(doc.pendingOwner) {}
+        : doc(doc), label(std::move(label)), pendingBefore(doc.pendingAtCut),
+          ownerBefore(doc.pendingOwnerAtCut), pendingAfter(doc.pendingPolygon),
+          ownerAfter(doc.pendingOwner) {
+        records.push_back(std::move(record));
+    }
 
     void Undo() override {
-        record->Undo(doc.journal);
+        for (auto record = records.rbegin(); record != records.rend(); ++record)
+            (*record)->Undo(doc.journal);
         doc.SetPendingPolygon(pendingBefore, ownerBefore);
     }
     void Redo() override {
-        record->Redo(doc.journal);
+        for (auto& record : records)
+            record->Redo(doc.journal);
         doc.SetPendingPolygon(pendingAfter, ownerAfter);
     }
     size_t MemoryBytes() const override {
-        return sizeof(*this) + label.capacity() + record->MemoryBytes();
+        size_t bytes = sizeof(*this) + label.capacity();
+        for (const auto& record : records)
+            bytes += record->MemoryBytes();
+        return bytes;
     }
-    void Discard(bool applied) override { record->Discard(doc.journal, applied); }
+    void Discard(bool applied) override {
+        for (auto& record : records)
+            record->Discard(doc.journal, applied);
+    }
     std::string Label() const override { return label; }
+    bool Absorb(VUndoStep& later) override {
+        auto* next = dynamic_cast<VWorkspaceStep*>(&later);
+        if (!next || &next->doc != &doc) return false;
+        for (auto& record : next->records)
+            records.push_back(std::move(record));
+        next->records.clear();
+        pendingAfter = next->pendingAfter;
+        ownerAfter = next->ownerAfter;
+        return true;
+    }
 
 private:
     CVeltraxDoc& doc;
-    std::unique_ptr<VJournalRecord> record;
+    std::vector<std::unique_ptr<VJournalRecord>> records;
     std::string label;
     VPolygon* pendingBefore;
     VRoot* ownerBefore;
@@ -84,9 +105,22 @@ void CVeltraxDoc::CommitOpenEdit() {
     if (editDepth == 0) CommitEdit(openLabel);
 }
 
+void CVeltraxDoc::CommitJoining(VWorkspaceEdit& edit, uint64_t state) {
+    // Only the outermost edit decides what its step joins.
+    if (editDepth == 1 && !openEdit) joinAfter = state;
+    edit.Commit();
+    joinAfter.reset();
+}
+
 void CVeltraxDoc::CommitEdit(const std::string& label) {
     std::unique_ptr<VJournalRecord> record = journal.Cut();
-    if (record) RecordStep(std::make_unique<VWorkspaceStep>(*this, std::move(record), label));
+    if (record) {
+        auto step = std::make_unique<VWorkspaceStep>(*this, std::move(record), label);
+        if (joinAfter && History().StateId() > *joinAfter)
+            RecordJoinedStep(std::move(step));
+        else
+            RecordStep(std::move(step));
+    }
     pendingAtCut = pendingPolygon;
     pendingOwnerAtCut = pendingOwner;
 }

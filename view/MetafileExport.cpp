@@ -17,6 +17,9 @@ bool ExportViewMetafile(CVeltraxView& view, const std::string& directory, VShell
     metafile.SetWindowOrg(0, 0);
     metafile.SetWindowExt(1024, 768);
     PrepareSurface(metafile);
+    // The view's white paper under the drawing: the picture is the whole window, however
+    // far the drawing reaches, for readers that size it by what is drawn as well.
+    metafile.FillRect(0, 0, 1024, 768, stock::kWhiteBrush);
     view.OnDraw(metafile);
     const std::filesystem::path dir(directory);
     try {

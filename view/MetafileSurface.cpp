@@ -2,6 +2,7 @@
 #include "view/MetafileSurface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -147,27 +148,95 @@ void VMetafileSurface::OnStateChange(VSurfaceStateChange what, const VSurfaceSta
 
 void VMetafileSurface::SetWindowOrg(int x, int y) {
     Record(kMetaSetWindowOrg, {Word(y), Word(x)});
+    windowRight += x - windowLeft;
+    windowBottom += y - windowTop;
+    windowLeft = x;
+    windowTop = y;
 }
 
 void VMetafileSurface::SetWindowExt(int width, int height) {
     Record(kMetaSetWindowExt, {Word(height), Word(width)});
+    windowRight = windowLeft + width;
+    windowBottom = windowTop + height;
+    windowSet = true;
 }
 
+bool VMetafileSurface::InWindow(int x, int y) const {
+    return !windowSet ||
+           (x >= windowLeft && x <= windowRight && y >= windowTop && y <= windowBottom);
+}
+
+bool VMetafileSurface::MeetsWindow(int left, int top, int right, int bottom) const {
+    return !windowSet ||
+           (std::max(left, right) >= windowLeft && std::min(left, right) <= windowRight &&
+            std::max(top, bottom) >= windowTop && std::min(top, bottom) <= windowBottom);
+}
+
+namespace {
+/// Cuts the segment (x0, y0)-(x1, y1) to the box (Liang-Barsky); false when none of it is
+/// inside.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top,
+                 double right, double bottom) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    double enter = 0.0, leave = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false; // parallel to this edge and outside it
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter > leave) return false;
+    }
+    x1 = x0 + leave * dx;
+    y1 = y0 + leave * dy;
+    x0 += enter * dx;
+    y0 += enter * dy;
+    return true;
+}
+} // namespace
+
 void VMetafileSurface::MoveTo(int x, int y) {
-    Record(kMetaMoveTo, {Word(y), Word(x)});
+    // The move is written with the next line that is drawn from here.
+    penX = x;
+    penY = y;
 }
 
 void VMetafileSurface::LineTo(int x, int y) {
+    double x0 = penX, y0 = penY, x1 = x, y1 = y;
+    penX = x;
+    penY = y;
+    if (windowSet && !ClipSegment(x0, y0, x1, y1, windowLeft, windowTop, windowRight, windowBottom))
+        return;
+    const int fromX = int(std::lround(x0)), fromY = int(std::lround(y0));
+    const int toX = int(std::lround(x1)), toY = int(std::lround(y1));
     SyncObjects();
-    Record(kMetaLineTo, {Word(y), Word(x)});
+    if (!fileAtPosition || fileX != fromX || fileY != fromY)
+        Record(kMetaMoveTo, {Word(fromY), Word(fromX)});
+    Record(kMetaLineTo, {Word(toY), Word(toX)});
+    fileX = toX;
+    fileY = toY;
+    fileAtPosition = true;
 }
 
 void VMetafileSurface::Rectangle(int left, int top, int right, int bottom) {
+    if (!MeetsWindow(left, top, right, bottom)) return;
     SyncObjects();
     Record(kMetaRectangle, {Word(bottom), Word(right), Word(top), Word(left)});
 }
 
 void VMetafileSurface::FillRect(int left, int top, int right, int bottom, const VBrush& fill) {
+    if (windowSet) {
+        left = std::max(left, windowLeft);
+        top = std::max(top, windowTop);
+        right = std::min(right, windowRight);
+        bottom = std::min(bottom, windowBottom);
+    }
     if (fill.style == VBrush::Style::Hollow || right <= left || bottom <= top) return;
     // Filling is a pattern copy with the fill's own brush, selected for the blit.
     SyncObjects();
@@ -180,6 +249,7 @@ void VMetafileSurface::FillRect(int left, int top, int right, int bottom, const 
 }
 
 void VMetafileSurface::TextOut(int x, int y, const std::string& text) {
+    if (!InWindow(x, y)) return;
     const std::string s = text.substr(0, 32767);
     std::vector<uint16_t> params{uint16_t(s.size())};
     for (size_t i = 0; i < s.size(); i += 2)
@@ -190,6 +260,7 @@ void VMetafileSurface::TextOut(int x, int y, const std::string& text) {
 }
 
 void VMetafileSurface::SetPixel(int x, int y, VColor color) {
+    if (!InWindow(x, y)) return;
     const auto [low, high] = ColorRef(color);
     Record(kMetaSetPixel, {low, high, Word(y), Word(x)});
 }

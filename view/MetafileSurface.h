@@ -12,6 +12,11 @@
 /// deleted as they change, the raster operations R2_COPYPEN and R2_NOT, text
 /// with its colour and alignment, lines, rectangles, filled rectangles (as
 /// pattern blits with their own brush) and pixels. Finish gives the bytes.
+///
+/// Once the logical window is set, drawing is kept inside it, as a program that plays
+/// the metafile into its picture shows it: lines are cut at the window's edges, and texts,
+/// pixels and rectangles wholly outside it are left out. Readers that size the picture
+/// by what is drawn then see the window's shape too.
 class VMetafileSurface : public VStatefulSurface {
 public:
     VMetafileSurface();
@@ -23,7 +28,8 @@ public:
     void TextOut(int x, int y, const std::string& text) override;
     void SetPixel(int x, int y, VColor color) override;
 
-    /// The logical window: its origin and extent.
+    /// The logical window: its origin and extent (from then on the drawing is kept
+    /// inside it).
     void SetWindowOrg(int x, int y);
     void SetWindowExt(int width, int height);
 
@@ -45,8 +51,17 @@ private:
     int AllocateSlot();
     void DeleteObject(int slot);
 
+    /// Whether a point, or any of a box, lies inside the window (always, before it is set).
+    bool InWindow(int x, int y) const;
+    bool MeetsWindow(int left, int top, int right, int bottom) const;
+
     std::vector<uint8_t> bytes;
-    std::vector<bool> slots; // the metafile's object table: slots in use
+    bool windowSet = false;
+    int windowLeft = 0, windowTop = 0, windowRight = 0, windowBottom = 0;
+    int penX = 0, penY = 0;      // the drawing's current position
+    int fileX = 0, fileY = 0;    // the position the records have moved to
+    bool fileAtPosition = false; // fileX, fileY hold it
+    std::vector<bool> slots;     // the metafile's object table: slots in use
     size_t maxObjects = 0;
     uint32_t maxRecordWords = 0;
     int penSlot = -1, brushSlot = -1; // the objects selected now, -1 for none yet

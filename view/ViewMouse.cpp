@@ -396,7 +396,7 @@ void VViewMouse::TransformStep(const CVector& d) {
         previousFactors = factors;
         factors = next;
     }
-    // The drag is one undo step, whatever the mode commits later.
+    // One edit for the mode's drags, committed with them by the mode change.
     doc.OpenEdit(mode == kScaleMode ? "Scale" : mode == kRotateMode ? "Rotate" : "Move");
     VHintBatch batch(doc);
     bool shown = false;
@@ -453,12 +453,11 @@ void VViewMouse::OnLButtonUp(VPixel, VMouseKeys) {
         view.Shell().SetStatusText("Zoomed");
         return;
     }
-    if (doc.EditState().editMode != kSelectMode) {
-        // The transforms stay as they are until the mode changes; the drag
-        // that made them is one undo step.
-        doc.CommitOpenEdit();
-        return;
-    }
+    // The transforms stay as they are until the mode changes, and so does
+    // their edit: every drag in the mode and the commit by the mode change
+    // make one undo step (a step of the drags alone would leave a form's axis
+    // moved and its points where they were).
+    if (doc.EditState().editMode != kSelectMode) return;
     if (clickedSelected && !moved) {
         // The capture kept everything else away since the button went down, so
         // the element is still in the list it was picked from.

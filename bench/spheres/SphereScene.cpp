@@ -11,6 +11,7 @@
 #include "model/Light.h"
 #include "model/NewRootCounters.h"
 #include "model/Object.h"
+#include "model/ViewRecord.h"
 #include "model/WorkspaceDoc.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
@@ -91,9 +92,28 @@ VSphereScene::VSphereScene(const std::string& rootDirectory, int k, int octreeLi
         light->SetPosition(p);
         doc.AddRoot(light);
     }
-    VViewRecord& view = doc.AddView();
-    view.viewTran.SetKind(VViewTran::kCamera);
-    view.viewTran.SetCamera(camera);
+    // Top, Front, Right and the camera in a quad view of a 1024 x 768 frame, the parallel
+    // views showing the whole grid: what the application opens and draws first.
+    const int16_t quad[4][4] = {
+        {0, 0, 512, 384}, {512, 0, 1024, 384}, {0, 384, 512, 768}, {512, 384, 1024, 768}};
+    const int kinds[4] = {VViewTran::kTop, VViewTran::kFront, VViewTran::kRight,
+                          VViewTran::kCamera};
+    for (int i = 0; i < 4; ++i) {
+        VViewRecord& view = doc.AddView();
+        view.Reset();
+        view.viewTran.SetKind(kinds[i]);
+        if (kinds[i] == VViewTran::kCamera)
+            view.viewTran.SetCamera(camera);
+        else {
+            view.viewTran.SetViewWidth(int(2 * half + 100));
+            view.viewTran.SetWorldWidth(int(4 * half + 200));
+        }
+        VWindowPlacement& p = view.placement;
+        p.normalLeft = quad[i][0];
+        p.normalTop = quad[i][1];
+        p.normalRight = quad[i][2];
+        p.normalBottom = quad[i][3];
+    }
     workspace = app.GetKindDirectory(VFileKind::Workspace) + "SPHERES.WSP";
     VRecordingShell shell;
     doc.OnSaveDocument(workspace, shell);

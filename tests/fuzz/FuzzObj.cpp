@@ -6,11 +6,18 @@
 #include "model/NewRootCounters.h"
 #include "model/Object.h"
 #include "model/WorkspaceDoc.h"
+#include "render/RenderRegistration.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Reading a form back needs its element classes in the registry.
+    RegisterRenderLayer();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

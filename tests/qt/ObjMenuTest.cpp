@@ -8,8 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +42,31 @@ TEST_F(ObjMenu, ImportAndExportFromTheFileMenu) {
     exportObj->trigger();
     EXPECT_TRUE(FileExists(dir.File("out.obj")));
     EXPECT_TRUE(FileExists(dir.File("out.mtl")));
+}
+
+// A FIFO chosen as the model, or as the export's name, is refused at once with a message:
+// nothing is imported and nothing replaces the FIFO.
+TEST_F(ObjMenu, FifosAreRefusedInBoundedTime) {
+    auto* doc =
+        dynamic_cast<CVeltraxDoc*>(app->NewDocument(*app->TemplateFor(VMenuKind::Workspace)));
+    ASSERT_TRUE(doc);
+    QApplication::processEvents();
+    frame->UpdateCommandUi();
+    ASSERT_EQ(::mkfifo(dir.File("f.obj").c_str(), 0600), 0);
+    const size_t roots = doc->Roots().GetCount();
+    for (VCommandId command : {VCommandId::FileImportObj, VCommandId::FileExportObj}) {
+        shell.messages.clear();
+        shell.QueueFileName(dir.File("f.obj"));
+        const auto started = std::chrono::steady_clock::now();
+        frame->Actions().Action(command)->trigger();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        ASSERT_EQ(shell.messages.size(), 1u);
+        EXPECT_NE(shell.messages[0].text.find("not a regular file"), std::string::npos)
+            << shell.messages[0].text;
+    }
+    EXPECT_EQ(doc->Roots().GetCount(), roots);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("f.obj")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("f.mtl")));
 }
 
 } // namespace

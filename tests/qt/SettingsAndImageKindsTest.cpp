@@ -77,7 +77,7 @@ TEST_F(Kinds, AJpegOpensInAWindowOfItsSizeAndAMissingOneOpensNone) {
 // A FIFO named like any document the application opens is refused at once with a message;
 // nothing waits for a writer that never comes.
 TEST_F(Kinds, FifosOfEveryKindAreRefusedInBoundedTime) {
-    for (const char* name : {"F.WSP", "F.RDR", "F.ENV", "F.MAT", "F.JPG"}) {
+    for (const char* name : {"F.WSP", "F.RDR", "F.ENV", "F.MAT", "F.JPG", "F.PNG"}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
         shell.messages.clear();

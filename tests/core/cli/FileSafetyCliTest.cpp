@@ -1,8 +1,14 @@
 // veltrax-render against hostile paths: output names, special files, links planted beside
 // the picture, concurrent renders, clamped sizes, damaged settings and small disks.
 #include "framework/FileServices.h"
+#include "framework/RecordingShell.h"
 #include "material/BitmapTexture.h"
 #include "material/MaterialDoc.h"
+#include "model/AppDirectory.h"
+#include "model/Layer.h"
+#include "model/NewRootCounters.h"
+#include "model/Object.h"
+#include "model/WorkspaceDoc.h"
 #include "render/image/Image.h"
 #include "render/image/JpegFile.h"
 #include "render/settings/RenderDoc.h"
@@ -14,6 +20,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <thread>
@@ -216,6 +223,35 @@ TEST(FileSafetyCli, PixelRatiosThatAreNoPositiveNumberMakeADamagedFile) {
     }
 }
 
+// A picture cut short is a damaged file for --info (exit 4, the problem named), whatever the
+// length it was cut to; the whole picture is summarised.
+TEST(FileSafetyCli, InfoSaysATruncatedPictureIsDamaged) {
+    VTempDir dir;
+    ASSERT_EQ(RunRender(dir, Q(kDemo) + " --size 64x48 --out " + Q(dir.File("P.JPG"))).exitCode, 0);
+    const std::string whole = Slurp(dir.File("P.JPG"));
+    struct Case {
+        size_t length;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {0, "Empty input file"},
+        {2, "JPEG datastream contains no image"},
+        {300, "Invalid JPEG file structure: missing SOS marker"},
+        {whole.size() / 2, "Premature end of JPEG file"},
+        {whole.size() - 2, "Premature end of JPEG file"},
+    };
+    for (const Case& c : cases) {
+        WriteText(dir.File("CUT.JPG"), whole.substr(0, c.length));
+        CliRun r = RunRender(dir, "--info " + Q(dir.File("CUT.JPG")) + " --json");
+        EXPECT_EQ(r.exitCode, 4) << c.length << ": " << r.err;
+        EXPECT_NE(r.err.find(c.problem), std::string::npos) << c.length << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.length;
+    }
+    CliRun r = RunRender(dir, "--info " + Q(dir.File("P.JPG")) + " --json");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["width"], 64) << r.out;
+}
+
 TEST(FileSafetyCli, FilesOverTheDocumentLimitAreSaidToBeTooLarge) {
     VTempDir dir;
     for (const char* name : {"BIG.WSP", "BIG.FRM", "BIG.RDR", "BIG.MAT"}) {
@@ -251,26 +287,79 @@ TEST(FileSafetyCli, InfoJsonIsValidUtf8ForEightBitNames) {
     EXPECT_EQ(nlohmann::json::parse(r.out)["values"]["name"].get<std::string>(), "Gr\u00FC\u00DFe");
 }
 
+// A workspace may read files from anywhere; --info names each one outside its installation,
+// of every kind, in its text and in its JSON.
 TEST(FileSafetyCli, InfoListsFilesAWorkspaceReadsFromOutsideTheInstallation) {
     VTempDir dir;
     CopyInstallation(dir);
+    // A directory beside the installation, reached by ".." from its kind directories.
+    struct Beside {
+        fs::path path;
+        ~Beside() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } elsewhere{dir.path.string() + "-elsewhere"};
+    fs::create_directory(elsewhere.path);
+    const std::string up = "../../" + elsewhere.path.filename().string() + "/";
+    fs::copy(dir.path / "RENDER/DEMO.RDR", elsewhere.path / "S.RDR");
+    fs::copy(dir.path / "MATERIAL/DEMOGLAS.MAT", elsewhere.path / "M.MAT");
     CMaterialDoc floor;
     auto texture = std::make_unique<VBitmapTexture>();
     texture->imageFile.SetFileName("../../elsewhere/WALL.JPG");
     floor.textures.push_back(std::move(texture));
     WriteFileAtomically(dir.File("MATERIAL/DEMOFLR.MAT"), floor.SaveToBytes());
-    CliRun before = RunRender(dir, "--info " + Q(dir.File("WORKSPCE/DEMO.WSP")) + " --json");
-    ASSERT_EQ(before.exitCode, 0) << before.err;
-    nlohmann::json parsed = nlohmann::json::parse(before.out);
-    std::vector<std::string> outside;
+    // The installation's own workspace reads only the texture from elsewhere.
+    CliRun demo = RunRender(dir, "--info " + Q(dir.File("WORKSPCE/DEMO.WSP")) + " --json");
+    EXPECT_EQ(nlohmann::json::parse(demo.out)["files_outside_installation"].size(), 1u);
+    {
+        // The settings by an absolute name, a form and a material climbing out with "..".
+        VAppDirectory app(dir.path.string());
+        VNewRootCounters counters;
+        CVeltraxDoc workspace(app, counters);
+        VRecordingShell shell;
+        ASSERT_TRUE(workspace.OnOpenDocument(dir.File("WORKSPCE/DEMO.WSP"), shell));
+        workspace.RenderSettings().SetFileName((elsewhere.path / "S.RDR").string());
+        bool formMoved = false, materialMoved = false;
+        for (VDrawable* d : workspace.Roots()) {
+            if (!d->IsKindOf(VObject::classInfo)) continue;
+            auto* form = static_cast<VObject*>(d);
+            if (!formMoved && !form->GetFileName().empty()) {
+                fs::copy(form->GetFilePath(app), elsewhere.path / "F.FRM");
+                form->SetFileName(up + "F.FRM");
+                formMoved = true;
+            } else if (!materialMoved && !form->Layers().IsEmpty()) {
+                static_cast<VLayer*>(*form->Layers().begin())->Material().SetFileName(up + "M.MAT");
+                materialMoved = true;
+            }
+        }
+        ASSERT_TRUE(formMoved && materialMoved);
+        ASSERT_TRUE(workspace.OnSaveDocument(dir.File("WORKSPCE/OUT.WSP"), shell));
+    }
+    // A save keeps only a form's file name (the form is written into FORM); a workspace
+    // from elsewhere may name any path. Its strings are stored after a length byte.
+    std::string bytes = Slurp(dir.File("WORKSPCE/OUT.WSP"));
+    const std::string formName = up + "F.FRM";
+    const size_t at = bytes.find("\x05"
+                                 "F.FRM");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(formName.size(), 255u);
+    bytes.replace(at, 6, char(formName.size()) + formName);
+    WriteText(dir.File("WORKSPCE/OUT.WSP"), bytes);
+    CliRun json = RunRender(dir, "--info " + Q(dir.File("WORKSPCE/OUT.WSP")) + " --json");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    std::set<std::string> outside;
+    const nlohmann::json parsed = nlohmann::json::parse(json.out);
     for (const auto& entry : parsed["files_outside_installation"])
-        outside.push_back(entry["kind"].get<std::string>() + " " +
-                          entry["path"].get<std::string>());
-    ASSERT_EQ(outside.size(), 1u) << before.out;
-    EXPECT_EQ(outside[0], "texture picture " + dir.File("TEXTURE/../../elsewhere/WALL.JPG"));
-    CliRun text = RunRender(dir, "--info " + Q(dir.File("WORKSPCE/DEMO.WSP")));
+        outside.insert(entry["kind"].get<std::string>() + " " + FileNameOfPath(entry["path"]));
+    EXPECT_EQ(outside, (std::set<std::string>{"render settings S.RDR", "form F.FRM",
+                                              "material M.MAT", "texture picture WALL.JPG"}))
+        << json.out;
+    CliRun text = RunRender(dir, "--info " + Q(dir.File("WORKSPCE/OUT.WSP")));
     EXPECT_NE(text.out.find("files_outside_installation:"), std::string::npos);
-    EXPECT_NE(text.out.find("elsewhere/WALL.JPG"), std::string::npos);
+    for (const char* name :
+         {"-elsewhere/S.RDR", "-elsewhere/F.FRM", "-elsewhere/M.MAT", "elsewhere/WALL.JPG"})
+        EXPECT_NE(text.out.find(name), std::string::npos) << name << "\n" << text.out;
 }
 
 } // namespace

@@ -305,4 +305,43 @@ TEST(Clipboard, TheDesktopKindIsReadOncePerChange) {
     EXPECT_EQ(desktop.reads, 2);
 }
 
+/// A selected form holding one plane of side x side quadrilaterals.
+VObject* GridForm(Workspace& w, const std::string& name, int side) {
+    VObject* form = w.AddForm(name, true);
+    EXPECT_TRUE(AddPlane(*form, {.horizontalDivisions = side, .verticalDivisions = side}));
+    return form;
+}
+
+TEST(Clipboard, RootsCopiedTogetherMayHoldMoreThanOneFormFileCan) {
+    Workspace w;
+    VClipboard clipboard;
+    for (const char* name : {"a", "b", "c"})
+        GridForm(w, name, 100); // 20,202 entries each, 60,606 in all
+    VEditContext ctx = w.Context();
+    ASSERT_TRUE(CopyCommand(ctx, clipboard));
+    ASSERT_TRUE(PasteCommand(ctx, clipboard));
+    ASSERT_EQ(w.doc->Roots().GetCount(), 6u);
+    EXPECT_EQ(static_cast<VObject*>(w.doc->Roots().GetTail())->PolygonCount(), 10000u);
+    EXPECT_TRUE(w.shell.messages.empty());
+}
+
+TEST(Clipboard, ElementsThatWouldOverfillTheFormAreRefused) {
+    Workspace w;
+    VClipboard clipboard;
+    VObject* source = GridForm(w, "source", 100);
+    w.SelectRoots({source});
+    w.doc->EditState().level = 1;
+    for (VDrawable* p : std::vector<VDrawable*>(source->Points().begin(), source->Points().end()))
+        source->Points().Select(p, true);
+    VEditContext ctx = w.Context();
+    ASSERT_TRUE(CopyCommand(ctx, clipboard)); // 10,201 points
+    ASSERT_TRUE(PasteCommand(ctx, clipboard));
+    const size_t full = source->EntryCount(); // 30,403
+    EXPECT_FALSE(PasteCommand(ctx, clipboard));
+    ASSERT_EQ(w.shell.messages.size(), 1u);
+    EXPECT_EQ(w.shell.messages[0].text, kPasteTooLargeMessage);
+    EXPECT_EQ(source->EntryCount(), full);
+    EXPECT_EQ(w.doc->History().UndoCount(), 1u);
+}
+
 } // namespace

@@ -103,6 +103,18 @@ TEST(Clones, EditsOfTheMasterReachTheCloneOnUpdateClones) {
               100 + static_cast<VPoint*>(a->Points().GetHead())->worldPosition.x);
 }
 
+TEST(Clones, AMasterTooLargeForAFormFileLeavesItsClonesAsTheyWere) {
+    Workspace w;
+    VObject* a = TriangleForm(w, "A");
+    VObject* b = w.AddForm("B");
+    ChooseMaster(w, b, "A");
+    for (int i = 0; i < 33000; ++i) // points added one by one, past what a stream holds
+        AddPoint(*a, {double(i), 0, 0});
+    VEditContext ctx = w.Context();
+    EXPECT_TRUE(UpdateClones(ctx));
+    EXPECT_EQ(b->Points().GetCount(), 3u);
+}
+
 TEST(Clones, UpdateClonesWithoutMastersChangesAndRedrawsNothing) {
     Workspace w;
     TriangleForm(w, "A");

@@ -172,6 +172,44 @@ TEST_F(EditCommands, ModeChangesCommitTransformsAsOneStep) {
     EXPECT_EQ(host.cameraInvalidations, before + 1);
 }
 
+// The mouse keeps a transform mode's drags in one open edit that the mode change commits.
+// An Undo in the mode makes the drags so far a step; redone, that step takes the commit too,
+// so that one Undo never leaves a form's axis moved without its points.
+TEST_F(EditCommands, TheCommitOfATransformModeJoinsTheStepOfItsDrags) {
+    SelectRoot(forms[0]);
+    const size_t before = doc.History().UndoCount();
+    auto drag = [&](double x) {
+        doc.OpenEdit("Move");
+        forms[0]->MoveAtDrag(0, &forms[0]->Axis(), CVector(x, 0, 0));
+    };
+    ChangeMode(context, kModeMove);
+    drag(10);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(forms[0]->GetPosition(), CVector());
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(forms[0]->GetPosition(), CVector(10, 0, 0));
+    doc.History().MarkSaved(); // saved before the commit
+    drag(30);
+    ChangeMode(context, kModeSelect);
+    EXPECT_EQ(doc.History().UndoCount(), before + 1) << "the commit joined the redone drag";
+    EXPECT_EQ(PointOf(*forms[0], 1)->worldPosition, CVector(31, 0, 0));
+    EXPECT_FALSE(doc.History().IsAtSavedState()) << "the commit changed the saved state";
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(forms[0]->GetPosition(), CVector());
+    EXPECT_EQ(PointOf(*forms[0], 1)->worldPosition, CVector(1, 0, 0));
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(PointOf(*forms[0], 1)->worldPosition, CVector(31, 0, 0));
+
+    // Drags undone for good before the mode changes: the commit joins no older step.
+    ChangeMode(context, kModeMove);
+    drag(50);
+    doc.Undo();
+    const size_t count = doc.History().UndoCount();
+    ChangeMode(context, kModeSelect);
+    EXPECT_EQ(doc.History().UndoCount(), count);
+    EXPECT_EQ(PointOf(*forms[0], 1)->worldPosition, CVector(31, 0, 0));
+}
+
 TEST_F(EditCommands, ScaleModeAtThePointLevelScalesAboutTheFormOrigin) {
     SelectRoot(forms[0]);
     ChangeLevel(context, kLevelPoint);

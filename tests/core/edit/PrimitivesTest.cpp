@@ -226,11 +226,14 @@ TEST(Primitives, SizesAreEstimatedAndHugeMeshesRefusedBeforeBuilding) {
         EstimateSize(VSphereDefinition{.horizontalDivisions = 4, .verticalDivisions = 3}).points,
         10u);
     EXPECT_EQ(EstimateSize(VCylinderDefinition{.divisions = 4}).points, 16u);
-    EXPECT_EQ(EstimateSize(VConeDefinition{.divisions = 3}).Total(), 11u);
+    EXPECT_EQ(EstimateSize(VConeDefinition{.divisions = 3}).Total(), 12u); // with its layer
     EXPECT_EQ(EstimateSize(VPlaneDefinition{.horizontalDivisions = 1000, .verticalDivisions = 1000})
                   .polygons,
               1000000u);
+    // What a form file can hold decides: a 100 x 100 plane fits, 1000 x 1000 does not.
     EXPECT_FALSE(TooLargeMessage(
+        EstimateSize(VPlaneDefinition{.horizontalDivisions = 100, .verticalDivisions = 100})));
+    EXPECT_TRUE(TooLargeMessage(
         EstimateSize(VPlaneDefinition{.horizontalDivisions = 1000, .verticalDivisions = 1000})));
     VSphereDefinition huge{.horizontalDivisions = 30000, .verticalDivisions = 30000};
     ASSERT_TRUE(TooLargeMessage(EstimateSize(huge)));
@@ -238,6 +241,16 @@ TEST(Primitives, SizesAreEstimatedAndHugeMeshesRefusedBeforeBuilding) {
     VObject form;
     EXPECT_EQ(AddSphere(form, huge), nullptr);
     EXPECT_EQ(form.Layers().GetCount(), 0u);
+    // A mesh that fits alone is refused when the form already holds too much.
+    const VPlaneDefinition plane{.horizontalDivisions = 100, .verticalDivisions = 100};
+    ASSERT_NE(AddPlane(form, plane), nullptr);
+    EXPECT_NE(AddPlane(form, {.horizontalDivisions = 60, .verticalDivisions = 60}), nullptr);
+    const size_t full = form.EntryCount();
+    EXPECT_NE(TooLargeMessage(EstimateSize(plane), full)->find("holds " + std::to_string(full)),
+              std::string::npos);
+    EXPECT_EQ(AddPlane(form, plane), nullptr);
+    EXPECT_EQ(form.EntryCount(), full);
+    EXPECT_LE(full, kFormEntryLimit);
 }
 
 TEST(Primitives, RefusedDefinitionsAddNothing) {

@@ -56,6 +56,43 @@ TEST(UndoHistory, UndoesAndRedoesInOrderWithLabels) {
     EXPECT_EQ(history.UndoCount(), 2u);
 }
 
+namespace {
+// A step that absorbs the later steps of its kind.
+struct JoiningStep : CounterStep {
+    using CounterStep::CounterStep;
+    bool Absorb(VUndoStep& later) override {
+        auto* next = dynamic_cast<JoiningStep*>(&later);
+        if (!next) return false;
+        to = next->to;
+        bytes += next->bytes;
+        return true;
+    }
+};
+} // namespace
+
+TEST(UndoHistory, JoinedStepsUndoTogetherInAStateOfTheirOwn) {
+    VUndoHistory history;
+    int value = 0;
+    history.Push(std::make_unique<JoiningStep>(value, 1, "Move", 10));
+    history.MarkSaved();
+    const uint64_t saved = history.StateId();
+    history.Join(std::make_unique<JoiningStep>(value, 2, "Move", 5));
+    EXPECT_EQ(history.UndoCount(), 1u);
+    EXPECT_EQ(history.MemoryBytes(), 15u);
+    EXPECT_GT(history.StateId(), saved);
+    EXPECT_FALSE(history.IsAtSavedState());
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(value, 0);
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(value, 2);
+    // A step that does not join is pushed; an empty history pushes too.
+    history.Join(std::make_unique<CounterStep>(value, 3, "Add Point", 1));
+    EXPECT_EQ(history.UndoCount(), 2u);
+    VUndoHistory empty;
+    empty.Join(std::make_unique<JoiningStep>(value, 4, "Move", 1));
+    EXPECT_EQ(empty.UndoCount(), 1u);
+}
+
 TEST(UndoHistory, SavedStateMarkerFollowsUndoAndRedo) {
     PlainDoc doc;
     int value = 0;

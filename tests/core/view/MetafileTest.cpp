@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,17 +102,72 @@ TEST(Metafile, ExportWritesTheViewAndLeavesTheMarkersOnTheScreen) {
     EXPECT_EQ(counts[0x020B], 1); // window origin
     EXPECT_EQ(counts[0x020C], 1); // window extent
 
-    // The same paint on a recording surface draws as many lines and texts.
+    // The same paint on a recording surface draws as many lines and texts within the
+    // metafile's window (the scene's lines run along the axes, so a line meets the window
+    // when its box does).
     VRecordingSurface same;
     scene.view.OnDraw(same);
-    EXPECT_EQ(size_t(counts[0x0213]), same.Lines().size());
-    EXPECT_EQ(size_t(counts[0x0521]), same.Texts().size());
-    // Every object created is deleted, and the markers went to the window.
+    size_t linesInWindow = 0, textsInWindow = 0;
+    for (const VRecordingSurface::Segment& l : same.Lines())
+        if (std::max(l.x1, l.x2) >= 0 && std::min(l.x1, l.x2) <= 1024 &&
+            std::max(l.y1, l.y2) >= 0 && std::min(l.y1, l.y2) <= 768)
+            ++linesInWindow;
+    for (const VRecordingSurface::Op& op : same.ops)
+        if (op.kind == VRecordingSurface::Op::Kind::Text && op.x1 >= 0 && op.x1 <= 1024 &&
+            op.y1 >= 0 && op.y1 <= 768)
+            ++textsInWindow;
+    EXPECT_LT(linesInWindow, same.Lines().size()); // the grid reaches past the window
+    EXPECT_EQ(size_t(counts[0x0213]), linesInWindow);
+    EXPECT_EQ(size_t(counts[0x0521]), textsInWindow);
+    // Every object created is deleted; the one filled rectangle is the paper, so the
+    // markers went to the window.
     EXPECT_EQ(counts[0x02FA] + counts[0x02FC], counts[0x01F0]);
-    EXPECT_EQ(counts[0x061D], 0);
+    EXPECT_EQ(counts[0x061D], 1);
     FakeViewHost& host = scene.w.HostOf(scene.view);
     EXPECT_EQ(host.surfacesMade, 2);
     EXPECT_FALSE(host.drawn.ops.empty());
+}
+
+// Lines are cut at the window's edges and the moves written where a cut line starts;
+// what lies wholly outside is left out.
+TEST(Metafile, DrawingIsKeptInsideTheWindow) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> path; // a move, then lines
+        std::vector<std::vector<int>> records; // {function, x, y}
+    };
+    const Case cases[] = {
+        {"inside",
+         {{10, 10}, {50, 10}, {50, 40}},
+         {{0x214, 10, 10}, {0x213, 50, 10}, {0x213, 50, 40}}},
+        {"across the left edge", {{-50, 20}, {50, 20}}, {{0x214, 0, 20}, {0x213, 50, 20}}},
+        {"out and back in",
+         {{10, 10}, {10, -30}, {60, -30}, {60, 10}},
+         {{0x214, 10, 10}, {0x213, 10, 0}, {0x214, 60, 0}, {0x213, 60, 10}}},
+        {"through both corners", {{-10, -10}, {110, 110}}, {{0x214, 0, 0}, {0x213, 100, 100}}},
+        {"wholly outside", {{200, 10}, {300, 10}}, {}},
+    };
+    for (const Case& c : cases) {
+        VMetafileSurface surface;
+        surface.SetWindowOrg(0, 0);
+        surface.SetWindowExt(100, 100);
+        surface.MoveTo(c.path[0].first, c.path[0].second);
+        for (size_t i = 1; i < c.path.size(); ++i)
+            surface.LineTo(c.path[i].first, c.path[i].second);
+        surface.TextOut(150, 50, "outside");
+        surface.SetPixel(-1, 50, {0, 0, 0});
+        const std::vector<uint8_t> mf = surface.Finish();
+        std::vector<std::vector<int>> records;
+        for (size_t at = 18; at + 6 <= mf.size(); at += 2 * size_t(DwordAt(mf, at))) {
+            const uint16_t function = WordAt(mf, at + 4);
+            if (function == 0x0521 || function == 0x041F) ADD_FAILURE() << c.what;
+            if (function == 0x0213 || function == 0x0214)
+                records.push_back(
+                    {function, int16_t(WordAt(mf, at + 8)), int16_t(WordAt(mf, at + 6))});
+            if (DwordAt(mf, at) < 3) break;
+        }
+        EXPECT_EQ(records, c.records) << c.what;
+    }
 }
 
 TEST(Metafile, AnIndependentReaderDrawsIt) {
@@ -138,6 +195,27 @@ TEST(Metafile, AnIndependentReaderDrawsIt) {
         ++lines;
     EXPECT_GT(lines, 20u) << s.substr(0, 400); // the grid, the indicator, the square and its frame
     EXPECT_NE(s.find("width=\""), std::string::npos);
+
+    // The grid's squares stay square in the reader's picture: it is the window's shape
+    // (4:3), not that of everything the view draws (the grid reaches past the window).
+    std::vector<double> across, down; // positions of the vertical and horizontal grid lines
+    for (size_t at = s.find("<line"); at != std::string::npos; at = s.find("<line", at + 1)) {
+        const size_t end = s.find('>', at);
+        const std::string line = s.substr(at, end - at);
+        if (line.find("stroke:gray") == std::string::npos) continue;
+        double c[4];
+        const char* names[4] = {"x1=\"", "y1=\"", "x2=\"", "y2=\""};
+        for (int i = 0; i < 4; ++i)
+            c[i] = std::stod(line.substr(line.find(names[i]) + 4));
+        if (std::abs(c[0] - c[2]) < 1e-3) across.push_back(c[0]);
+        if (std::abs(c[1] - c[3]) < 1e-3) down.push_back(c[1]);
+    }
+    ASSERT_GE(across.size(), 3u);
+    ASSERT_GE(down.size(), 3u);
+    std::sort(across.begin(), across.end());
+    std::sort(down.begin(), down.end());
+    const double stepAcross = across[2] - across[1], stepDown = down[2] - down[1];
+    EXPECT_NEAR(stepAcross / stepDown, 1.0, 0.02) << stepAcross << " " << stepDown;
 }
 
 TEST(Metafile, TheViewCommandWritesIntoTheCurrentDirectory) {

@@ -2,6 +2,8 @@
 // grid snap, scale and rotate by the drag amounts, zoom and the right-button adds.
 #include "view/ViewMouse.h"
 #include "FakeViewHost.h"
+#include "edit/LevelsAndModes.h"
+#include "framework/RasterSurface.h"
 #include "model/Camera.h"
 #include "model/Layer.h"
 #include "model/Light.h"
@@ -546,19 +548,39 @@ TEST(ViewMouse, MovingAQuadrilateralCornerOutOfPlaneSplitsItAndUndoJoinsIt) {
     EXPECT_EQ(quad->Points().GetCount(), 4u);
 }
 
-TEST(ViewMouse, TransformDragIsOneUndoStep) {
+TEST(ViewMouse, TransformDragIsUndoneBeforeTheModeChanges) {
     MouseFixture f;
     VObject* form = AddForm(*f.doc, {{10, 0, 0}});
     f.doc->Roots().Select(form, true);
     f.doc->EditState().editMode = 4;
-    const size_t steps = f.doc->History().UndoCount();
     f.Drag({100, 100}, {140, 100});
     EXPECT_EQ(form->GetPosition(), CVector(0, 20, 0));
-    EXPECT_EQ(f.doc->History().UndoCount(), steps + 1);
     EXPECT_EQ(f.doc->UndoLabel(), "Move");
     ASSERT_TRUE(f.doc->Undo());
     ASSERT_TRUE(f.doc->Roots().Contains(form));
     EXPECT_EQ(form->GetPosition(), CVector(0, 0, 0));
+}
+
+TEST(ViewMouse, TransformDragsAndTheirCommitByTheModeChangeAreOneUndoStep) {
+    MouseFixture f;
+    VObject* form = AddForm(*f.doc, {{10, 0, 0}});
+    f.doc->Roots().Select(form, true);
+    VLevelHost noWindows;
+    VLevelContext context{*f.doc, f.shell, noWindows};
+    ChangeMode(context, kModeMove);
+    const size_t steps = f.doc->History().UndoCount();
+    f.Drag({100, 100}, {140, 100}); // two drags in the one mode
+    f.Drag({100, 100}, {100, 120});
+    EXPECT_EQ(f.doc->UndoLabel(), "Move");
+    ChangeMode(context, kModeSelect); // commits: the points follow the form
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(20, 20, 0));
+    ASSERT_EQ(f.doc->History().UndoCount(), steps + 1);
+    ASSERT_TRUE(f.doc->Undo());
+    EXPECT_EQ(form->GetPosition(), CVector(0, 0, 0));
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(10, 0, 0));
+    ASSERT_TRUE(f.doc->Redo());
+    EXPECT_EQ(form->GetPosition(), CVector(10, 20, 0));
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(20, 20, 0));
 }
 
 TEST(ViewMouse, AddedRootsAreUndoneAndRedone) {
@@ -572,4 +594,46 @@ TEST(ViewMouse, AddedRootsAreUndoneAndRedone) {
     ASSERT_TRUE(f.doc->Redo());
     ASSERT_EQ(f.doc->Roots().GetCount(), 1u);
     EXPECT_EQ(f.doc->Roots().GetHead()->GetName(), "Lht1");
+}
+
+TEST(ViewMouse, DragAndMoveFollowTheMouseInEachParallelViewWithoutARepaint) {
+    // 20 pixels right and 10 down are 10 and 5 world units along the view's axes.
+    struct Case {
+        int kind;
+        CVector moved; // from (1, 2, 3)
+    };
+    for (const Case& c : {Case{VViewTran::kTop, {6, 12, 3}}, Case{VViewTran::kFront, {1, 12, -2}},
+                          Case{VViewTran::kRight, {-9, 2, -2}}}) {
+        for (int mode : {1, 4}) { // Select-mode drag of a pick, Move-mode drag
+            MouseFixture f;
+            f.view.Tran().SetKind(c.kind);
+            VLight* light = AddLight(*f.doc, "L", {1, 2, 3});
+            f.doc->Roots().Select(light, true);
+            f.doc->EditState().editMode = mode;
+            const VPixel at = f.view.Tran().WorldToScreenPoint(light->GetPosition());
+            f.host.invalidations = 0;
+            f.mouse.OnLButtonDown(at, {});
+            for (int i = 1; i <= 4; ++i)
+                f.mouse.OnMouseMove({int16_t(at.x + 5 * i), int16_t(at.y + 10 * i / 4)}, {});
+            EXPECT_EQ(f.host.invalidations, 0) << c.kind << " mode " << mode;
+            f.mouse.OnLButtonUp({int16_t(at.x + 20), int16_t(at.y + 10)}, {});
+            EXPECT_EQ(light->GetPosition(), c.moved) << c.kind << " mode " << mode;
+        }
+    }
+}
+
+TEST(ViewMouse, LiftingACornerOfAHugeQuadrilateralSplitsIt) {
+    MouseFixture f;
+    VObject* form = AddForm(*f.doc, {{0, 0, 0}, {0, 1e300, 0}, {0, 1e300, 1e300}, {0, 0, 1e300}});
+    auto* quad = new VPolygon;
+    for (VDrawable* p : form->Points())
+        quad->AddPoint(static_cast<VPoint*>(p));
+    form->CurrentLayer()->AddPolygon(quad);
+    f.doc->Roots().Select(form, true);
+    f.doc->EditState().level = 1;
+    f.Drag({200, 150}, {200, 200}); // the corner at the origin, 25 out of the x = 0 plane
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(25, 0, 0));
+    // The plane test does not overflow on such coordinates: the quadrilateral
+    // is no longer planar and is split.
+    EXPECT_EQ(form->CurrentLayer()->Polygons().GetCount(), 2u);
 }
