@@ -10,7 +10,7 @@
 
 class CVeltraxDoc;
 class VAppDirectory;
-class VNewRootCounters;
+struct VNewRootCounters;
 class VNoise;
 class VRandom;
 class VRenderCommandHost;
