@@ -22,13 +22,14 @@ void VDrawable::Serialize(VArchiveStream& ar) {
 
 int VDrawable::ResolveDrawMode(int mode) {
     if (mode == kDrawRepeat) mode = lastDrawMode;
-    if (mode != kDrawPlain) lastDrawMode = uint8_t(mode);
+    // Written only when it changes: views drawn side by side repeat what they read.
+    if (mode != kDrawPlain && lastDrawMode != mode) lastDrawMode = uint8_t(mode);
     return mode;
 }
 
 int VDrawable::ResolveHandleMode(int mode) {
     if (mode == kDrawRepeat) mode = lastHandleMode;
-    if (mode != kDrawPlain) lastHandleMode = uint8_t(mode);
+    if (mode != kDrawPlain && lastHandleMode != mode) lastHandleMode = uint8_t(mode);
     return mode;
 }
 

@@ -126,7 +126,9 @@ void DrawLight(VLight& light, const VViewTran& view, VSurface& surface, int mode
     mode = light.ResolveDrawMode(mode);
     if (!view.IsParallel() && !view.ShowsEditingObjects()) return;
     VAxis& glyphAxis = light.GlyphAxis();
-    glyphAxis.SetPosition(light.Position().worldPosition);
+    // Moved only when the light moved: views drawn side by side then only read it.
+    if (glyphAxis.GetPosition() != light.Position().worldPosition)
+        glyphAxis.SetPosition(light.Position().worldPosition);
     VPen previous = view.SelectDrawPen(surface, mode, kPenOlive);
     const auto& glyph = VLight::kGlyph;
     std::array<std::array<VPixel, 2>, VLight::kGlyph.size()> pixels;
@@ -209,6 +211,26 @@ void DrawMarker(VDrawable& item, const VViewTran& view, VSurface& surface, int m
 }
 
 } // namespace
+
+void PrepareConcurrentDraw(const VObList& roots) {
+    for (VDrawable* root : roots) {
+        switch (KindOf(*root)) {
+        case VElementKind::Form: {
+            auto& form = static_cast<VObject&>(*root);
+            if (!form.Box().IsValid()) form.RecomputeBounds();
+            break;
+        }
+        case VElementKind::Light: {
+            auto& light = static_cast<VLight&>(*root);
+            if (light.GlyphAxis().GetPosition() != light.Position().worldPosition)
+                light.GlyphAxis().SetPosition(light.Position().worldPosition);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
 
 const VElementPainter& ElementPainter() {
     static const VElementPainter painter;

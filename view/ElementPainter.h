@@ -5,6 +5,7 @@
 #include "model/ViewTran.h"
 
 class VDrawable;
+class VObList;
 class VObject;
 class VRoot;
 class VSurface;
@@ -42,3 +43,10 @@ private:
 
 /// The painter the views draw with.
 const VElementPainter& ElementPainter();
+
+/// Brings up to date what drawing the roots would otherwise compute on the way (form
+/// boxes, the light symbols' frames), so that views of the same roots can be drawn side
+/// by side: at the Root editing level, in repeat or plain mode and with one Camera view
+/// among them (a Camera view keeps its camera-space positions in the points), drawing
+/// then only reads the roots.
+void PrepareConcurrentDraw(const VObList& roots);

@@ -122,9 +122,13 @@ void CVeltraxView::OnScroll(VViewHost::ScrollBar bar, int code, int thumbPositio
 }
 
 void CVeltraxView::OnDraw(VSurface& surface) {
+    OnDraw(surface, [this] { return host.CreateClientSurface(); });
+}
+
+void CVeltraxView::OnDraw(VSurface& surface, const VSurfaceFactory& freshSurface) {
     const VPaintRequest request{Tran(), record.gridSize, doc.Roots(), doc.EditState().level,
                                 thumbTracking != 0};
-    PaintView(request, surface, [this] { return host.CreateClientSurface(); });
+    PaintView(request, surface, freshSurface);
     thumbTracking = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/FrameWindow.h"
 #include "view/EditViews.h"
 #include "view/ViewHost.h"
+#include "view/ViewPaint.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,9 @@ public:
     /// Paints the view on a prepared surface of the client area and clears the
     /// thumb-tracking flag.
     void OnDraw(VSurface& surface);
+    /// The same with the markers' surface from `freshSurface` (drawing off the window's
+    /// thread, where the host's surfaces are not to be made).
+    void OnDraw(VSurface& surface, const VSurfaceFactory& freshSurface);
     /// Carries out an update hint about an object (or null) of the workspace.
     void OnUpdate(uint32_t hint, VDrawable* object);
     /// Between these calls (they nest) the hints draw on one surface of the

@@ -7,6 +7,7 @@
 #include "framework/WindowArrangement.h"
 #include "framework/qt/ChildFrame.h"
 #include "model/AppDirectory.h"
+#include "model/Camera.h"
 #include "model/Layer.h"
 #include "model/Light.h"
 #include "model/Object.h"
@@ -174,6 +175,40 @@ TEST_F(WorkspaceWindows, InvertedDrawingTwiceLeavesThePixels) {
     EXPECT_EQ(once.pixel(x, edge), qRgb(255, 255, 255)); // black inverted
     top->View().Views().UpdateAllViews(nullptr, kHintDrawRubber, form);
     EXPECT_EQ(top->Picture(), before);
+}
+
+TEST_F(WorkspaceWindows, FourViewsDrawnSideBySideMatchThemDrawnOneByOne) {
+    CVeltraxDoc* doc = NewWorkspace();
+    ASSERT_NE(doc, nullptr);
+    AddSquare(*doc);
+    auto* light = new VLight;
+    light->SetPosition({30, -40, 50});
+    doc->AddRoot(light);
+    auto* camera = new VCamera;
+    camera->SetName("Cam1");
+    camera->Eye().worldPosition = {-60, -150, 80};
+    camera->Up().worldPosition = camera->Eye().worldPosition + CVector(0, 0, 50);
+    camera->RecomputeBasis();
+    doc->AddRoot(camera);
+    std::vector<VWorkspaceViewWidget*> views = Widgets(*doc);
+    ASSERT_EQ(views.size(), 4u);
+    views[3]->View().Tran().SetCamera(camera);
+
+    // All four out of date: the first paint draws them together.
+    for (VWorkspaceViewWidget* v : views)
+        v->Invalidate();
+    (void)views[0]->Picture();
+    std::vector<QImage> together;
+    for (VWorkspaceViewWidget* v : views)
+        together.push_back(v->Picture().copy());
+    // One at a time: each alone out of date.
+    for (size_t i = 0; i < views.size(); ++i) {
+        views[i]->Invalidate();
+        EXPECT_EQ(views[i]->Picture(), together[i]) << "view " << i;
+    }
+    EXPECT_NE(together[0], together[1]) << "the views show different projections";
+    const VPixel corner = views[0]->View().Tran().WorldToScreenPoint({-20, -20, 0});
+    EXPECT_EQ(together[0].pixel(corner.x + 5, corner.y), qRgb(0, 0, 0)) << "the square is drawn";
 }
 
 TEST_F(WorkspaceWindows, ScrollBarsMoveTheCentre) {

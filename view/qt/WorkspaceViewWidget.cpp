@@ -2,13 +2,14 @@
 // dialogs and new windows of a workspace view.
 #include "view/qt/WorkspaceViewWidget.h"
 
-#include "edit/qt/EditDialogsQt.h"
 #include "edit/qt/CurvedDragDialog.h"
+#include "edit/qt/EditDialogsQt.h"
 #include "framework/WindowArrangement.h"
 #include "framework/qt/ChildFrame.h"
 #include "framework/qt/DocTemplate.h"
 #include "model/ViewRecord.h"
 #include "model/WorkspaceDoc.h"
+#include "view/ElementPainter.h"
 #include "view/ViewMouse.h"
 #include "view/ViewPaint.h"
 #include "view/ViewScroll.h"
@@ -25,8 +26,16 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
+
+/// The workspace windows there are (made and destroyed on the window thread).
+std::vector<VWorkspaceViewWidget*>& LiveWidgets() {
+    static std::vector<VWorkspaceViewWidget*> widgets;
+    return widgets;
+}
 
 /// The show commands of a placement record.
 constexpr int16_t kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3, kShowMinimize = 6,
@@ -44,6 +53,7 @@ VWorkspaceViewWidget::VWorkspaceViewWidget(std::shared_ptr<VWorkspaceViewList> v
     : QAbstractScrollArea(parent), views(std::move(viewList)), record(record), shell(shell),
       windows(windows) {
     view = std::make_unique<CVeltraxView>(views->GetDocument(), record, *views, *this, shell);
+    LiveWidgets().push_back(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMinimumSize(60, 40);
@@ -64,6 +74,7 @@ VWorkspaceViewWidget::VWorkspaceViewWidget(std::shared_ptr<VWorkspaceViewList> v
 
 VWorkspaceViewWidget::~VWorkspaceViewWidget() {
     // (The frame forgets this widget as its event filter by itself.)
+    std::erase(LiveWidgets(), this);
     CVeltraxDoc& doc = views->GetDocument();
     view.reset();
     // The window is gone: so is its record (saving writes the windows there are).
@@ -139,9 +150,59 @@ void VWorkspaceViewWidget::RepaintPicture() {
     UpdateCursor();
 }
 
+void VWorkspaceViewWidget::DrawPicture(const std::shared_ptr<VImagePainter>& painter) {
+    VImageSurface surface(painter);
+    PrepareSurface(surface);
+    view->OnDraw(surface, [painter] { return std::make_unique<VImageSurface>(painter); });
+}
+
+void VWorkspaceViewWidget::RepaintPicturesTogether() {
+    // A workspace opened with four views of a million polygons draws them in the time of
+    // one. Drawing only reads the roots at the Root level with one Camera view at a time.
+    std::vector<VWorkspaceViewWidget*> batch{this};
+    CVeltraxDoc& doc = Workspace();
+    if (doc.EditState().level == 0) {
+        bool camera = view->Tran().IsCameraView();
+        for (VWorkspaceViewWidget* other : LiveWidgets()) {
+            if (other == this || &other->Workspace() != &doc || !other->dirty ||
+                !other->isVisible() || !other->activePainter.expired())
+                continue;
+            if (other->view->Tran().IsCameraView()) {
+                if (camera) continue;
+                camera = true;
+            }
+            other->EnsurePicture();
+            if (other->activePainter.expired()) batch.push_back(other);
+        }
+    }
+    if (batch.size() == 1) {
+        RepaintPicture();
+        return;
+    }
+    PrepareConcurrentDraw(doc.Roots());
+    std::vector<std::shared_ptr<VImagePainter>> painters;
+    for (VWorkspaceViewWidget* w : batch) {
+        w->dirty = false;
+        w->picture.fill(Qt::white);
+        painters.push_back(std::make_shared<VImagePainter>(w->picture));
+        w->activePainter = painters.back();
+    }
+    {
+        std::vector<std::jthread> threads;
+        for (size_t i = 1; i < batch.size(); ++i)
+            threads.emplace_back([&batch, &painters, i] { batch[i]->DrawPicture(painters[i]); });
+        DrawPicture(painters[0]);
+    }
+    painters.clear(); // the pictures are finished before they are shown
+    for (VWorkspaceViewWidget* w : batch) {
+        w->UpdateCursor();
+        if (w != this) w->viewport()->update();
+    }
+}
+
 const QImage& VWorkspaceViewWidget::Picture() {
     EnsurePicture();
-    if (dirty) RepaintPicture();
+    if (dirty) RepaintPicturesTogether();
     return picture;
 }
 
