@@ -156,6 +156,25 @@ void BM_BandSelectOverMillionPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_BandSelectOverMillionPoints)->Unit(benchmark::kMillisecond);
 
+/// The button-up of that band alone: the selection of what lies inside it.
+void BM_BandButtonUpOverMillionPoints(benchmark::State& state) {
+    Scene& s = MillionPoints();
+    VObList& points = static_cast<VObject*>(s.doc->Roots().GetHead())->Points();
+    const VPixel from{0, 0}, to{45, 45};
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Mouse().OnLButtonDown(from, {false, true});
+        s.Mouse().OnMouseMove(to, {false, true});
+        state.ResumeTiming();
+        s.Mouse().OnLButtonUp(to, {false, true});
+        state.PauseTiming();
+        while (points.GetSelectedCount() > 0)
+            points.SelectAt(points.begin(), false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BandButtonUpOverMillionPoints)->Unit(benchmark::kMillisecond);
+
 /// The bare walk over the million list members that picking and bands make:
 /// the floor of both (the members are linked nodes spread over memory).
 void BM_ListWalkOverMillionPoints(benchmark::State& state) {

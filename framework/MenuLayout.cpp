@@ -91,8 +91,10 @@ std::vector<VMenuEntry> SettingsMenu(bool canSave) {
 
 std::vector<VMenuEntry> MaterialMenu() {
     std::vector<VMenuEntry> bar = SettingsMenu(true);
+    // Edits in the material window are undone as in the workspace windows.
+    bar.insert(bar.begin() + 1, Popup("&Edit", {Item(EditUndo), Item(EditRedo)}));
     bar.insert(
-        bar.begin() + 1,
+        bar.begin() + 2,
         Popup("&Preview",
               {Item(PreviewSphere), Item(PreviewBox), Item(PreviewComplex), Separator(),
                Popup("&Background", {Item(PreviewBackgroundBlack), Item(PreviewBackgroundWhite),

@@ -58,7 +58,8 @@ bool VBitmapTexture::LoadPicture(const std::string& fullPath, VShell& shell,
 
 std::string VBitmapTexture::PictureProblem(const VAppDirectory& app) const {
     const std::string path = imageFile.GetFilePath(app);
-    const std::string unreadable = "The picture " + path + " could not be read: the texture "
+    const std::string unreadable = "The picture " + path +
+                                   " could not be read: the texture "
                                    "renders without it.";
     if (path.empty() || !FileExists(path)) return unreadable;
     VRecordingShell quiet;

@@ -112,3 +112,13 @@ void VLivePreviewSettings::Write(VProfile& profile) const {
     profile.WriteInt(kSection, "Width", width);
     profile.WriteInt(kSection, "Height", height);
 }
+
+void VLivePreviewSettings::Store(VProfile& profile) const {
+    Write(profile);
+    if (profile.Path().empty()) return;
+    // Re-read the file, so that what others wrote meanwhile is kept.
+    VProfile file(profile.Path());
+    file.Load();
+    Write(file);
+    file.Save();
+}

@@ -65,4 +65,7 @@ struct VLivePreviewSettings {
     /// Reads the settings; sizes outside kMinSize..kMaxSize fall back to the defaults.
     static VLivePreviewSettings Read(const VProfile& profile);
     void Write(VProfile& profile) const;
+    /// Writes the settings into the profile and at once into its file: the application
+    /// writes back only keys of its own when it ends.
+    void Store(VProfile& profile) const;
 };

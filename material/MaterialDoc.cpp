@@ -57,7 +57,7 @@ std::string UnknownTexturesMessage(const std::string& path, size_t skipped) {
 
 void CMaterialDoc::Serialize(VArchiveStream& ar) {
     if (ar.IsStoring()) {
-        if (viewTransfer) viewTransfer();
+        if (viewTransfer) viewTransfer(false);
         ar.WriteWord(1);
         ar.WriteWord(phong);
         ar.WriteDouble(indexOfRefraction);

@@ -76,16 +76,20 @@ class CMaterialDoc : public VDocument {
     bool OnSaveDocument(const std::string& path, VShell& shell) override;
 
     /// Called before storing, so the material window can put what the user sees (values and
-    /// texture order) into the document; it answers false when it refuses a value.
-    void SetViewTransfer(std::function<bool()> transfer) { viewTransfer = std::move(transfer); }
-    /// Runs the view transfer, if a window is attached; true when there is none.
-    bool TransferFromView() { return !viewTransfer || viewTransfer(); }
+    /// texture order) into the document. With `check` the window checks its controls (a
+    /// refused value gets its message and the answer false); without, it puts in the values
+    /// that passed their checks and shows nothing (every store, autosave included, does this).
+    void SetViewTransfer(std::function<bool(bool check)> transfer) {
+        viewTransfer = std::move(transfer);
+    }
+    /// Runs the checked view transfer, if a window is attached; true when there is none.
+    bool TransferFromView() { return !viewTransfer || viewTransfer(true); }
 
     /// How many stored textures the last load left out because their class is unknown.
     size_t UnknownTexturesSkipped() const { return unknownTexturesSkipped; }
 
 private:
-    std::function<bool()> viewTransfer;
+    std::function<bool(bool check)> viewTransfer;
     size_t unknownTexturesSkipped = 0;
 };
 

@@ -6,6 +6,8 @@
 #include "material/TextureDialogs.h"
 #include "material/TextureKinds.h"
 
+#include "framework/UndoHistory.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -38,8 +40,23 @@ std::vector<uint8_t> StateBytes(const VMaterialValues& values,
 
 VMaterialEditorState::~VMaterialEditorState() = default;
 
-/// One undo step: the window's state before and after an edit.
-struct VMaterialEditor::Step {
+/// One undo step of the window: its state before and after an edit, put back through the
+/// editor (which shows it). Steps live in the document's history.
+class VMaterialEditor::Step : public VUndoStep {
+public:
+    Step(VMaterialEditor& editor, std::string text, std::string mergeKey,
+         VMaterialEditorState before, VMaterialEditorState after)
+        : editor(editor), text(std::move(text)), mergeKey(std::move(mergeKey)),
+          before(std::move(before)), after(std::move(after)) {}
+    void Undo() override { editor.Restore(before); }
+    void Redo() override { editor.Restore(after); }
+    size_t MemoryBytes() const override {
+        return StateBytes(before.values, before.textures).size() +
+               StateBytes(after.values, after.textures).size();
+    }
+    std::string Label() const override { return text; }
+
+    VMaterialEditor& editor;
     std::string text;
     std::string mergeKey;
     VMaterialEditorState before;
@@ -56,7 +73,10 @@ bool TextureNameLess(const std::string& a, const std::string& b) {
 VMaterialEditor::VMaterialEditor(CMaterialDoc& document, VTextureDialogs& dialogs)
     : document(document), dialogs(dialogs) {}
 
-VMaterialEditor::~VMaterialEditor() = default;
+VMaterialEditor::~VMaterialEditor() {
+    // The steps put states back through this editor: they go with it.
+    document.History().Clear();
+}
 
 void VMaterialEditor::TakeFromDocument() {
     values.name = document.name;
@@ -176,13 +196,15 @@ void VMaterialEditor::Restore(const VMaterialEditorState& state) {
     textures = CloneAll(state.textures);
     Select(state.selected);
     MarkModified();
+    mergeOpen = false;
+    recorded = std::make_unique<VMaterialEditorState>(Snapshot());
     if (onRestored) onRestored();
     if (onChanged) onChanged();
 }
 
 void VMaterialEditor::ClearHistory() {
-    steps.clear();
-    undoPosition = 0;
+    document.History().Clear();
+    lastStep = nullptr;
     mergeOpen = false;
     recorded = std::make_unique<VMaterialEditorState>(Snapshot());
 }
@@ -193,48 +215,47 @@ void VMaterialEditor::Record(const std::string& text, const std::string& mergeKe
     const bool changed =
         StateBytes(now.values, now.textures) != StateBytes(recorded->values, recorded->textures);
     if (changed) {
-        steps.resize(undoPosition); // a new edit drops what could be redone
-        // Typing into one field makes one step: the latest keeps its first state.
-        if (mergeOpen && !mergeKey.empty() && !steps.empty() &&
-            steps.back()->mergeKey == mergeKey) {
-            steps.back()->after = Snapshot();
+        VUndoHistory& history = document.History();
+        // Typing into one field makes one step: while that step is still the newest (the
+        // history is as long as right after its push, nothing undone), it takes the later
+        // state. The counts are checked first: a cleared history no longer holds the step.
+        const bool merge = mergeOpen && lastStep && !mergeKey.empty() && !history.CanRedo() &&
+                           history.UndoCount() == lastUndoCount && lastStep->mergeKey == mergeKey;
+        if (merge) {
+            lastStep->after = Snapshot();
         } else {
-            auto step = std::make_unique<Step>();
-            step->text = text;
-            step->mergeKey = mergeKey;
-            step->before = std::move(*recorded);
-            step->after = Snapshot();
-            steps.push_back(std::move(step));
+            auto step =
+                std::make_unique<Step>(*this, text, mergeKey, std::move(*recorded), Snapshot());
+            lastStep = step.get();
+            document.RecordStep(std::move(step));
+            lastUndoCount = history.UndoCount();
         }
-        undoPosition = steps.size();
         mergeOpen = true;
     }
     *recorded = std::move(now);
     if (onChanged) onChanged();
 }
 
+bool VMaterialEditor::CanUndo() const {
+    return document.History().CanUndo();
+}
+
+bool VMaterialEditor::CanRedo() const {
+    return document.History().CanRedo();
+}
+
 std::string VMaterialEditor::UndoText() const {
-    return CanUndo() ? steps[undoPosition - 1]->text : std::string();
+    return document.History().UndoLabel();
 }
 
 std::string VMaterialEditor::RedoText() const {
-    return CanRedo() ? steps[undoPosition]->text : std::string();
+    return document.History().RedoLabel();
 }
 
 bool VMaterialEditor::Undo() {
-    if (!CanUndo()) return false;
-    --undoPosition;
-    mergeOpen = false;
-    Restore(steps[undoPosition]->before);
-    *recorded = Snapshot();
-    return true;
+    return document.Undo();
 }
 
 bool VMaterialEditor::Redo() {
-    if (!CanRedo()) return false;
-    mergeOpen = false;
-    Restore(steps[undoPosition]->after);
-    ++undoPosition;
-    *recorded = Snapshot();
-    return true;
+    return document.Redo();
 }

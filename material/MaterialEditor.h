@@ -84,9 +84,11 @@ public:
     /// `field` names what changed (consecutive changes of one field make one undo step).
     void ValueChanged(const std::string& field);
 
-    /// Undo and redo of the window's edits (values, textures added, dropped or changed).
-    bool CanUndo() const { return undoPosition > 0; }
-    bool CanRedo() const { return undoPosition < steps.size(); }
+    /// Undo and redo of the window's edits (values, textures added, dropped or changed),
+    /// kept as steps in the document's undo history; undoing back to the saved state clears
+    /// the modified mark.
+    bool CanUndo() const;
+    bool CanRedo() const;
     /// The text of the edit that Undo (Redo) would take back ("" when none).
     std::string UndoText() const;
     std::string RedoText() const;
@@ -123,9 +125,9 @@ private:
     std::vector<std::unique_ptr<VTexture>> textures;
     int selected = -1;
 
-    std::vector<std::unique_ptr<Step>> steps;
-    size_t undoPosition = 0;
-    bool mergeOpen = false; // the latest step may still take more typing into its field
+    Step* lastStep = nullptr; // the step pushed last, while it may still take more typing
+    size_t lastUndoCount = 0; // the history's length right after that push
+    bool mergeOpen = false;   // the newest step may still take more typing into its field
     std::unique_ptr<VMaterialEditorState> recorded;
 };
 

@@ -65,35 +65,43 @@ CVector VViewTran::ToViewSpace(const CVector& world) const {
 }
 
 void VViewTran::WorldToScreen(const CVector& p, double& h, double& v) const {
-    switch (kind) {
-    case kTop:
-        h = p.y;
-        v = p.x;
-        break;
-    case kFront:
-        h = p.y;
-        v = -p.z;
-        break;
-    case kRight:
-        h = -p.x;
-        v = -p.z;
-        break;
-    case kCamera:
-        if (p.z == 0.0) {
-            h = v = 0.0;
-        } else {
-            double lens = camera->LensDistance();
-            h = lens * p.x / p.z;
-            v = -lens * p.y / p.z;
-        }
-        break;
-    default:
+    if (kind != kCamera) {
+        VParallelProjection(*this).ToScreen(p, h, v);
+        return;
+    }
+    if (p.z == 0.0) {
         h = v = 0.0;
-        break; // a kind no view has projects everything to its centre
+    } else {
+        double lens = camera->LensDistance();
+        h = lens * p.x / p.z;
+        v = -lens * p.y / p.z;
     }
     double s = double(clientRight) / double(GetViewWidth());
     h = s * (h - centerX) + clientRight / 2;
     v = s * (v - centerY) + clientBottom / 2;
+}
+
+VParallelProjection::VParallelProjection(const VViewTran& view)
+    : scale(double(view.GetClientRight()) / double(view.GetViewWidth())),
+      centerX(view.GetCenterX()), centerY(view.GetCenterY()), halfWidth(view.GetClientRight() / 2),
+      halfHeight(view.GetClientBottom() / 2) {
+    switch (view.GetKind()) {
+    case VViewTran::kTop: // across y, down x
+        break;
+    case VViewTran::kFront: // across y, down -z
+        down = &CVector::z;
+        downSign = -1.0;
+        break;
+    case VViewTran::kRight: // across -x, down -z
+        across = &CVector::x;
+        acrossSign = -1.0;
+        down = &CVector::z;
+        downSign = -1.0;
+        break;
+    default: // a kind no view has projects everything to its centre
+        acrossSign = downSign = 0.0;
+        break;
+    }
 }
 
 void VViewTran::WorldToScreen(const VPoint& point, double& h, double& v) const {
@@ -132,24 +140,29 @@ CVector VViewTran::ScreenToWorld(int px, int py) const {
 }
 
 double VViewTran::IsNear(const CVector& a, const CVector& b) const {
-    if (IsCameraView()) return -1.0;
-    double t = 3.0 / (double(clientRight) / double(GetViewWidth()));
-    auto within = [t](double p, double q) { return p > q - t && p < q + t; };
-    bool near = false;
-    switch (kind) {
-    case kTop:
-        near = within(a.x, b.x) && within(a.y, b.y);
+    return VNearTest(*this, b)(a) ? 0.0 : -1.0;
+}
+
+VNearTest::VNearTest(const VViewTran& view, const CVector& at) {
+    switch (view.GetKind()) {
+    case VViewTran::kTop:
         break;
-    case kFront:
-        near = within(a.y, b.y) && within(a.z, b.z);
+    case VViewTran::kFront:
+        first = &CVector::y;
+        second = &CVector::z;
         break;
-    case kRight:
-        near = within(a.x, b.x) && within(a.z, b.z);
+    case VViewTran::kRight:
+        second = &CVector::z;
         break;
     default:
-        break;
+        return; // nothing is ever near in Camera views
     }
-    return near ? 0.0 : -1.0;
+    // Three pixels in world units, on both axes the view shows.
+    const double t = 3.0 / (double(view.GetClientRight()) / double(view.GetViewWidth()));
+    firstLow = at.*first - t;
+    firstHigh = at.*first + t;
+    secondLow = at.*second - t;
+    secondHigh = at.*second + t;
 }
 
 VPen VViewTran::SelectDrawPen(VSurface& surface, int mode, int penKind) const {

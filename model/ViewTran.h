@@ -6,6 +6,7 @@
 #include "model/Vector.h"
 
 #include <cstdint>
+#include <limits>
 
 class VArchiveStream;
 class VCamera;
@@ -109,4 +110,40 @@ private:
     int16_t viewWidth = 100;
     int16_t worldWidth = 1000;
     uint8_t showEditingObjects = 1;
+};
+
+/// IsNear(p, at) == 0.0 of one view for many points p against one `at`, with the
+/// view's set-up done once (a pick tests every element of a level list).
+class VNearTest {
+public:
+    VNearTest(const VViewTran& view, const CVector& at);
+    bool operator()(const CVector& p) const {
+        return p.*first > firstLow && p.*first < firstHigh && p.*second > secondLow &&
+               p.*second < secondHigh;
+    }
+
+private:
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    double CVector::*first = &CVector::x;
+    double CVector::*second = &CVector::y;
+    // Open intervals; empty ones (Camera views) hold nothing.
+    double firstLow = kNever, firstHigh = -kNever, secondLow = kNever, secondHigh = -kNever;
+};
+
+/// WorldToScreen of a parallel view for many points, with the view's set-up done
+/// once (a band tests every element of a level list).
+class VParallelProjection {
+public:
+    /// The projection of a parallel view (of any other view: everything at its centre).
+    explicit VParallelProjection(const VViewTran& view);
+    void ToScreen(const CVector& p, double& h, double& v) const {
+        h = scale * (acrossSign * p.*across - centerX) + halfWidth;
+        v = scale * (downSign * p.*down - centerY) + halfHeight;
+    }
+
+private:
+    double CVector::*across = &CVector::y;
+    double CVector::*down = &CVector::x;
+    double acrossSign = 1.0, downSign = 1.0;
+    double scale, centerX, centerY, halfWidth, halfHeight;
 };

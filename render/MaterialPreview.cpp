@@ -20,9 +20,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 /// The name the prepared scenes' layers use for the material being previewed.
@@ -53,18 +59,67 @@ private:
 };
 } // namespace
 
+namespace {
+constexpr const char* kPreviewDirectoryPrefix = "veltrax-preview-";
+constexpr const char* kLockFileName = "LOCK";
+
+/// Cleans a temporary directory of stale previews once per process: thumbnails make a
+/// preview directory after every change, and the scan need not follow each of them.
+void CleanStalePreviewDirectoriesOnce(const std::string& base) {
+    static std::mutex mutex;
+    static std::set<std::string> cleaned;
+    std::lock_guard lock(mutex);
+    if (cleaned.insert(base).second) CleanStalePreviewDirectories(base);
+}
+} // namespace
+
+int CleanStalePreviewDirectories(const std::string& base) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        if (entry.path().filename().string().rfind(kPreviewDirectoryPrefix, 0) != 0) continue;
+        struct stat st;
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const std::string lockPath = (entry.path() / kLockFileName).string();
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue; // no lock: not a preview directory of ours
+        // A live preview holds its lock; getting it means the owner is gone.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code removeError;
+            std::filesystem::remove_all(entry.path(), removeError);
+            if (!removeError) ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
 VPreviewFiles::VPreviewFiles() {
     std::error_code ec;
     std::string base = std::filesystem::temp_directory_path(ec).string();
     if (ec || base.empty()) base = "/tmp";
-    std::string pattern = base + "/veltrax-preview-XXXXXX";
+    CleanStalePreviewDirectoriesOnce(base);
+    std::string pattern = base + "/" + kPreviewDirectoryPrefix + "XXXXXX";
     if (!mkdtemp(pattern.data())) throw VFileError::FromErrno(errno, pattern);
     directory = pattern + "/";
+    // The lock is taken before the file gets its name, so a clean-up never finds it free
+    // while this preview lives.
+    const std::string unnamed = directory + kLockFileName + ".new";
+    lockDescriptor = ::open(unnamed.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (lockDescriptor >= 0 &&
+        (::flock(lockDescriptor, LOCK_EX) != 0 ||
+         ::rename(unnamed.c_str(), (directory + kLockFileName).c_str()) != 0)) {
+        ::close(lockDescriptor);
+        lockDescriptor = -1;
+    }
 }
 
 VPreviewFiles::~VPreviewFiles() {
     std::error_code ec;
     std::filesystem::remove_all(directory, ec);
+    if (lockDescriptor >= 0) ::close(lockDescriptor);
 }
 
 void VPreviewFiles::StoreMaterial(const std::vector<uint8_t>& bytes) const {

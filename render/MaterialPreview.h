@@ -19,10 +19,12 @@ class VShell;
 /// The private files of one preview: the material stored for it, in a directory of its own
 /// (made with mode 0700 in the temporary directory), removed with the object. Previews never
 /// rename or write the bundled files, so they survive whatever happens to a preview, and two
-/// previews at once do not share a file.
+/// previews at once do not share a file. The directory holds a locked LOCK file while the
+/// preview lives, so that one a killed process left behind can be told and removed.
 class VPreviewFiles {
 public:
-    /// Makes the directory; throws VFileError when it cannot.
+    /// Makes the directory (the first time in a temporary directory, after removing the stale
+    /// ones there); throws VFileError when it cannot.
     VPreviewFiles();
     /// Removes the material file and the directory.
     ~VPreviewFiles();
@@ -39,7 +41,13 @@ public:
 
 private:
     std::string directory;
+    int lockDescriptor = -1;
 };
+
+/// Removes the preview directories in `base` that ended processes left behind (a kill -9 in
+/// the middle of a preview): named as ours, owned by this user, with a LOCK file that no one
+/// holds. Directories without a LOCK file are left alone. Returns how many went.
+int CleanStalePreviewDirectories(const std::string& base);
 
 /// Opens a preview scene for a render: WORKSPCE/<scene's file> read as File Open reads it,
 /// its environment pointed at the background's file in ENVIRONM and every layer that uses

@@ -116,28 +116,40 @@ std::string SelectionStatus(const char* prefix, VRoot& root, int level, const VD
 
 VPickResult PickElement(VObList& roots, int level, const VViewTran& view, const CVector& at) {
     if (view.IsCameraView()) return {};
+    const VNearTest near(view, at);
     for (VDrawable* d : roots) {
         if (level != kRootLevel && !d->IsSelected()) continue;
         VRoot* root = static_cast<VRoot*>(d);
         VObList* list = root->GetLevelList(level);
         if (!list) continue;
         const std::vector<VObList::Node> hit = FindNodes(
-            *list, [&](VDrawable* e) { return view.IsNear(e->GetPosition(), at) == 0.0; }, true);
+            *list, [&](VDrawable* e) { return near(e->GetPosition()); }, true);
         if (!hit.empty()) return {root, list, *hit[0], hit[0]};
     }
     return {};
 }
 
-bool IsInBand(const VViewTran& view, const CVector& position, const VBandRect& band) {
-    // In Camera views the band holds what the view shows: positions in front of
-    // the camera, through its projection.
-    const CVector p = view.ToViewSpace(position);
-    if (view.IsCameraView() && !(p.z > 0.0)) return false;
+VBandTest::VBandTest(const VViewTran& view, const VBandRect& band)
+    : view(view), parallel(view), band(band) {}
+
+bool VBandTest::operator()(const CVector& position) const {
     double h, v;
-    view.WorldToScreen(p, h, v);
+    if (view.IsParallel()) {
+        parallel.ToScreen(position, h, v);
+    } else {
+        // In Camera views the band holds what the view shows: positions in front
+        // of the camera, through its projection.
+        const CVector p = view.ToViewSpace(position);
+        if (!(p.z > 0.0)) return false;
+        view.WorldToScreen(p, h, v);
+    }
     if (!std::isfinite(h) || !std::isfinite(v)) return false;
     const int x = TruncateToShort(h), y = TruncateToShort(v);
     return x >= band.left && x < band.right && y >= band.top && y < band.bottom;
+}
+
+bool IsInBand(const VViewTran& view, const CVector& position, const VBandRect& band) {
+    return VBandTest(view, band)(position);
 }
 
 VViewMouse::VViewMouse(CVeltraxView& view) : view(view), doc(view.GetDocument()) {}
@@ -491,7 +503,7 @@ void VViewMouse::SelectBand() {
                 std::max(band.left, band.right), std::max(band.top, band.bottom)};
     if (b.right == b.left || b.bottom == b.top) return;
     const int level = doc.EditState().level;
-    const VViewTran& tran = view.Tran();
+    const VBandTest inBand(view.Tran(), b);
     int newly = 0;
     VRoot* lastRoot = nullptr;
     VDrawable* lastElement = nullptr;
@@ -499,7 +511,7 @@ void VViewMouse::SelectBand() {
         VObList& list = *entry.list;
         // Found first, then selected in list order (selecting moves members to the head).
         const std::vector<VObList::Node> inside = FindNodes(
-            list, [&](VDrawable* e) { return IsInBand(tran, e->GetPosition(), b); }, false);
+            list, [&](VDrawable* e) { return inBand(e->GetPosition()); }, false);
         for (VObList::Node node : inside) {
             VDrawable* element = *node;
             if (!element->IsSelected() &&

@@ -117,3 +117,15 @@ VPickResult PickElement(VObList& roots, int level, const VViewTran& view, const 
 /// Whether an element's position, projected and truncated to a pixel, lies in a
 /// band whose corners are in order (left and top edges in, right and bottom out).
 bool IsInBand(const VViewTran& view, const CVector& position, const VBandRect& band);
+
+/// IsInBand for many positions against one band, with the view's set-up done once.
+class VBandTest {
+public:
+    VBandTest(const VViewTran& view, const VBandRect& band);
+    bool operator()(const CVector& position) const;
+
+private:
+    const VViewTran& view;
+    VParallelProjection parallel;
+    VBandRect band;
+};

@@ -2,8 +2,11 @@
 #include "material/qt/MaterialView.h"
 
 #include "framework/CommandId.h"
+#include "framework/CommandTable.h"
 #include "framework/DataValidation.h"
 #include "framework/Profile.h"
+#include "framework/Shell.h"
+#include "framework/UndoHistory.h"
 #include "framework/qt/DataExchange.h"
 #include "material/MaterialDoc.h"
 #include "material/qt/ColorButton.h"
@@ -21,6 +24,12 @@ namespace {
 /// The space the thumbnail takes right of the controls, in dialog units.
 constexpr int kThumbnailColumn = 230;
 constexpr int kThumbnailUnits = 96;
+
+/// The Edit menu entry of Undo or Redo labelled with its step ("&Undo Change Hardness").
+std::string UndoItemText(VCommandId id, const std::string& label) {
+    const VCommandInfo* info = FindCommand(id);
+    return info ? MenuLabel(*info, UndoMenuText(info->text, label)) : std::string();
+}
 } // namespace
 
 CMaterialView::CMaterialView(CMaterialDoc& document, VShell& shell,
@@ -100,7 +109,11 @@ CMaterialView::CMaterialView(CMaterialDoc& document, VShell& shell,
         RequestThumbnail();
     };
     editor.onRestored = [this] { UpdateData(false); };
-    material.SetViewTransfer([this] { return TransferToDocument(); });
+    material.SetViewTransfer([this](bool check) {
+        if (check) return TransferToDocument();
+        editor.PutIntoDocument();
+        return true;
+    });
     RegisterCommands();
 }
 
@@ -121,6 +134,18 @@ void CMaterialView::RegisterCommands() {
         Commands().On(
             id, [this, scene = scene] { Preview(scene); },
             [this](VCmdUI& ui) { ui.Enable(services.preview != nullptr); });
+    Commands().On(
+        EditUndo, [this] { Undo(); },
+        [this](VCmdUI& ui) {
+            ui.Enable(editor.CanUndo());
+            ui.SetText(UndoItemText(EditUndo, editor.UndoText()));
+        });
+    Commands().On(
+        EditRedo, [this] { Redo(); },
+        [this](VCmdUI& ui) {
+            ui.Enable(editor.CanRedo());
+            ui.SetText(UndoItemText(EditRedo, editor.RedoText()));
+        });
     const std::pair<VCommandId, uint8_t> backgrounds[] = {
         {PreviewBackgroundBlack, 1}, {PreviewBackgroundWhite, 2}, {PreviewBackgroundGradient, 3}};
     for (const auto& [id, value] : backgrounds)
@@ -254,11 +279,13 @@ void CMaterialView::Properties() {
 }
 
 void CMaterialView::Undo() {
-    editor.Undo();
+    const std::string label = editor.UndoText();
+    if (editor.Undo()) shell.SetStatusText(UndoMenuText("Undo", label));
 }
 
 void CMaterialView::Redo() {
-    editor.Redo();
+    const std::string label = editor.RedoText();
+    if (editor.Redo()) shell.SetStatusText(UndoMenuText("Redo", label));
 }
 
 void CMaterialView::Preview(VPreviewScene scene) {
@@ -271,7 +298,7 @@ void CMaterialView::Preview(VPreviewScene scene) {
 void CMaterialView::SetLivePreview(bool on) {
     liveSettings.enabled = on && services.preview;
     if (liveCheck->isChecked() != liveSettings.enabled) liveCheck->setChecked(liveSettings.enabled);
-    if (services.profile) liveSettings.Write(*services.profile);
+    if (services.profile) liveSettings.Store(*services.profile);
     if (!liveSettings.enabled) {
         live.reset();
         thumbnail->clear();

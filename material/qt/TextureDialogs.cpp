@@ -20,6 +20,8 @@
 #include "material/qt/SelectColorDialog.h"
 #include "model/AppDirectory.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -143,7 +145,8 @@ VColorButton* VTexturePropertiesDialog::AddColor(const char* label, const char* 
 
 VColorMapButton* VTexturePropertiesDialog::AddColorMap(ColorMap& value) {
     auto* button = new VColorMapButton(shell);
-    AddRow(nullptr, button);
+    button->setMinimumWidth(160);
+    AddRow("Color Map", button);
     exchanges.push_back([button, &value](VDataExchange& dx) {
         if (dx.IsSaving())
             value = button->Map();
@@ -231,6 +234,10 @@ bool VQtTextureDialogs::Edit(VBitmapTexture& values) {
         const std::string problem = values.PictureProblem(app);
         status->setText(QString::fromStdString(problem));
         status->setVisible(!problem.empty());
+        // A wrapped label gets no more height than its first layout gave it: it asks for
+        // the lines of its text at its width.
+        const int width = std::max(status->width(), name->minimumWidth());
+        status->setMinimumHeight(problem.empty() ? 0 : status->heightForWidth(width));
     };
     showName();
     dialog.AddMapping(values.mapping);
@@ -261,6 +268,8 @@ bool VQtTextureDialogs::Edit(VBitmapTexture& values) {
         values.imageFile.Normalize(app);
         dialog.UpdateData(false);
         showName();
+        // The picture's message may have come or gone: the dialog takes the size it needs.
+        dialog.adjustSize();
     });
     return Run(dialog);
 }

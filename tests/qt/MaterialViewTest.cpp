@@ -2,6 +2,7 @@
 #include "material/qt/MaterialView.h"
 
 #include "framework/DataValidation.h"
+#include "framework/Profile.h"
 #include "framework/RecordingShell.h"
 #include "material/BitmapTexture.h"
 #include "material/ColorRangeTexture.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -337,10 +339,34 @@ TEST_F(MaterialView, TheBitmapDialogChoosesAFileAndSaysWhenThePictureCannotBeRea
     EXPECT_EQ(bitmap.verticalRepetitions, 3);
 }
 
+// The message came after Browse into a dialog laid out without it, and was cut off.
+TEST_F(MaterialView, ThePictureMessageAfterBrowseIsShownWhole) {
+    std::filesystem::copy_file(std::string(VELTRAX_BINARY_DIR) + "/TEXTURE/PLAIN.JPG",
+                               dir.path / "TEXTURE" / "PLAIN.JPG");
+    std::fclose(std::fopen((dir.path / "TEXTURE" / "BROKEN.JPG").c_str(), "wb"));
+    Open();
+    shell.QueueFileName((dir.path / "TEXTURE" / "BROKEN.JPG").string());
+    OnModal<CAddTextureDialog>([](CAddTextureDialog& chooser) {
+        OnModal<VTexturePropertiesDialog>([](VTexturePropertiesDialog& d) {
+            auto* status = d.findChild<QLabel*>("Picture Status");
+            ASSERT_NE(status, nullptr);
+            EXPECT_TRUE(status->isHidden()); // PLAIN.JPG reads
+            d.Button("Browse...")->click();
+            QApplication::processEvents();
+            EXPECT_FALSE(status->isHidden());
+            EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+            Press(d, "OK");
+        });
+        Choose(chooser, "Bitmap");
+    });
+    view->Add();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Bitmap BROKEN.JPG"}));
+}
+
 TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
-    doc.SetModifiedFlag(false);
     doc.color = {250, 0, 0};
     doc.textures.push_back(std::make_unique<VColorRangeTexture>());
+    ASSERT_TRUE(doc.OnSaveDocument(Path(), shell));
     Open(true);
     // Waits until the thumbnail shows the colour (renders of older states may come first).
     auto waitForThumbnail = [this](QColor colour) {
@@ -360,10 +386,20 @@ TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
     view->Drop();
     EXPECT_TRUE(ListTexts().empty());
     ASSERT_EQ(doc.textures.size(), 1u); // the document's own texture is untouched until saved
-    view->Undo();
+    // Undo and Redo are the Edit menu's commands, labelled with the step.
+    VCmdUI undo(VCommandId::EditUndo);
+    ASSERT_TRUE(view->OnUpdateCommand(undo));
+    EXPECT_TRUE(undo.IsEnabled());
+    EXPECT_EQ(undo.Text().value_or(""), "&Undo Drop Texture\tAlt+Backspace");
+    ASSERT_TRUE(view->OnCommand(VCommandId::EditUndo));
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Color Range"}));
-    view->Redo();
+    EXPECT_FALSE(doc.IsModified()); // back at the state it was saved in
+    VCmdUI redo(VCommandId::EditRedo);
+    ASSERT_TRUE(view->OnUpdateCommand(redo));
+    EXPECT_EQ(redo.Text().value_or(""), "&Redo Drop Texture\tCtrl+Y");
+    ASSERT_TRUE(view->OnCommand(VCommandId::EditRedo));
     EXPECT_TRUE(ListTexts().empty());
+    EXPECT_TRUE(doc.IsModified());
 
     // A colour change renders the thumbnail again.
     OnModal<CSelectColorDialog>([](CSelectColorDialog& d) {
@@ -387,4 +423,46 @@ TEST_F(MaterialView, DropUndoRedoAndTheLiveThumbnail) {
     VCmdUI white(VCommandId::PreviewBackgroundWhite);
     ASSERT_TRUE(view->OnUpdateCommand(white));
     EXPECT_TRUE(white.IsChecked());
+}
+
+// The thumbnail's size and its switch come from VELTRAX.INI, and the switch is written back.
+TEST_F(MaterialView, TheLivePreviewsSizeAndSwitchAreKeptInTheProfile) {
+    VProfile profile(dir.File("VELTRAX.INI"));
+    profile.WriteInt("Material Preview", "Width", 64);
+    profile.WriteInt("Material Preview", "Height", 48);
+    auto open = [&] {
+        view.reset();
+        view = std::make_unique<CMaterialView>(doc, shell,
+                                               VMaterialViewServices{app, &host, &profile});
+        view->show();
+        view->OnInitialUpdate();
+    };
+    open();
+    QElapsedTimer clock;
+    clock.start();
+    while (view->ThumbnailsShown() == 0 && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GT(view->ThumbnailsShown(), 0);
+    EXPECT_EQ(view->Thumbnail()->pixmap().size(), QSize(64, 48));
+
+    view->LiveCheck()->click(); // off: the picture goes, nothing more is rendered
+    EXPECT_EQ(profile.GetInt("Material Preview", "Live", 1), 0);
+    VProfile onDisk(profile.Path()); // kept in the file at once, not only at the end
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_EQ(onDisk.GetInt("Material Preview", "Live", 1), 0);
+    EXPECT_EQ(onDisk.GetInt("Material Preview", "Width", 0), 64);
+    EXPECT_TRUE(view->Thumbnail()->pixmap().isNull());
+    open();
+    EXPECT_FALSE(view->LiveCheck()->isChecked());
+    Type(CMaterialView::kHardness, "20");
+    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(view->ThumbnailsShown(), 0);
+    EXPECT_TRUE(view->Thumbnail()->pixmap().isNull());
+
+    // Sizes outside 16..400 pixels fall back to the default 120 x 90.
+    profile.WriteInt("Material Preview", "Width", 4000);
+    const VLivePreviewSettings settings = VLivePreviewSettings::Read(profile);
+    EXPECT_EQ(settings.width, 120);
+    EXPECT_EQ(settings.height, 90);
+    EXPECT_FALSE(settings.enabled);
 }

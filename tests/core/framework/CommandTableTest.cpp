@@ -93,7 +93,8 @@ TEST(MenuLayout, EveryDocumentKindHasItsMenuSet) {
               (V{"&File", "&Edit", "M&ode", "&View", "&Window", "&Help"}));
     EXPECT_EQ(PopupTitles(VMenuKind::NoDocument), (V{"&File", "&Window", "&Help"}));
     EXPECT_EQ(PopupTitles(VMenuKind::Render), (V{"&File", "&Window", "&Help"}));
-    EXPECT_EQ(PopupTitles(VMenuKind::Material), (V{"&File", "&Preview", "&Window", "&Help"}));
+    EXPECT_EQ(PopupTitles(VMenuKind::Material),
+              (V{"&File", "&Edit", "&Preview", "&Window", "&Help"}));
 
     EXPECT_EQ(LabelIn(VMenuKind::Workspace, FileNew), "&New...\tCtrl+N");
     EXPECT_EQ(LabelIn(VMenuKind::Render, FileNew), "&New\tCtrl+N");

@@ -233,3 +233,55 @@ TEST_F(MaterialEditorTest, TheStoredBytesFollowTheWindowNotTheDocument) {
     EXPECT_TRUE(doc.textures.empty());
     EXPECT_EQ(doc.name, "");
 }
+
+// The window's steps live in the document's history, so the generic Undo of a document
+// reaches them and undoing back to the saved state clears the mark.
+TEST_F(MaterialEditorTest, StepsLiveInTheDocumentsHistory) {
+    int restores = 0;
+    editor.onRestored = [&] { ++restores; };
+    doc.History().MarkSaved();
+    editor.Values().hardness = 50.0;
+    editor.ValueChanged("Hardness");
+    EXPECT_EQ(doc.History().UndoCount(), 1u);
+    EXPECT_EQ(doc.History().UndoLabel(), "Change Hardness");
+    EXPECT_TRUE(doc.IsModified());
+
+    ASSERT_TRUE(doc.Undo()); // as a document command would undo it
+    EXPECT_EQ(editor.Values().hardness, 10.0);
+    EXPECT_EQ(restores, 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetTitle(), "MAT1.MAT");
+    ASSERT_TRUE(editor.Redo());
+    EXPECT_EQ(editor.Values().hardness, 50.0);
+    EXPECT_TRUE(doc.IsModified());
+
+    // Typing after a redo starts a step of its own: undo goes back to 50, not to 10.
+    editor.Values().hardness = 60.0;
+    editor.ValueChanged("Hardness");
+    EXPECT_EQ(doc.History().UndoCount(), 2u);
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(editor.Values().hardness, 50.0);
+
+    // A history emptied behind the editor's back takes no more typing into its old step.
+    doc.History().Clear();
+    editor.Values().hardness = 70.0;
+    editor.ValueChanged("Hardness");
+    EXPECT_EQ(doc.History().UndoCount(), 1u);
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(editor.Values().hardness, 50.0);
+}
+
+TEST(MaterialEditorLifetime, TheStepsGoWithTheEditor) {
+    CMaterialDoc doc;
+    ScriptedDialogs dialogs;
+    {
+        VMaterialEditor editor(doc, dialogs);
+        editor.TakeFromDocument();
+        editor.Values().name = "gone";
+        editor.ValueChanged("Name");
+        EXPECT_TRUE(doc.History().CanUndo());
+    }
+    // The steps would put states back through the editor that is gone.
+    EXPECT_FALSE(doc.History().CanUndo());
+    EXPECT_FALSE(doc.Undo());
+}

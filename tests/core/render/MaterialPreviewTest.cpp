@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -164,6 +165,33 @@ TEST_F(PreviewInstall, TwoThumbnailsAtOnceEachShowTheirOwnMaterial) {
     cancel = true;
     VThumbnailRequest request{Material({255, 0, 0}), 1, 48, 36};
     EXPECT_TRUE(RenderMaterialThumbnail(app, noise, request, cancel).IsEmpty());
+}
+
+// A preview killed with kill -9 leaves its private directory behind; the next preview of any
+// process removes it, and never one that is still in use or not of ours.
+TEST_F(PreviewInstall, DirectoriesOfKilledPreviewsAreRemovedAndLiveOnesStay) {
+    auto makeDirectory = [&](const std::string& name, bool withLock) {
+        fs::create_directories(tmp / name);
+        std::ofstream((tmp / name / "PREVIEW.MAT").string()) << "material";
+        if (withLock) std::ofstream((tmp / name / "LOCK").string());
+    };
+    makeDirectory("veltrax-preview-killed", true);
+    makeDirectory("veltrax-preview-nolock", false);
+    makeDirectory("someone-else", true);
+    {
+        const VPreviewFiles live;
+        EXPECT_TRUE(FileExists(live.Directory() + "LOCK"));
+        EXPECT_FALSE(fs::exists(tmp / "veltrax-preview-killed")); // the first preview cleaned
+        makeDirectory("veltrax-preview-killed2", true);
+        EXPECT_EQ(CleanStalePreviewDirectories(tmp.string()), 1);
+        EXPECT_TRUE(fs::exists(live.Directory()));
+        EXPECT_FALSE(fs::exists(tmp / "veltrax-preview-killed2"));
+    }
+    EXPECT_TRUE(fs::exists(tmp / "veltrax-preview-nolock"));
+    EXPECT_TRUE(fs::exists(tmp / "someone-else"));
+    fs::remove_all(tmp / "veltrax-preview-nolock");
+    fs::remove_all(tmp / "someone-else");
+    EXPECT_FALSE(PrivateFilesLeft());
 }
 
 namespace {
