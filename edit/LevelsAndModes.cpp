@@ -34,6 +34,8 @@ void CommitTransforms(VLevelContext& context, int oldMode, bool same) {
     for (const VScopeEntry& entry : EditScope(doc)) {
         const std::vector<VDrawable*> selected = SelectedOf(*entry.list);
         if (!same && !selected.empty()) doc.UpdateAllViews(kHintRubberLevel, entry.root);
+        // One pass of fan splits for all the points, not one per point.
+        entry.root->BeginCommits();
         for (VDrawable* element : selected) {
             if (!same) doc.UpdateAllViews(kHintRubberHandle, element);
             switch (oldMode) {
@@ -48,6 +50,7 @@ void CommitTransforms(VLevelContext& context, int oldMode, bool same) {
                 break;
             }
         }
+        entry.root->EndCommits();
         // What the mode erased (a whole form, or the polygons of its selected
         // points) is drawn again where the commit left it.
         if (!same && !selected.empty()) doc.UpdateAllViews(kHintDrawLevel, entry.root);
@@ -120,12 +123,10 @@ void ChangeMode(VLevelContext& context, int mode) {
         entry.root->ClearPolygonMarks(level);
         const std::vector<VDrawable*> selected = SelectedOf(*entry.list);
         if (IsTransform(mode)) {
-            for (VDrawable* element : selected) {
-                // Only forms at the Point level mark anything; the element is then a point.
-                entry.root->MarkPolygonsWithPoint(
-                    level, level == kLevelPoint ? static_cast<VPoint*>(element) : nullptr);
+            // Only forms at the Point level mark anything; the elements are then points.
+            if (level == kLevelPoint) entry.root->MarkPolygonsWithPoints(level, selected);
+            for (VDrawable* element : selected)
                 if (!same) doc.UpdateAllViews(kHintEraseHandle, element);
-            }
             if (!same && !selected.empty()) doc.UpdateAllViews(kHintEraseLevel, entry.root);
         }
         for (VDrawable* element : selected) {

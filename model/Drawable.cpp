@@ -6,6 +6,7 @@
 #include "model/BoundingBox.h"
 #include "model/DrawMode.h"
 #include "model/ObList.h"
+#include "model/Point.h"
 #include "model/ViewTran.h"
 
 VELTRAX_IMPLEMENT_SERIAL(VDrawable, CObject::classInfo, 0);
@@ -55,6 +56,11 @@ void VRoot::Serialize(VArchiveStream& ar) {
 
 void VRoot::Place(const CVector& position, double) {
     SetPosition(position);
+}
+
+void VRoot::MarkPolygonsWithPoints(int level, const std::vector<VDrawable*>& points) {
+    for (VDrawable* point : points)
+        MarkPolygonsWithPoint(level, static_cast<VPoint*>(point));
 }
 
 std::string VRoot::GetElementName(int level, const VDrawable* element) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class VAppDirectory;
 class VArchiveStream;
@@ -161,6 +162,11 @@ public:
     virtual void ScaleAtDone(int level, VDrawable* element, const CVector& v) {
         ScaleAt(level, element, v);
     }
+    /// Brackets the Done calls of one commit of many elements: what each would
+    /// refresh after itself (a form's fan splits) is then done once at the end,
+    /// with the same result.
+    virtual void BeginCommits() {}
+    virtual void EndCommits() {}
     /// Runs the properties dialog of an element (by default the element's own).
     virtual void EditPropertiesAt(int, VDrawable* element, VShell& shell);
     /// Shows the contents of an element (by default the element's own).
@@ -181,6 +187,8 @@ public:
     virtual void DetachSelected(int, VObList&) {}
     virtual void ClearPolygonMarks(int) {}
     virtual void MarkPolygonsWithPoint(int, VPoint*) {}
+    /// The same for several points (a form marks them in one pass).
+    virtual void MarkPolygonsWithPoints(int level, const std::vector<VDrawable*>& points);
     /// Checks a polygon just built at the level; false when it was refused.
     virtual bool CheckPlanar(int, VPolygon*, VShell&) { return true; }
     virtual bool IsMaster() const { return false; }

@@ -159,6 +159,20 @@ void VObject::ClearPolygonMarks(int level) {
             static_cast<VPolygon*>(polygon)->SetMarked(false);
 }
 
+void VObject::MarkPolygonsWithPoints(int level, const std::vector<VDrawable*>& points) {
+    if (level != 1 || points.empty()) return;
+    const std::unordered_set<const VDrawable*> marked(points.begin(), points.end());
+    for (VDrawable* layer : layers)
+        for (VDrawable* d : static_cast<VLayer*>(layer)->Polygons()) {
+            VPolygon* polygon = static_cast<VPolygon*>(d);
+            for (const VDrawable* q : polygon->Points())
+                if (marked.count(q)) {
+                    polygon->SetMarked(true);
+                    break;
+                }
+        }
+}
+
 void VObject::MarkPolygonsWithPoint(int level, VPoint* point) {
     if (level != 1) return;
     for (VDrawable* layer : layers)

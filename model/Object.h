@@ -81,6 +81,10 @@ public:
     std::string GetLevelName(int level) const override;
     void ClearPolygonMarks(int level) override;
     void MarkPolygonsWithPoint(int level, VPoint* point) override;
+    void MarkPolygonsWithPoints(int level, const std::vector<VDrawable*>& points) override;
+    /// Point-level commits between these leave their fan splits to EndCommits.
+    void BeginCommits() override { deferSplits = true; }
+    void EndCommits() override;
     /// At the polygon level, removes a non-planar polygon from its layer with
     /// "Polygon must be planar."; the caller then destroys it.
     bool CheckPlanar(int level, VPolygon* polygon, VShell& shell) override;
@@ -245,4 +249,6 @@ private:
     bool formFileUnreadable = false;
     uint32_t serial;
     uint32_t clipMasterSerial = 0;
+    bool deferSplits = false;
+    std::vector<const VPoint*> deferredSplits; // points committed since BeginCommits
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -75,7 +76,10 @@ void VObject::MoveAtDone(int level, VDrawable* element, const CVector& v) {
         point->SetPosition(p);
         axis.UpdateLocalPosition(*point);
         box.SetValid(false);
-        SplitNonPlanarWith(point);
+        if (deferSplits)
+            deferredSplits.push_back(point);
+        else
+            SplitNonPlanarWith(point);
         return;
     }
     case 2: {
@@ -191,6 +195,29 @@ void VObject::ScaleAtDone(int level, VDrawable* element, const CVector& v) {
     }
 }
 
+namespace {
+/// Splits a polygon of more than three points into the fan (a, b1, b2), ...,
+/// (a, bk-1, bk): all but the last triangle are new polygons (marked, added to
+/// `made`), the last one reuses the polygon's own object.
+void SplitIntoFan(VPolygon& polygon, std::vector<VPolygon*>& made) {
+    std::vector<VPoint*> ring;
+    for (VDrawable* q : polygon.Points())
+        ring.push_back(static_cast<VPoint*>(q));
+    for (size_t i = 1; i + 2 < ring.size(); ++i) {
+        VPolygon* triangle = new VPolygon;
+        triangle->AddPoint(ring[0]);
+        triangle->AddPoint(ring[i]);
+        triangle->AddPoint(ring[i + 1]);
+        triangle->SetMarked(true);
+        made.push_back(triangle);
+    }
+    polygon.Points().RemoveAll();
+    polygon.AddPoint(ring[0]);
+    polygon.AddPoint(ring[ring.size() - 2]);
+    polygon.AddPoint(ring[ring.size() - 1]);
+}
+} // namespace
+
 size_t VObject::SplitNonPlanarWith(const VPoint* point) {
     size_t split = 0;
     for (VDrawable* d : layers) {
@@ -202,29 +229,46 @@ size_t VObject::SplitNonPlanarWith(const VPoint* point) {
             // polygons come from damaged files) and are left as they are.
             if (polygon->Points().GetCount() <= 3 || !polygon->Contains(point)) continue;
             if (polygon->IsPlanar()) continue;
-            std::vector<VPoint*> ring;
-            for (VDrawable* q : polygon->Points())
-                ring.push_back(static_cast<VPoint*>(q));
-            // (a, b1, b2), ..., (a, bk-1, bk): all but the last are new polygons,
-            // the last one reuses the split polygon's own object.
-            for (size_t i = 1; i + 2 < ring.size(); ++i) {
-                VPolygon* triangle = new VPolygon;
-                triangle->AddPoint(ring[0]);
-                triangle->AddPoint(ring[i]);
-                triangle->AddPoint(ring[i + 1]);
-                triangle->SetMarked(true);
-                made.push_back(triangle);
-            }
-            polygon->Points().RemoveAll();
-            polygon->AddPoint(ring[0]);
-            polygon->AddPoint(ring[ring.size() - 2]);
-            polygon->AddPoint(ring[ring.size() - 1]);
+            SplitIntoFan(*polygon, made);
             ++split;
         }
         for (VPolygon* triangle : made)
             layer->AddPolygon(triangle);
     }
     return split;
+}
+
+void VObject::EndCommits() {
+    deferSplits = false;
+    const std::vector<const VPoint*> points = std::move(deferredSplits);
+    deferredSplits.clear();
+    if (points.empty()) return;
+    // One SplitNonPlanarWith per committed point, in commit order, splits each
+    // non-planar polygon at the first point of it committed, layer by layer,
+    // and appends the triangles of each point's splits in polygon order. The
+    // same in one pass over the polygons:
+    std::unordered_map<const VDrawable*, size_t> order;
+    for (const VPoint* point : points)
+        order.try_emplace(point, order.size());
+    for (VDrawable* d : layers) {
+        VLayer* layer = static_cast<VLayer*>(d);
+        std::vector<std::pair<size_t, VPolygon*>> reached; // first point, polygon
+        for (VDrawable* p : layer->Polygons()) {
+            VPolygon* polygon = static_cast<VPolygon*>(p);
+            if (polygon->Points().GetCount() <= 3) continue;
+            size_t first = order.size();
+            for (const VDrawable* q : polygon->Points())
+                if (auto it = order.find(q); it != order.end()) first = std::min(first, it->second);
+            if (first < order.size()) reached.emplace_back(first, polygon);
+        }
+        std::stable_sort(reached.begin(), reached.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<VPolygon*> made;
+        for (const auto& [first, polygon] : reached)
+            if (!polygon->IsPlanar()) SplitIntoFan(*polygon, made);
+        for (VPolygon* triangle : made)
+            layer->AddPolygon(triangle);
+    }
 }
 
 bool VObject::CanEditAt(int target, int current) const {

@@ -178,3 +178,46 @@ TEST(FormTransform, PlacingACameraLooksAlongMinusX) {
     EXPECT_EQ(camera.W(), CVector(-1, 0, 0));
     EXPECT_EQ(camera.Look().worldPosition, CVector(-25, 0, 0));
 }
+
+// A commit of many points at once splits what one commit after the other would split, into
+// the same polygons in the same order (the mode change commits so).
+TEST(FormTransform, CommitsBracketedTogetherSplitAsOneByOne) {
+    auto build = [](Form& f) {
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j)
+                f.Point(i, j, 0);
+        auto* second = new VLayer;
+        f.form.AddLayer(second);
+        second->ComposeWithParent(f.form.Axis());
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const int a = i * 6 + j;
+                f.Polygon({a, a + 6, a + 7, a + 1});
+                if ((i + j) % 3 == 0) {
+                    auto* five = new VPolygon;
+                    for (int k : {a, a + 6, a + 7, a + 1})
+                        five->AddPoint(f.p[size_t(k)]);
+                    second->AddPolygon(five);
+                }
+            }
+    };
+    Form one, batch;
+    build(one);
+    build(batch);
+    const std::vector<int> moved = {14, 3, 21, 15, 8, 27, 14};
+    for (Form* f : {&one, &batch})
+        for (size_t k = 0; k < moved.size(); ++k) {
+            VPoint* point = f->p[size_t(moved[k])];
+            f->form.MoveAtDrag(1, point,
+                               point->GetPosition() + CVector(0, 0, 0.25 * double(k + 1)));
+        }
+    for (int i : moved)
+        one.form.MoveAtDone(1, one.p[size_t(i)], one.p[size_t(i)]->GetPosition());
+    batch.form.BeginCommits();
+    for (int i : moved)
+        batch.form.MoveAtDone(1, batch.p[size_t(i)], batch.p[size_t(i)]->GetPosition());
+    EXPECT_EQ(batch.layer->Polygons().GetCount(), 25u) << "nothing split before the end";
+    batch.form.EndCommits();
+    EXPECT_GT(one.layer->Polygons().GetCount(), 25u);
+    EXPECT_TRUE(one.form.BodyBytes() == batch.form.BodyBytes());
+}
