@@ -2,6 +2,7 @@
 #include "view/ViewMouse.h"
 
 #include "edit/CurvedDrag.h"
+#include "edit/LevelsAndModes.h"
 #include "framework/Shell.h"
 #include "framework/Surface.h"
 #include "model/Camera.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-enum EditMode { kSelectMode = 1, kScaleMode = 2, kRotateMode = 3, kMoveMode = 4 };
-constexpr int kRootLevel = 0, kPointLevel = 1, kPolygonLevel = 3;
 constexpr double kMinViewWidth = 1.0, kMaxViewWidth = 30000.0;
 
 bool IsFinite(const CVector& v) {
@@ -65,7 +64,7 @@ VPoint* AsPoint(VDrawable* element) {
 int SelectAt(VObList& roots, int level, VRoot* root, VObList& list, VObList::Node node, bool flag) {
     const bool rootBefore = root->IsSelected();
     const int d = list.SelectAt(node, flag);
-    if (level == kRootLevel && root->IsSelected() != rootBefore)
+    if (level == kLevelRoot && root->IsSelected() != rootBefore)
         roots.FollowSelection(root, rootBefore ? -1 : 1);
     return d;
 }
@@ -118,7 +117,7 @@ VPickResult PickElement(VObList& roots, int level, const VViewTran& view, const 
     if (view.IsCameraView()) return {};
     const VNearTest near(view, at);
     for (VDrawable* d : roots) {
-        if (level != kRootLevel && !d->IsSelected()) continue;
+        if (level != kLevelRoot && !d->IsSelected()) continue;
         VRoot* root = static_cast<VRoot*>(d);
         VObList* list = root->GetLevelList(level);
         if (!list) continue;
@@ -154,17 +153,6 @@ bool IsInBand(const VViewTran& view, const CVector& position, const VBandRect& b
 
 VViewMouse::VViewMouse(CVeltraxView& view) : view(view), doc(view.GetDocument()) {}
 
-std::vector<VViewMouse::ScopeEntry> VViewMouse::Scope() const {
-    const int level = doc.EditState().level;
-    std::vector<ScopeEntry> scope;
-    for (VDrawable* d : doc.Roots()) {
-        if (level != kRootLevel && !d->IsSelected()) continue;
-        VRoot* root = static_cast<VRoot*>(d);
-        if (VObList* list = root->GetLevelList(level)) scope.push_back({root, list});
-    }
-    return scope;
-}
-
 CVector VViewMouse::MouseWorld(VPixel p) const {
     const CVector w = view.Tran().ScreenToWorld(p.x, p.y);
     return view.GetGridSnap() ? SnapToGrid(w, view.GetGridSize()) : w;
@@ -180,7 +168,7 @@ void VViewMouse::FinishPendingPolygon() {
     // now; a form that left the workspace took its polygons with it.
     if (!owner || !doc.Roots().Contains(owner)) return;
     VWorkspaceEdit edit = doc.BeginEdit("Add Polygon");
-    if (owner->CheckPlanar(kPolygonLevel, pending, view.Shell())) {
+    if (owner->CheckPlanar(kLevelPolygon, pending, view.Shell())) {
         UpdateAllViews(doc, kHintDraw, pending);
     } else {
         UpdateAllViews(doc, kHintErase, pending);
@@ -214,7 +202,7 @@ void VViewMouse::OnLButtonDown(VPixel p, VMouseKeys keys) {
     }
     const VViewTran& tran = view.Tran();
     anchor = tran.ScreenToWorld(p.x, p.y);
-    if (doc.EditState().editMode != kSelectMode) return;
+    if (doc.EditState().editMode != kModeSelect) return;
 
     const bool found = Pick(anchor);
     if (!found) {
@@ -257,7 +245,7 @@ void VViewMouse::DeselectOthers(const VObList* keepList, VDrawable* keep) {
     VHintBatch batch(doc);
     const int level = doc.EditState().level;
     bool changed = false;
-    for (const ScopeEntry& entry : Scope()) {
+    for (const VScopeEntry& entry : EditScope(doc)) {
         VObList& list = *entry.list;
         const int before = list.GetSelectedCount();
         // Selected members stand first in ordinary lists, and each one deselected
@@ -296,7 +284,7 @@ void VViewMouse::DrawBand() {
 void VViewMouse::OnMouseMove(VPixel p, VMouseKeys) {
     const int mode = doc.EditState().editMode;
     if (!capture) {
-        if (mode == kSelectMode && view.Tran().IsParallel()) {
+        if (mode == kModeSelect && view.Tran().IsParallel()) {
             const CVector w = MouseWorld(p);
             view.Host().ShowPlacement(ToPlacement(w), ToPlacement(w));
         }
@@ -316,7 +304,7 @@ void VViewMouse::OnMouseMove(VPixel p, VMouseKeys) {
     anchor = w;
     moved = true;
 
-    if (mode == kSelectMode) {
+    if (mode == kModeSelect) {
         view.Host().ShowPlacement(ToPlacement(w), ToPlacement(accumulated));
         if (bandActive) {
             DrawBand();
@@ -347,12 +335,12 @@ void VViewMouse::DragStep(const CVector&, const CVector& d) {
     const int level = doc.EditState().level;
     doc.SetModifiedFlag();
     doc.OpenEdit("Move"); // committed by the button-up
-    const std::vector<ScopeEntry> scope = Scope();
+    const std::vector<VScopeEntry> scope = EditScope(doc);
     const bool first = firstMovePending;
     if (first) {
-        for (const ScopeEntry& entry : scope) {
+        for (const VScopeEntry& entry : scope) {
             entry.root->ClearPolygonMarks(level);
-            if (level == kPointLevel)
+            if (level == kLevelPoint)
                 for (VDrawable* element : *entry.list)
                     if (element->IsSelected())
                         entry.root->MarkPolygonsWithPoint(level, AsPoint(element));
@@ -362,20 +350,20 @@ void VViewMouse::DragStep(const CVector&, const CVector& d) {
                 UpdateAllViews(doc, kHintEraseHandle, element);
                 const CVector offset = element->GetPosition() - pickedPosition;
                 element->SetDragWeight(
-                    level == kRootLevel
+                    level == kLevelRoot
                         ? 1.0
                         : CurvedDragWeight(doc.EditState(), CVector::Length(offset)));
             }
         }
         firstMovePending = false;
     } else {
-        for (const ScopeEntry& entry : scope) {
+        for (const VScopeEntry& entry : scope) {
             UpdateAllViews(doc, kHintRubberLevel, entry.root);
             for (VDrawable* element : *entry.list)
                 if (element->IsSelected()) UpdateAllViews(doc, kHintRubberHandle, element);
         }
     }
-    for (const ScopeEntry& entry : scope)
+    for (const VScopeEntry& entry : scope)
         for (VDrawable* element : *entry.list) {
             if (!element->IsSelected()) continue;
             const double weight = element->GetDragWeight();
@@ -387,7 +375,7 @@ void VViewMouse::DragStep(const CVector&, const CVector& d) {
             else
                 entry.root->MoveAt(level, element, to);
         }
-    for (const ScopeEntry& entry : scope) {
+    for (const VScopeEntry& entry : scope) {
         for (VDrawable* element : *entry.list)
             if (element->IsSelected()) UpdateAllViews(doc, kHintRubberHandle, element);
         UpdateAllViews(doc, kHintRubberLevel, entry.root);
@@ -400,7 +388,7 @@ void VViewMouse::TransformStep(const CVector& d) {
     const double width = double(view.Tran().GetViewWidth());
     const CVector r = d * (180.0 / width);
     const CVector next = CVector(1, 1, 1) + accumulated * (1.0 / width);
-    if (mode == kScaleMode) {
+    if (mode == kModeScale) {
         // A factor of 0 would flatten the selection for good (the next step
         // divides by it): such a step is left out, and the next one scales
         // from the factors last applied.
@@ -409,17 +397,17 @@ void VViewMouse::TransformStep(const CVector& d) {
         factors = next;
     }
     // One edit for the mode's drags, committed with them by the mode change.
-    doc.OpenEdit(mode == kScaleMode ? "Scale" : mode == kRotateMode ? "Rotate" : "Move");
+    doc.OpenEdit(mode == kModeScale ? "Scale" : mode == kModeRotate ? "Rotate" : "Move");
     VHintBatch batch(doc);
     bool shown = false;
-    for (const ScopeEntry& entry : Scope()) {
+    for (const VScopeEntry& entry : EditScope(doc)) {
         const bool has = entry.list->GetSelectedCount() > 0;
         if (has) UpdateAllViews(doc, kHintRubberLevel, entry.root);
         for (VDrawable* element : *entry.list) {
             if (!element->IsSelected()) continue;
             UpdateAllViews(doc, kHintRubberHandle, element);
             VPlacementVector absolute, relative;
-            if (mode == kScaleMode) {
+            if (mode == kModeScale) {
                 const CVector s = element->GetScale();
                 const CVector to(s.x * factors.x / previousFactors.x,
                                  s.y * factors.y / previousFactors.y,
@@ -427,7 +415,7 @@ void VViewMouse::TransformStep(const CVector& d) {
                 if (IsFinite(to)) entry.root->ScaleAt(level, element, to);
                 absolute = ToPlacement(element->GetScale());
                 relative = ToPlacement(factors);
-            } else if (mode == kRotateMode) {
+            } else if (mode == kModeRotate) {
                 const CVector to = element->GetRotation() + CVector(r.z, r.x, r.y);
                 if (IsFinite(to)) entry.root->RotateAt(level, element, to);
                 const CVector total = accumulated * (180.0 / width);
@@ -469,7 +457,7 @@ void VViewMouse::OnLButtonUp(VPixel, VMouseKeys) {
     // their edit: every drag in the mode and the commit by the mode change
     // make one undo step (a step of the drags alone would leave a form's axis
     // moved and its points where they were).
-    if (doc.EditState().editMode != kSelectMode) return;
+    if (doc.EditState().editMode != kModeSelect) return;
     if (clickedSelected && !moved) {
         // The capture kept everything else away since the button went down, so
         // the element is still in the list it was picked from.
@@ -507,7 +495,7 @@ void VViewMouse::SelectBand() {
     int newly = 0;
     VRoot* lastRoot = nullptr;
     VDrawable* lastElement = nullptr;
-    for (const ScopeEntry& entry : Scope()) {
+    for (const VScopeEntry& entry : EditScope(doc)) {
         VObList& list = *entry.list;
         // Found first, then selected in list order (selecting moves members to the head).
         const std::vector<VObList::Node> inside = FindNodes(
@@ -535,20 +523,20 @@ void VViewMouse::CommitDrag() {
     doc.OpenEdit("Move");
     VHintBatch batch(doc);
     const int level = doc.EditState().level;
-    const std::vector<ScopeEntry> scope = Scope();
-    for (const ScopeEntry& entry : scope) {
+    const std::vector<VScopeEntry> scope = EditScope(doc);
+    for (const VScopeEntry& entry : scope) {
         UpdateAllViews(doc, kHintRubberLevel, entry.root);
         for (VDrawable* element : *entry.list)
             if (element->IsSelected()) UpdateAllViews(doc, kHintRubberHandle, element);
     }
-    for (const ScopeEntry& entry : scope) {
+    for (const VScopeEntry& entry : scope) {
         // The commit may add polygons (a point moved out of a polygon's plane
         // splits it), never elements of the list walked here.
         for (VDrawable* element : *entry.list)
             if (element->IsSelected())
                 entry.root->MoveAtDone(level, element, element->GetPosition());
     }
-    for (const ScopeEntry& entry : scope) {
+    for (const VScopeEntry& entry : scope) {
         UpdateAllViews(doc, kHintDrawLevel, entry.root);
         for (VDrawable* element : *entry.list)
             if (element->IsSelected()) UpdateAllViews(doc, kHintDrawHandle, element);
@@ -563,7 +551,7 @@ void VViewMouse::CommitDrag() {
 
 void VViewMouse::OnRButtonDown(VPixel p, VMouseKeys) {
     const CVector w = MouseWorld(p);
-    if (doc.EditState().level == kRootLevel)
+    if (doc.EditState().level == kLevelRoot)
         AddRoot(w, p);
     else
         AddElement(w);
@@ -598,7 +586,7 @@ void VViewMouse::AddRoot(const CVector& w, VPixel p) {
     UpdateAllViews(doc, kHintDrawHandle, added);
     doc.SetModifiedFlag();
     view.Host().RebuildRootList();
-    view.Shell().SetStatusText(SelectionStatus("Added ", *added, kRootLevel, added));
+    view.Shell().SetStatusText(SelectionStatus("Added ", *added, kLevelRoot, added));
 }
 
 void VViewMouse::AddElement(const CVector& w) {
@@ -617,7 +605,7 @@ void VViewMouse::AddElement(const CVector& w) {
     }
     VDrawable* added = root->AddElement(w, level, pending, view.Tran());
     if (!added) return;
-    if (level == kPolygonLevel && added->IsPolygon())
+    if (level == kLevelPolygon && added->IsPolygon())
         doc.SetPendingPolygon(static_cast<VPolygon*>(added), root);
     UpdateAllViews(doc, doc.GetPendingPolygon() ? kHintHighlight : kHintDraw, added);
     UpdateAllViews(doc, kHintDrawHandle, added);

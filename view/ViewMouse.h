@@ -56,12 +56,6 @@ public:
     const CVector& AccumulatedDrag() const { return accumulated; }
 
 private:
-    struct ScopeEntry {
-        VRoot* root;
-        VObList* list;
-    };
-    /// The roots a level-wide action works on, with their lists, in root-list order.
-    std::vector<ScopeEntry> Scope() const;
     CVector MouseWorld(VPixel p) const;
     void FinishPendingPolygon();
     bool Pick(const CVector& at);

@@ -583,6 +583,26 @@ TEST(ViewMouse, TransformDragsAndTheirCommitByTheModeChangeAreOneUndoStep) {
     EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(20, 20, 0));
 }
 
+TEST(ViewMouse, RightClickAtPointLevelAddsASnappedPointOnTheFormsPlane) {
+    MouseFixture f;
+    f.view.Tran().SetKind(VViewTran::kFront); // world (y, z) at pixel (200 + 2y, 150 - 2z)
+    f.view.SetGridSnap(true);
+    f.view.SetGridSize(10);
+    VObject* form = AddForm(*f.doc, {});
+    form->MoveAtDone(0, form, {7, 0, 0});
+    f.doc->Roots().Select(form, true);
+    f.doc->EditState().level = 1;
+    f.mouse.OnRButtonDown({226, 184}, {}); // world y 13, z -17
+    ASSERT_EQ(form->Points().GetCount(), 1u);
+    VDrawable* point = form->Points().GetHead();
+    EXPECT_EQ(point->GetPosition(), CVector(7, 10, -20)); // snapped, on the form's x plane
+    EXPECT_TRUE(point->IsSelected());
+    EXPECT_EQ(f.Status(), "Added Point ");
+    EXPECT_EQ(f.doc->UndoLabel(), "Add Point");
+    ASSERT_TRUE(f.doc->Undo());
+    EXPECT_TRUE(form->Points().IsEmpty());
+}
+
 TEST(ViewMouse, AddedRootsAreUndoneAndRedone) {
     MouseFixture f;
     f.host.chooserAnswer = VAddRootChoice::Light;
