@@ -48,6 +48,11 @@ public:
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;
     void AttachJournal(VChangeJournal* journal) override { points.SetJournal(journal); }
+    void ForgetDrawModes() override {
+        VRoot::ForgetDrawModes();
+        for (VDrawable* point : points)
+            point->ForgetDrawModes();
+    }
     size_t HeldBytes() const override {
         return sizeof(VCamera) + name.capacity() + points.HeldBytes(false);
     }

@@ -89,6 +89,10 @@ public:
     int ResolveHandleMode(int mode);
     int LastDrawMode() const { return lastDrawMode; }
     int LastHandleMode() const { return lastHandleMode; }
+    /// Back to the remembered modes of a freshly loaded item, also in everything the item
+    /// owns: an item that leaves the workspace erased (kept for undo) is drawn again when
+    /// it comes back.
+    virtual void ForgetDrawModes() { lastDrawMode = lastHandleMode = 1; }
 
 protected:
     friend class VJournalRecord; // replays selection flags without side effects

@@ -34,6 +34,12 @@ void VLayer::AttachJournal(VChangeJournal* journal) {
     polygons.AttachJournal(journal);
 }
 
+void VLayer::ForgetDrawModes() {
+    VAxis::ForgetDrawModes();
+    for (VDrawable* polygon : polygons)
+        polygon->ForgetDrawModes();
+}
+
 size_t VLayer::HeldBytes() const {
     return sizeof(VLayer) + name.capacity() + polygons.HeldBytes(true);
 }

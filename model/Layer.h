@@ -47,6 +47,7 @@ public:
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;
     void AttachJournal(VChangeJournal* journal) override;
+    void ForgetDrawModes() override;
     /// The layer with its polygons.
     size_t HeldBytes() const override;
 

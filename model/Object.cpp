@@ -263,6 +263,16 @@ void VObject::AttachJournal(VChangeJournal* journal) {
     layers.AttachJournal(journal);
 }
 
+void VObject::ForgetDrawModes() {
+    VRoot::ForgetDrawModes();
+    axis.ForgetDrawModes();
+    box.ForgetDrawModes();
+    for (VDrawable* point : points)
+        point->ForgetDrawModes();
+    for (VDrawable* layer : layers)
+        layer->ForgetDrawModes();
+}
+
 void VObject::AddPoint(VPoint* point) {
     points.AddTail(point);
     box.SetValid(false);

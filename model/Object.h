@@ -115,6 +115,7 @@ public:
     void SaveValues(VValueWriter& out) const override;
     void RestoreValues(VValueReader& in) override;
     void AttachJournal(VChangeJournal* journal) override;
+    void ForgetDrawModes() override;
     /// The form with its points, layers and polygons.
     size_t HeldBytes() const override;
     /// Bounds of the points and the frame's origin, in the form's frame.

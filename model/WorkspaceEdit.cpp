@@ -126,7 +126,11 @@ void CVeltraxDoc::CommitEdit(const std::string& label) {
 }
 
 void CVeltraxDoc::DestroyElement(VDrawable* element) {
-    if (!element || journal.Holds(element)) return;
+    if (!element) return;
+    if (journal.Holds(element)) {
+        element->ForgetDrawModes(); // kept for undo; it was erased from the views
+        return;
+    }
     // The element's own lists may still name the journal: detach them first.
     element->AttachJournal(nullptr);
     delete element;

@@ -18,7 +18,7 @@
 #     --sbatch ARG     pass ARG to every sbatch (repeatable, e.g. --sbatch --account=x)
 #     --render PATH    the veltrax-render the nodes run (default: $VELTRAX_RENDER, else the
 #                      one of the installation, else the one on PATH)
-#     --stats          the merge's log ends with the render statistics
+#     --stats          each band's log and the merge's end with the render statistics
 #     --keep-parts     keep the partial results after the merge
 #     --wait           wait for the merge; exit 0 once the picture is written
 #
@@ -101,6 +101,9 @@ out=$(realpath -m "$out")
 [ -d "$(dirname "$out")" ] || die "$(dirname "$out"): the picture's directory does not exist"
 farm=${out%.*}.farm
 mkdir -p "$farm"
+# A status left by an earlier merge must not be taken for this one's (job ids repeat when a
+# cluster starts afresh).
+rm -f "$farm"/merge-*.status
 
 # The render options every band and the merge share.
 common=(--out "$out" --threads "$threads")
@@ -127,6 +130,7 @@ band_script=$(
     printf '#!/bin/bash\n'
     printf 'exec %q %q --band "$SLURM_ARRAY_TASK_ID"/%d' "$render" "$workspace" "$bands"
     printf ' %q' "${common[@]}"
+    [ -z "$stats" ] || printf ' --stats'
     printf '\n'
 )
 band_job=$(sbatch "${sbatch_common[@]}" --job-name=veltrax-band --array="$array" \
@@ -155,9 +159,19 @@ echo "picture: $out"
 
 # The merge job leaves the queue when it has run, or when a band failed and its dependency
 # can never be met.
-while squeue --noheader --jobs="$merge_job" --format=%T 2>/dev/null | grep -q .; do
-    sleep 2
+unreachable=0
+while :; do
+    if state=$(squeue --noheader --jobs="$merge_job" --format=%T 2>"$farm/squeue.err"); then
+        [ -n "$state" ] || break
+        unreachable=0
+    elif grep -q "Invalid job id" "$farm/squeue.err"; then
+        break # long gone from the controller's memory
+    elif [ $((++unreachable)) -ge 60 ]; then
+        die "squeue has failed for a minute: $(cat "$farm/squeue.err")"
+    fi
+    sleep 1
 done
+rm -f "$farm/squeue.err"
 status=$farm/merge-$merge_job.status
 if [ -s "$status" ] && [ "$(cat "$status")" = 0 ]; then
     echo "render-farm: wrote $out"

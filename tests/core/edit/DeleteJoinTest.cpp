@@ -191,3 +191,49 @@ TEST(Delete, IsEnabledAtTheRootLevelForAnySelectedRoot) {
     }
 }
 } // namespace
+
+namespace {
+TEST(Delete, UndoneDeletionsAreDrawnAgain) {
+    // The views erase what Delete takes (their painter remembers the erase mode on every
+    // item it draws); undo brings the items back, and a repaint must show them.
+    edittest::Workspace w;
+    VObject* master = w.AddForm("master", true);
+    VLayer* layer = edittest::AddLayer(*master);
+    VPoint* a = edittest::AddPoint(*master, {0, 0, 0});
+    VPoint* b = edittest::AddPoint(*master, {1, 0, 0});
+    VPoint* c = edittest::AddPoint(*master, {0, 1, 0});
+    VPolygon* triangle = edittest::AddPolygon(*layer, {a, b, c});
+    VObject* clone = w.AddForm("clone");
+    clone->SetMaster(master);
+    master->AddClone();
+    clone->RefreshFromMaster();
+    w.SelectRoots({master});
+    std::vector<VDrawable*> drawn{master, layer, triangle, a, clone};
+    for (VDrawable* d : clone->Layers())
+        drawn.push_back(d);
+    auto eraseAll = [&] {
+        for (VDrawable* d : drawn) {
+            d->ResolveDrawMode(3);
+            d->ResolveHandleMode(3);
+        }
+    };
+    VEditContext ctx = w.Context();
+    eraseAll();
+    w.shell.QueueAnswer(VMessageAnswer::Yes);
+    ASSERT_TRUE(DeleteCommand(ctx));
+    ASSERT_TRUE(w.doc->Undo());
+    for (VDrawable* d : drawn) {
+        EXPECT_EQ(d->LastDrawMode(), 1) << d->GetRuntimeClass().name;
+        EXPECT_EQ(d->LastHandleMode(), 1) << d->GetRuntimeClass().name;
+    }
+    // Below the Root level too: a deleted polygon comes back drawable.
+    w.doc->EditState().level = 3;
+    master->Layers().Select(layer, true);
+    layer->Polygons().Select(triangle, true);
+    VEditContext below = w.Context();
+    triangle->ResolveDrawMode(3);
+    ASSERT_TRUE(DeleteCommand(below));
+    ASSERT_TRUE(w.doc->Undo());
+    EXPECT_EQ(triangle->LastDrawMode(), 1);
+}
+} // namespace
