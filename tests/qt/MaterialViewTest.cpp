@@ -8,6 +8,8 @@
 #include "material/ColorRangeTexture.h"
 #include "material/MarbleTexture.h"
 #include "material/MaterialDoc.h"
+#include "material/RollingBumpsTexture.h"
+#include "material/WoodRangeTexture.h"
 #include "material/WoodTexture.h"
 #include "material/qt/ColorButton.h"
 #include "material/qt/ColorMapDialog.h"
@@ -337,6 +339,39 @@ TEST_F(MaterialView, TheBitmapDialogChoosesAFileAndSaysWhenThePictureCannotBeRea
     const auto& bitmap = static_cast<const VBitmapTexture&>(*reopened.textures.at(0));
     EXPECT_EQ(bitmap.imageFile.GetFileName(), "STONE.JPG");
     EXPECT_EQ(bitmap.verticalRepetitions, 3);
+}
+
+// Rolling Bumps and Wood - Range come only from files; their dialogs open from the list.
+TEST_F(MaterialView, TheKindsThatComeOnlyFromFilesOpenTheirDialogs) {
+    doc.textures.push_back(std::make_unique<VWoodRangeTexture>());
+    doc.textures.push_back(std::make_unique<VRollingBumpsTexture>());
+    Open();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Rolling Bumps", "Wood - Range"}));
+    OnModal<VTexturePropertiesDialog>([](VTexturePropertiesDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Rolling Bumps Properties");
+        EXPECT_EQ(d.Edit("X Phase")->text(), "0");
+        EXPECT_EQ(d.Edit("Height")->text(), "0.01");
+        EXPECT_EQ(d.Edit("Wave Length")->text(), "0.2");
+        d.Edit("Y Phase")->setText("-4.5"); // any number
+        Press(d, "OK");
+    });
+    view->TextureList()->setCurrentRow(0);
+    view->Properties();
+    OnModal<VTexturePropertiesDialog>([](VTexturePropertiesDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Wood - Range Properties");
+        EXPECT_EQ(d.Edit("Turbulence")->text(), "1");
+        EXPECT_NE(qobject_cast<VColorMapButton*>(d.Button("Color Map")), nullptr);
+        d.Edit("Turbulence")->setText("3");
+        Press(d, "OK");
+    });
+    view->TextureList()->setCurrentRow(1);
+    view->Properties();
+
+    CMaterialDoc reopened;
+    ASSERT_TRUE(SaveAndReopen(reopened));
+    ASSERT_EQ(reopened.textures.size(), 2u);
+    EXPECT_EQ(static_cast<const VRollingBumpsTexture&>(*reopened.textures[0]).yPhase, -4.5);
+    EXPECT_EQ(static_cast<const VWoodRangeTexture&>(*reopened.textures[1]).turbulence, 3.0);
 }
 
 // The message came after Browse into a dialog laid out without it, and was cut off.
