@@ -10,7 +10,7 @@
 class CVeltraxDoc;
 class VAppDirectory;
 class VCamera;
-class VImagePlane;
+struct VImagePlane;
 class VNoise;
 class VPixelPassObserver;
 class VPixelRowSink;
