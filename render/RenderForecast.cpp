@@ -20,6 +20,11 @@ constexpr double kWholePictureBelow = 400;
 constexpr double kParallelEfficiency = 0.92;
 /// A sample shorter than this leaves the threads' pace at its nominal value.
 constexpr double kShortestPaceSample = 0.02;
+/// Fitted thread counts give each thread at least this much of the rows' work (seconds):
+/// below it, starting a thread and handing it rows costs more than it gains.
+constexpr double kWorkPerThread = 0.01;
+/// The sample runs on one thread for about this many of its pixels.
+constexpr double kSampledPixelsPerThread = 500;
 /// Closing the dump and encoding the picture, per pixel (measured with libjpeg at 640 x 480).
 constexpr double kWriteSecondsPerPixel = 40e-9;
 /// The processor time of the calling thread: what a row costs, whoever else runs.
@@ -31,7 +36,7 @@ double ThreadSeconds() {
 } // namespace
 
 VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane& plane, int width,
-                                        int height, int threads) {
+                                        int height, int threads, bool fitThreads) {
     VRenderForecast f;
     const auto started = Clock::now();
     const double pixels = double(width) * double(height);
@@ -45,7 +50,14 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
     if (rows.empty()) rows.push_back(0);
     std::vector<double> perPixel(rows.size(), 0.0);
     std::vector<size_t> traced(rows.size(), 0);
-    ParallelFor(rows.size(), threads, [&](size_t i) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int requested = std::max(1, std::min(threads, cores));
+    // A small sample is not worth many threads either.
+    const double expectedSample = double(rows.size()) * double(width) / double(step);
+    const int sampleThreads =
+        fitThreads ? std::clamp(int(expectedSample / kSampledPixelsPerThread), 1, requested)
+                   : requested;
+    ParallelFor(rows.size(), sampleThreads, [&](size_t i) {
         VShadeContext context; // no stars: the shared sequence is not touched
         const int row = rows[i];
         const int shift = int((size_t(row) * 7) % size_t(step)); // a grid shifted per row
@@ -68,18 +80,8 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
         busy += perPixel[i] * double(traced[i]);
     }
 
-    // The rows run side by side as fast as the sample's rows did (processor time over wall
-    // time): on a machine shared with other work fewer threads run than were asked for.
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int used = std::max(1, std::min(threads, cores));
-    double speed = used == 1 ? 1.0 : used * kParallelEfficiency;
-    // (A sample of a few milliseconds measures the threads' start more than their pace.)
-    if (used > 1 && sampleWall > kShortestPaceSample && rows.size() >= size_t(4 * used))
-        speed = std::clamp(busy / sampleWall, 1.0, speed);
-    f.rowEnd.resize(size_t(height));
-    double sum = 0.0;
-    size_t k = 0;
-    for (int r = 0; r < height; ++r) {
+    // The rows' work on one thread, from the sampled rows' costs (the nearer ones between).
+    auto rowCost = [&](int r, size_t& k) {
         while (k + 1 < rows.size() && rows[k + 1] <= r)
             ++k;
         double cost = perPixel[k];
@@ -87,8 +89,26 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
             const double t = double(r - rows[k]) / double(rows[k + 1] - rows[k]);
             cost = perPixel[k] * (1.0 - t) + perPixel[k + 1] * t;
         }
-        sum += cost * double(width) / speed;
-        f.rowEnd[size_t(r)] = sum;
+        return cost * double(width);
+    };
+    double oneThread = 0.0;
+    for (size_t r = 0, k = 0; r < size_t(height); ++r)
+        oneThread += rowCost(int(r), k);
+    const int used =
+        fitThreads ? std::clamp(int(oneThread / kWorkPerThread), 1, requested) : requested;
+    f.threads = used;
+    // The rows run side by side as fast as the sample's rows did (processor time over wall
+    // time): on a machine shared with other work fewer threads run than were asked for.
+    double speed = used == 1 ? 1.0 : used * kParallelEfficiency;
+    // (A sample of a few milliseconds measures the threads' start more than their pace.)
+    if (used > 1 && sampleThreads >= used && sampleWall > kShortestPaceSample &&
+        rows.size() >= size_t(4 * used))
+        speed = std::clamp(busy / sampleWall, 1.0, speed);
+    f.rowEnd.resize(size_t(height));
+    double sum = 0.0;
+    for (size_t r = 0, k = 0; r < size_t(height); ++r) {
+        sum += rowCost(int(r), k) / speed;
+        f.rowEnd[r] = sum;
     }
     f.writeSeconds = pixels * kWriteSecondsPerPixel;
     f.sampleSeconds = std::chrono::duration<double>(Clock::now() - started).count();

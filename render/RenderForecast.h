@@ -15,8 +15,14 @@
 class VRenderForecast {
 public:
     /// Traces the sample and builds the forecast for width x height pixels on `threads`.
+    /// With `fitThreads` the rows are forecast on as many of those threads as their work
+    /// is worth (a small picture spends more on starting and handing rows to many threads
+    /// than it gains from them): Threads() says how many.
     static VRenderForecast Sample(const VShader& shader, const VImagePlane& plane, int width,
-                                  int height, int threads);
+                                  int height, int threads, bool fitThreads = false);
+
+    /// The threads the forecast rows run on.
+    int Threads() const { return threads; }
 
     /// Seconds the pixel rows are expected to take.
     double TraceSeconds() const { return rowEnd.empty() ? 0.0 : rowEnd.back(); }
@@ -42,4 +48,5 @@ private:
     double writeSeconds = 0.0;
     double sampleSeconds = 0.0;
     size_t sampledPixels = 0;
+    int threads = 1;
 };

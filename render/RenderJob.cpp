@@ -375,15 +375,15 @@ std::unique_ptr<VOctree> BuildOctree(JobState& job, const PreparedRender& prepar
     return octree;
 }
 
-/// Phase 3: the pixel rows into the dump (a cancel leaves the remaining rows white).
-void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
+/// Phase 3: the pixel rows into the dump (a cancel leaves the remaining rows white), on
+/// `threads` threads.
+void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree, int threads) {
     auto traceStarted = Clock::now();
     const VRenderValues& values = prepared.values;
     job.progress.Phase(renderphase::kRendering, renderphase::kEscapeCancelsRendering,
                        uint32_t(values.height));
     {
         VShader shader(prepared.scene->Geometry(), octree, prepared.scene->Shading());
-        const int threads = ThreadsOf(job.options);
         std::optional<DumpSink> dumpSink;
         if (prepared.dump) dumpSink.emplace(*prepared.dump);
         DropRows dropped;
@@ -410,8 +410,10 @@ void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree) {
 /// The forecast of the rows and the picture from a sample of pixels (phase 3's first step).
 VRenderForecast Forecast(JobState& job, const PreparedRender& prepared, const VOctree& octree) {
     const VShader shader(prepared.scene->Geometry(), octree, prepared.scene->Shading());
+    // A thread count the caller chose is kept; one per core becomes what the rows are worth.
     VRenderForecast f = VRenderForecast::Sample(shader, prepared.plane, prepared.values.width,
-                                                prepared.values.height, ThreadsOf(job.options));
+                                                prepared.values.height, ThreadsOf(job.options),
+                                                job.options.threads <= 0);
     job.result.forecastTraceSeconds = f.TraceSeconds();
     job.result.forecastWriteSeconds = f.WriteSeconds();
     job.result.sampleSeconds = f.SampleSeconds();
@@ -485,6 +487,8 @@ struct VRenderJob::Pending {
     std::unique_ptr<PreparedRender> prepared;
     std::unique_ptr<VOctree> octree;
     VRenderForecast forecast;
+    /// The threads of the rows: the forecast's, when there is one.
+    int RowThreads() const { return options.rowSource ? ThreadsOf(options) : forecast.Threads(); }
 };
 
 VRenderJob::VRenderJob(CVeltraxDoc& workspace, const VCamera& camera,
@@ -517,7 +521,8 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
     if (!held->prepared) return job.result;
     if (job.options.estimateOnly || !job.options.writePicture) {
         // Nothing to write here: a forecast, or a band whose rows go elsewhere.
-        if (!job.options.estimateOnly) TraceRows(job, *held->prepared, *held->octree);
+        if (!job.options.estimateOnly)
+            TraceRows(job, *held->prepared, *held->octree, held->RowThreads());
         held->octree.reset();
         held->prepared->scene.reset();
         job.resources.ReleaseRoots();
@@ -526,7 +531,7 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
     }
     if (newObserver) job.progress.Full(); // it sees where the octree phase ended
     if (!job.options.rowSource) job.progress.UseForecast(held->forecast);
-    TraceRows(job, *held->prepared, *held->octree);
+    TraceRows(job, *held->prepared, *held->octree, held->RowThreads());
     auto writeStarted = Clock::now();
     const bool dumpComplete = CleanUp(job, *held->prepared, std::move(held->octree));
     WritePicture(job, *held->prepared, dumpComplete);

@@ -5,6 +5,7 @@
 #include "tests/core/render/SceneBuilders.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -227,5 +228,9 @@ TEST(RenderForecast, SamplesASparseGridAndScalesTheRestByTheRowsDone) {
         ASSERT_GE(f.TraceSecondsUntil(r + 1), f.TraceSecondsUntil(r));
     // A tiny picture is traced whole.
     EXPECT_EQ(VRenderForecast::Sample(shader, plane, 16, 12, 2).SampledPixels(), 16u * 12u);
+    // Threads asked for are kept; fitted, the microseconds of this picture get one.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    EXPECT_EQ(f.Threads(), std::min(3, cores));
+    EXPECT_EQ(VRenderForecast::Sample(shader, plane, 24, 18, 3, true).Threads(), 1);
 }
 } // namespace
