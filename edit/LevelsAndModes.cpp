@@ -48,6 +48,9 @@ void CommitTransforms(VLevelContext& context, int oldMode, bool same) {
                 break;
             }
         }
+        // What the mode erased (a whole form, or the polygons of its selected
+        // points) is drawn again where the commit left it.
+        if (!same && !selected.empty()) doc.UpdateAllViews(kHintDrawLevel, entry.root);
         for (VDrawable* element : selected)
             if (!same) doc.UpdateAllViews(kHintDrawHandle, element);
         if (entry.root->IsKindOf(VCamera::classInfo))

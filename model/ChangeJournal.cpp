@@ -112,6 +112,26 @@ void VChangeJournal::Revert() {
     record->Discard(*this, false);
 }
 
+std::unique_ptr<VJournalRecord> VChangeJournal::Suspend() {
+    if (current->IsEmpty()) return nullptr;
+    current->SaveAfter();
+    current->DropUnchangedValues();
+    std::unique_ptr<VJournalRecord> record = std::move(current);
+    current = std::make_unique<VJournalRecord>();
+    record->Undo(*this);
+    return record;
+}
+
+void VChangeJournal::Resume(std::unique_ptr<VJournalRecord> record) {
+    if (!record) return;
+    if (!current->IsEmpty()) {
+        record->Discard(*this, false);
+        return;
+    }
+    record->Redo(*this);
+    current = std::move(record);
+}
+
 void VChangeJournal::Forget() {
     current->Discard(*this, true);
     current = std::make_unique<VJournalRecord>();

@@ -77,6 +77,12 @@ public:
     std::unique_ptr<VJournalRecord> Cut();
     /// Undoes what was recorded since the last cut and forgets it.
     void Revert();
+    /// Undoes what was recorded since the last cut (once the changes of content
+    /// are cut: selections and order) and hands it over for Resume.
+    std::unique_ptr<VJournalRecord> Suspend();
+    /// Redoes a record from Suspend and records on into it, as if it had never
+    /// been suspended; dropped when something was recorded meanwhile.
+    void Resume(std::unique_ptr<VJournalRecord> record);
     /// Forgets what was recorded since the last cut, keeping its changes
     /// (before the whole workspace is deleted).
     void Forget();

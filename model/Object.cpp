@@ -16,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <new>
+#include <unordered_set>
 
 VELTRAX_IMPLEMENT_SERIAL(VObject, VRoot::classInfo, 0);
 
@@ -239,13 +240,19 @@ void VObject::RestoreValues(VValueReader& in) {
     cloneCount = in.Get<int16_t>();
     for (VDrawable* point : points)
         axis.UpdateWorldPosition(*static_cast<VPoint*>(point));
-    // The layer list is the one the values were saved with (undo restores the
-    // lists before the values).
-    uint32_t count = in.Get<uint32_t>();
-    auto layer = layers.begin();
-    for (uint32_t i = 0; i < count && layer != layers.end(); ++i, ++layer) {
-        in.Get<const VDrawable*>();
-        (*layer)->RestoreValues(in);
+    // Each layer's values go back to that layer: the list may hold its layers
+    // in another order than when the values were saved (selecting a layer moves
+    // it to the head). A layer no longer in the list is passed over.
+    std::unordered_set<const VDrawable*> members(layers.begin(), layers.end());
+    const uint32_t count = in.Get<uint32_t>();
+    for (uint32_t i = 0; i < count; ++i) {
+        auto* layer = const_cast<VDrawable*>(in.Get<const VDrawable*>());
+        if (members.count(layer)) {
+            layer->RestoreValues(in);
+        } else {
+            VLayer passedOver;
+            passedOver.RestoreValues(in);
+        }
     }
     box.SetValid(false);
 }

@@ -216,6 +216,10 @@ private:
     bool openEdit = false;
     std::string openLabel;
     std::optional<uint64_t> joinAfter; // see CommitJoining
+    /// The selections made after the newest step, put back by undoing it and
+    /// brought back when Redo returns to it.
+    std::unique_ptr<VJournalRecord> selectionsAfterNewest;
+    void DropSelectionsAfterNewest();
     // The pending polygon when the journal's current record began.
     VPolygon* pendingAtCut = nullptr;
     VRoot* pendingOwnerAtCut = nullptr;

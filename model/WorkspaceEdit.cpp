@@ -116,6 +116,7 @@ void CVeltraxDoc::CommitEdit(const std::string& label) {
     std::unique_ptr<VJournalRecord> record = journal.Cut();
     if (record) {
         auto step = std::make_unique<VWorkspaceStep>(*this, std::move(record), label);
+        DropSelectionsAfterNewest(); // the new step ends what could be redone
         if (joinAfter && History().StateId() > *joinAfter)
             RecordJoinedStep(std::move(step));
         else
@@ -158,7 +159,14 @@ bool CVeltraxDoc::Undo() {
         openEdit = false;
         CommitEdit(label);
     }
-    journal.Revert(); // what is left changed only selections
+    // What is left changed only selections: they are put back too, and kept
+    // while the undone step is the newest, for Redo to bring them back.
+    std::unique_ptr<VJournalRecord> selections = journal.Suspend();
+    if (History().CanRedo() || !History().CanUndo()) {
+        if (selections) selections->Discard(journal, false);
+    } else {
+        selectionsAfterNewest = std::move(selections);
+    }
     SetPendingPolygon(pendingAtCut, pendingOwnerAtCut);
     bool done = VDocument::Undo();
     pendingAtCut = pendingPolygon;
@@ -174,7 +182,14 @@ bool CVeltraxDoc::Redo() {
     bool done = VDocument::Redo();
     pendingAtCut = pendingPolygon;
     pendingOwnerAtCut = pendingOwner;
+    // Back at the newest step: the selections made after it come back too.
+    if (done && !History().CanRedo()) journal.Resume(std::move(selectionsAfterNewest));
     return done;
+}
+
+void CVeltraxDoc::DropSelectionsAfterNewest() {
+    if (selectionsAfterNewest) selectionsAfterNewest->Discard(journal, false);
+    selectionsAfterNewest.reset();
 }
 
 bool CVeltraxDoc::CanUndo() const {
@@ -196,6 +211,7 @@ std::string CVeltraxDoc::RedoLabel() const {
 }
 
 void CVeltraxDoc::ForgetHistory() {
+    DropSelectionsAfterNewest();
     History().Clear();
     journal.Forget();
     openEdit = false;

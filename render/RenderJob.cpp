@@ -518,7 +518,12 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
     std::unique_ptr<Pending> held = std::move(pending);
     JobState& job = held->job;
     const bool newObserver = job.progress.SetObserver(observer);
-    if (!held->prepared) return job.result;
+    if (!held->prepared) {
+        // Refused during the initialization (the message is out): the window says so.
+        if (newObserver) job.progress.Full();
+        Finish(job);
+        return job.result;
+    }
     if (job.options.estimateOnly || !job.options.writePicture) {
         // Nothing to write here: a forecast, or a band whose rows go elsewhere.
         if (!job.options.estimateOnly)

@@ -1,6 +1,7 @@
 // Undo and Redo in a workspace window: the Edit menu's texts and greying, the keys, the "*"
 // of the title, and the saved files of the demo byte for byte after a move is undone.
 #include "WorkspaceAppFixture.h"
+#include "app/PlacementBar.h"
 #include "framework/CommandId.h"
 #include "framework/FileServices.h"
 #include "framework/qt/ActionSet.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QTest>
@@ -84,6 +86,10 @@ protected:
         frame->UpdateCommandUi();
         return topFrame->windowTitle().contains('*');
     }
+    /// The lines selected in the placement bar's list of the workspace's objects.
+    int SelectedLines() const {
+        return int(frame->PlacementBar()->ObjectsList()->selectedItems().size());
+    }
     std::vector<CVector> RootPositions() const {
         std::vector<CVector> positions;
         for (VDrawable* root : doc->Roots())
@@ -117,6 +123,7 @@ TEST_F(EditMenuWidget, UndoOfAMoveFromTheKeysSavesTheOriginalFiles) {
 
     Key(Qt::Key_A, Qt::ControlModifier); // Select All
     EXPECT_EQ(doc->Roots().GetSelectedCount(), int(doc->Roots().GetCount()));
+    EXPECT_EQ(SelectedLines(), int(doc->Roots().GetCount()));
     Key(Qt::Key_M, Qt::ControlModifier); // Move mode
     EXPECT_EQ(doc->EditState().editMode, 4);
     EXPECT_TRUE(Action(VCommandId::ModeMove)->isChecked());
@@ -144,6 +151,7 @@ TEST_F(EditMenuWidget, UndoOfAMoveFromTheKeysSavesTheOriginalFiles) {
     EXPECT_FALSE(Action(VCommandId::EditUndo)->isEnabled());
     EXPECT_TRUE(Action(VCommandId::EditRedo)->text().startsWith("&Redo Move\t"));
     EXPECT_EQ(doc->Roots().GetSelectedCount(), 0) << "the selection before the step";
+    EXPECT_EQ(SelectedLines(), 0);
     ASSERT_TRUE(app->Documents().SaveDocument(*doc, shell));
     const std::map<std::string, Bytes> saved = DemoFiles();
     for (const auto& [name, bytes] : original)
@@ -153,6 +161,7 @@ TEST_F(EditMenuWidget, UndoOfAMoveFromTheKeysSavesTheOriginalFiles) {
     EXPECT_EQ(RootPositions(), moved);
     EXPECT_EQ(shell.statusTexts.back(), "Redo Move");
     EXPECT_EQ(doc->Roots().GetSelectedCount(), int(doc->Roots().GetCount()));
+    EXPECT_EQ(SelectedLines(), int(doc->Roots().GetCount()));
     EXPECT_TRUE(TitleMarked());
     EXPECT_FALSE(Action(VCommandId::EditRedo)->isEnabled());
     Key(Qt::Key_Backspace, Qt::AltModifier);

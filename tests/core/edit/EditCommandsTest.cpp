@@ -12,7 +12,9 @@
 #include "model/Object.h"
 #include "model/Point.h"
 #include "model/Polygon.h"
+#include "model/UpdateHintCode.h"
 #include "model/WorkspaceDoc.h"
+#include "model/WorkspaceViews.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,34 @@ TEST_F(EditCommands, TheCommitOfATransformModeJoinsTheStepOfItsDrags) {
     ChangeMode(context, kModeSelect);
     EXPECT_EQ(doc.History().UndoCount(), count);
     EXPECT_EQ(PointOf(*forms[0], 1)->worldPosition, CVector(31, 0, 0));
+}
+
+// Leaving a transform mode for Select takes the rubber drawing away and draws again what the
+// mode erased, then the markers; between two transform modes nothing is redrawn.
+TEST_F(EditCommands, LeavingATransformModeDrawsTheErasedFormsAgain) {
+    struct Hints : VWorkspaceViews {
+        void SendUpdate(uint32_t hint, VDrawable* object) override {
+            sent.emplace_back(hint, object);
+        }
+        std::vector<std::pair<uint32_t, VDrawable*>> sent;
+    } hints;
+    doc.SetViewList(&hints);
+    SelectRoot(forms[0]);
+    ChangeMode(context, kModeMove);
+    ChangeMode(context, kModeRotate);
+    for (const auto& [hint, object] : hints.sent)
+        EXPECT_NE(hint, uint32_t(kHintDrawLevel)) << "entering a mode erases, never draws";
+    hints.sent.clear();
+    ChangeMode(context, kModeRotate);
+    EXPECT_TRUE(hints.sent.empty());
+    ChangeMode(context, kModeSelect);
+    using Hint = std::pair<uint32_t, VDrawable*>;
+    const std::vector<Hint> expected = {{kHintRubberLevel, forms[0]},
+                                        {kHintRubberHandle, &forms[0]->Axis()},
+                                        {kHintDrawLevel, forms[0]},
+                                        {kHintDrawHandle, &forms[0]->Axis()}};
+    EXPECT_EQ(hints.sent, expected);
+    doc.SetViewList(nullptr);
 }
 
 TEST_F(EditCommands, ScaleModeAtThePointLevelScalesAboutTheFormOrigin) {

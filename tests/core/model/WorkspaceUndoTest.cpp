@@ -123,6 +123,9 @@ TEST_F(WorkspaceUndo, RandomEditsUndoToTheOriginalFilesAndRedoToTheLastState) {
         }
         if (round == 200) {
             ASSERT_TRUE(doc->OnSaveDocument(Wsp(), shell)); // re-saves the form files
+            // Undo and redo never read a form file: from now on none could be read.
+            for (const auto& entry : fs::directory_iterator(root / "FORM"))
+                WriteFileAtomically(entry.path().string(), {'j', 'u', 'n', 'k'});
         }
         const size_t before = doc->History().UndoCount();
         VObject* form = Pick(random, Forms());
@@ -281,7 +284,8 @@ TEST_F(WorkspaceUndo, UndoRestoresTheSelectionAndTheModifiedMarker) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->UndoLabel(), "Move");
     // A selection after the step is reverted first, then the step.
-    doc->Roots().Select(doc->Roots().GetTail(), true);
+    VDrawable* later = doc->Roots().GetTail();
+    doc->Roots().Select(later, true);
     ASSERT_TRUE(doc->Undo());
     EXPECT_EQ(form->GetPosition(), start);
     EXPECT_EQ(doc->Roots().GetSelectedCount(), 0);
@@ -290,8 +294,46 @@ TEST_F(WorkspaceUndo, UndoRestoresTheSelectionAndTheModifiedMarker) {
     ASSERT_TRUE(doc->Redo());
     EXPECT_EQ(form->GetPosition(), start + CVector(10, 0, 0));
     EXPECT_TRUE(form->IsSelected());
-    EXPECT_EQ(doc->Roots().GetHead(), form);
+    EXPECT_TRUE(later->IsSelected()) << "back at the newest step, its later selection too";
+    EXPECT_EQ(doc->Roots().GetHead(), later);
     EXPECT_TRUE(doc->IsModified());
+    // Undone twice and redone once, the step before the newest has its own selection only.
+    {
+        auto edit = doc->BeginEdit("Move");
+        form->MoveAtDone(0, nullptr, start);
+    }
+    ASSERT_TRUE(doc->Undo());
+    ASSERT_TRUE(doc->Undo());
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_TRUE(form->IsSelected());
+    EXPECT_FALSE(later->IsSelected());
+    EXPECT_EQ(doc->Roots().GetHead(), form);
+}
+
+// Selecting a layer moves it to the head of the form's list; a form move later in the same
+// step saves the layers' frames in that order. Undo gives every layer its own frame back.
+TEST_F(WorkspaceUndo, LayerFramesComeBackToTheirLayersWhateverTheListOrder) {
+    VObject* form = Forms().front();
+    {
+        auto edit = doc->BeginEdit("Add Layer");
+        for (double x : {10.0, 20.0}) {
+            auto* layer = new VLayer;
+            form->AddLayer(layer);
+            layer->SetPosition(CVector(x, 0, 0));
+            layer->DecomposeFromParent(form->Axis());
+        }
+    }
+    const Bytes before = Fingerprint();
+    {
+        auto edit = doc->BeginEdit("Move");
+        form->Layers().Select(form->Layers().GetTail(), true);
+        form->MoveAtDone(0, nullptr, form->GetPosition() + CVector(5, 0, 0));
+    }
+    const Bytes after = Fingerprint();
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_TRUE(Fingerprint() == before);
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_TRUE(Fingerprint() == after);
 }
 
 TEST_F(WorkspaceUndo, OnePointMoveInABigFormHoldsLittleMemory) {
