@@ -559,9 +559,17 @@ TEST(ViewMouse, TransformDragIsUndoneBeforeTheModeChanges) {
     f.Drag({100, 100}, {140, 100});
     EXPECT_EQ(form->GetPosition(), CVector(0, 20, 0));
     EXPECT_EQ(f.doc->UndoLabel(), "Move");
+    const size_t steps = f.doc->History().UndoCount();
     ASSERT_TRUE(f.doc->Undo());
     ASSERT_TRUE(f.doc->Roots().Contains(form));
     EXPECT_EQ(form->GetPosition(), CVector(0, 0, 0));
+    // Leaving the mode then commits nothing: no empty step, and the move can be redone.
+    VLevelHost noWindows;
+    VLevelContext context{*f.doc, f.shell, noWindows};
+    ChangeMode(context, kModeSelect);
+    EXPECT_EQ(f.doc->History().UndoCount(), steps); // the adding of the form
+    EXPECT_EQ(f.doc->RedoLabel(), "Move");
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(10, 0, 0));
 }
 
 TEST(ViewMouse, TransformDragsAndTheirCommitByTheModeChangeAreOneUndoStep) {
