@@ -199,4 +199,11 @@ inline ChildRun RunInfoInChild(const std::string& path) {
     });
 }
 
+/// Expects the child to have ended with exitCode, its peak memory far (8 times) below the
+/// bytes a picture claim would have cost.
+inline void ExpectEndedFarBelow(const ChildRun& run, int exitCode, uint64_t claimedBytes) {
+    EXPECT_EQ(run.exitCode, exitCode);
+    EXPECT_LT(uint64_t(run.peakKiB), claimedBytes / 1024 / 8) << run.peakKiB << " KiB";
+}
+
 } // namespace imagetest
