@@ -152,9 +152,9 @@ void CopyForm(const FormSlice& slice, VPreparedScene& geometry) {
             corners.clear();
             for (VDrawable* v : p->Points())
                 corners.push_back(base + vertices.Of(static_cast<VPoint*>(v)));
-            writeNew(); // a point outside the form's list: its projection reads it next
+            writeNew(); // a point outside the form's list gets its place now
             if (corners.size() < 3) continue;
-            VPreparedPolygon plane;
+            VPolygonPlane plane;
             plane.normal = ToVec3(p->normal);
             plane.planeD = p->planeD;
             plane.dominantAxis = p->dominantAxis;

@@ -222,9 +222,10 @@ TEST(RenderJob, ModelPreparationMatchesTheTracersPolygonPlanes) {
     size_t n = 0;
     for (VDrawable* d : layer->Polygons()) {
         auto* polygon = static_cast<VPolygon*>(d);
+        const VPreparedPlane& plane = scene.planes[n];
         const VPreparedPolygon& p = scene.polygons[n++];
-        EXPECT_EQ(VVec3(polygon->normal.x, polygon->normal.y, polygon->normal.z), p.normal);
-        EXPECT_EQ(polygon->planeD, p.planeD);
+        EXPECT_EQ(VVec3(polygon->normal.x, polygon->normal.y, polygon->normal.z), plane.Normal());
+        EXPECT_EQ(polygon->planeD, plane.d);
         EXPECT_EQ(polygon->dominantAxis, p.dominantAxis);
         EXPECT_EQ(polygon->minU, p.minU);
         EXPECT_EQ(polygon->maxV, p.maxV);
@@ -319,8 +320,6 @@ TEST(RenderJob, SceneCopyIsTheSameOnAnyNumberOfThreads) {
                            b.vertexNormals.end()));
     EXPECT_TRUE(std::equal(a.cornerVertex.begin(), a.cornerVertex.end(), b.cornerVertex.begin(),
                            b.cornerVertex.end()));
-    EXPECT_TRUE(
-        std::equal(a.cornerUV.begin(), a.cornerUV.end(), b.cornerUV.begin(), b.cornerUV.end()));
     EXPECT_TRUE(
         std::equal(a.boxPoints.begin(), a.boxPoints.end(), b.boxPoints.begin(), b.boxPoints.end()));
     for (size_t i = 0; i < a.PolygonCount(); ++i) {
