@@ -14,6 +14,7 @@
 #include "render/settings/Environment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include <malloc.h>
@@ -235,9 +236,16 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
     const bool foreignPoints = std::any_of(slices.begin(), slices.end(), [](const FormSlice& s) {
         return s.vertices != s.form->Points().GetCount();
     });
+    // Every eighth of the forms freed, their pages go back, so that the copy's arrays
+    // mostly take the model's place rather than adding to it.
+    constexpr size_t kTrims = 8;
+    std::atomic<size_t> freed{0};
     ParallelFor(slices.size(), threads, [&](size_t i) {
         CopyForm(slices[i], geometry);
-        if (releaseMeshes && !foreignPoints) ReleaseMesh(*slices[i].form);
+        if (!releaseMeshes || foreignPoints) return;
+        ReleaseMesh(*slices[i].form);
+        const size_t done = ++freed;
+        if (done * kTrims / slices.size() != (done - 1) * kTrims / slices.size()) malloc_trim(0);
     });
     if (releaseMeshes) {
         if (foreignPoints)
