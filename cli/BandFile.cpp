@@ -9,6 +9,7 @@
 
 #include "framework/AtomicFile.h"
 #include "framework/FileError.h"
+#include "framework/FileServices.h"
 
 #include <cerrno>
 #include <cstring>
@@ -188,12 +189,15 @@ bool VBandReader::Fill(void* data, size_t size) {
     return true;
 }
 
-std::unique_ptr<VBandReader> VBandReader::Open(const std::string& path, std::string& error) {
+std::unique_ptr<VBandReader> VBandReader::Open(const std::string& path, std::string& error,
+                                               bool* unreadable) {
     std::unique_ptr<VBandReader> r(new VBandReader);
     r->path = path;
-    r->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (r->fd < 0) {
-        error = path + ": " + std::strerror(errno);
+    try {
+        r->fd = OpenRegularFile(path, UINT64_MAX).handle.Release();
+    } catch (const VFileError& e) {
+        error = path + ": " + VFileError::Describe(e.GetCause(), e.Errno());
+        if (unreadable) *unreadable = true;
         return nullptr;
     }
     r->buffer.resize(1 << 20);

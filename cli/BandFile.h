@@ -72,7 +72,10 @@ class VBandReader {
 public:
     ~VBandReader();
     /// Opens and reads the header; null with the reason ("not a partial result", ...).
-    static std::unique_ptr<VBandReader> Open(const std::string& path, std::string& error);
+    /// A file that cannot be opened, or is no regular file (a FIFO is not waited on), also
+    /// sets unreadable.
+    static std::unique_ptr<VBandReader> Open(const std::string& path, std::string& error,
+                                             bool* unreadable = nullptr);
     /// Reads the whole file once: false with the reason when it is truncated or damaged.
     /// The counters are then known and the rows can be read from the start.
     bool Check(std::string& error);

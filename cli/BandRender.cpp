@@ -111,7 +111,7 @@ std::unique_ptr<VBandRun> VBandRun::Merge(const std::vector<std::string>& parts,
                                           std::vector<std::string>& errors, int& code) {
     std::unique_ptr<VBandRun> run(new VBandRun);
     code = 4;
-    bool missing = false; // a named partial result that is not there: its band is missing
+    bool missing = false; // a named partial result that is not there or cannot be read
     std::vector<std::unique_ptr<VBandReader>> read;
     for (const std::string& path : parts) {
         std::error_code ec;
@@ -121,7 +121,7 @@ std::unique_ptr<VBandRun> VBandRun::Merge(const std::vector<std::string>& parts,
             continue;
         }
         std::string error;
-        auto reader = VBandReader::Open(path, error);
+        auto reader = VBandReader::Open(path, error, &missing);
         if (reader && !reader->Check(error)) reader.reset();
         if (!reader) {
             errors.push_back(error);

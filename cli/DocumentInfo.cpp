@@ -17,6 +17,7 @@
 #include "render/image/DumpFile.h"
 #include "render/image/Image.h"
 #include "render/image/JpegFile.h"
+#include "render/image/PngFile.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
@@ -299,9 +300,31 @@ int DescribeSettings(const std::string& path, const char* kind, VInfo (*describe
 }
 
 // Only the header decides the size; the data is checked without holding the picture.
+/// A PNG is decoded whole: its chunks' checksums and the end of its data are only known
+/// after the last row (the decoder refuses a claimed size its data cannot hold first).
+int ReadPngSize(const std::string& path, VImageSize& size, std::string& error) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadFileBytes(path);
+    } catch (const VFileError& e) {
+        error = CannotOpen(path, e);
+        return kExitMissingFile;
+    }
+    VImage image;
+    std::string why;
+    if (!DecodePng(image, bytes.data(), bytes.size(), why)) {
+        error = path + ": " + why;
+        return kExitDamagedFile;
+    }
+    size = {uint16_t(image.GetWidth()), uint16_t(image.GetHeight())};
+    return kExitOk;
+}
+
 int DescribePicture(const std::string& path, bool dump, VInfo& s, std::string& error) {
     VImageSize size;
-    if (dump) {
+    if (IsPngPath(path)) {
+        if (int code = ReadPngSize(path, size, error); code != kExitOk) return code;
+    } else if (dump) {
         try {
             size = ReadDumpFileSize(path);
         } catch (const VFileError& e) {
@@ -350,7 +373,9 @@ int DescribeFile(const std::string& path, VInfo& summary, std::string& error) {
     if (ext == ".mat")
         return DescribeSettings<CMaterialDoc>(path, "material", &MaterialInfo, summary, error);
     if (ext == ".jpg" || ext == ".jpeg") return DescribePicture(path, false, summary, error);
+    if (ext == ".png") return DescribePicture(path, false, summary, error);
     if (ext == ".dmp") return DescribePicture(path, true, summary, error);
-    error = path + ": unknown kind of file (expected .wsp, .frm, .rdr, .env, .mat, .jpg or .dmp)";
+    error =
+        path + ": unknown kind of file (expected .wsp, .frm, .rdr, .env, .mat, .jpg, .png or .dmp)";
     return kExitUsage;
 }

@@ -152,6 +152,9 @@ int RunRender(const VRenderOptions& options, VBandRun* band = nullptr) {
                                  : options.out;
     jobOptions.keepDump = options.keepDump;
     jobOptions.octreeMemoryLimit = size_t(options.octreeMemory);
+    // Nothing after the render reads the forms' geometry (the workspace is left to the
+    // system at exit).
+    jobOptions.releaseFormMeshes = true;
     // Refused before the render rather than after it: what the picture (or the kept dump)
     // would replace, and a directory that is not there.
     std::vector<std::string> targets = {jobOptions.picturePath};

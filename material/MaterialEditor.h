@@ -109,7 +109,7 @@ public:
     std::function<void()> onRestored;
 
 private:
-    struct Step;
+    class Step;
 
     void MarkModified();
     /// Inserts a texture at its sorted place and returns that index.

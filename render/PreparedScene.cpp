@@ -1,12 +1,13 @@
 // Plane, bounds and vertex-normal preparation of the tracer's scene copy.
 #include "render/PreparedScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
-VPreparedPolygon PreparePolygonPlane(std::span<const VVec3> corners) {
-    VPreparedPolygon p;
+VPolygonPlane PreparePolygonPlane(std::span<const VVec3> corners) {
+    VPolygonPlane p;
     const VVec3& p1 = corners[0];
     VVec3 e1 = corners[1] - p1;
     VVec3 e2 = corners[2] - corners[1];
@@ -31,7 +32,6 @@ VPreparedPolygon PreparePolygonPlane(std::span<const VVec3> corners) {
         if (v < p.minV) p.minV = v;
         if (v > p.maxV) p.maxV = v;
     }
-    p.cornerCount = uint32_t(corners.size());
     return p;
 }
 
@@ -52,18 +52,14 @@ bool VPreparedScene::AddPolygon(std::span<const uint32_t> vertices, uint32_t lay
     cornerScratch.clear();
     for (uint32_t v : vertices)
         cornerScratch.push_back(positions.at(v));
-    VPreparedPolygon p = PreparePolygonPlane(cornerScratch);
-    p.layer = layer;
-    AddCorners(vertices, p);
+    const VPolygonPlane plane = PreparePolygonPlane(cornerScratch);
     for (uint32_t v : vertices)
-        vertexNormals[v] += p.normal;
-    polygons.push_back(p);
-    planes.push_back({p.normal.x, p.normal.y, p.normal.z, p.planeD});
-    return true;
+        vertexNormals[v] += plane.normal;
+    return AddPreparedPolygon(vertices, layer, plane);
 }
 
 bool VPreparedScene::AddPreparedPolygon(std::span<const uint32_t> vertices, uint32_t layer,
-                                        const VPreparedPolygon& plane) {
+                                        const VPolygonPlane& plane) {
     if (vertices.size() < 3) return false;
     const uint32_t first = AppendCornerRoom(vertices);
     polygons.emplace_back();
@@ -82,22 +78,22 @@ void VPreparedScene::Allocate(size_t vertices, size_t polygonCount, size_t corne
     polygons.resize(polygons.size() + polygonCount);
     planes.resize(polygons.size());
     cornerVertex.resize(cornerVertex.size() + corners);
-    cornerUV.resize(2 * cornerVertex.size());
 }
 
 void VPreparedScene::SetPreparedPolygon(size_t index, uint32_t firstCorner,
                                         std::span<const uint32_t> vertices, uint32_t layer,
-                                        const VPreparedPolygon& plane) {
-    VPreparedPolygon p = plane;
-    if (p.dominantAxis < 1 || p.dominantAxis > 3) p.dominantAxis = 1;
+                                        const VPolygonPlane& plane) {
+    VPreparedPolygon& p = polygons[index];
+    p.minU = plane.minU;
+    p.maxU = plane.maxU;
+    p.minV = plane.minV;
+    p.maxV = plane.maxV;
+    p.dominantAxis = plane.dominantAxis >= 1 && plane.dominantAxis <= 3 ? plane.dominantAxis : 1;
     p.layer = layer;
-    WriteCorners(firstCorner, vertices, p);
-    polygons[index] = p;
-    planes[index] = {p.normal.x, p.normal.y, p.normal.z, p.planeD};
-}
-
-void VPreparedScene::AddCorners(std::span<const uint32_t> vertices, VPreparedPolygon& p) {
-    WriteCorners(AppendCornerRoom(vertices), vertices, p);
+    p.firstCorner = firstCorner;
+    p.cornerCount = uint32_t(vertices.size());
+    std::copy(vertices.begin(), vertices.end(), cornerVertex.begin() + ptrdiff_t(firstCorner));
+    planes[index] = {plane.normal.x, plane.normal.y, plane.normal.z, plane.planeD};
 }
 
 uint32_t VPreparedScene::AppendCornerRoom(std::span<const uint32_t> vertices) {
@@ -108,22 +104,7 @@ uint32_t VPreparedScene::AppendCornerRoom(std::span<const uint32_t> vertices) {
         (void)positions.at(v); // every corner names a vertex
     const size_t first = cornerVertex.size();
     cornerVertex.resize(first + vertices.size());
-    cornerUV.resize(2 * cornerVertex.size());
     return uint32_t(first);
-}
-
-void VPreparedScene::WriteCorners(uint32_t firstCorner, std::span<const uint32_t> vertices,
-                                  VPreparedPolygon& p) {
-    p.firstCorner = firstCorner;
-    p.cornerCount = uint32_t(vertices.size());
-    uint32_t* corner = cornerVertex.data() + firstCorner;
-    double* uv = cornerUV.data() + 2 * size_t(firstCorner);
-    for (uint32_t v : vertices) {
-        *corner++ = v;
-        uv[0] = uv[1] = 0.0;
-        DropAxis(positions[v], p.dominantAxis, uv[0], uv[1]);
-        uv += 2;
-    }
 }
 
 void VPreparedScene::EndForm() {
@@ -136,5 +117,5 @@ size_t VPreparedScene::MemoryBytes() const {
     return positions.capacity() * sizeof(VVec3) + vertexNormals.capacity() * sizeof(VVec3) +
            polygons.capacity() * sizeof(VPreparedPolygon) +
            planes.capacity() * sizeof(VPreparedPlane) + cornerVertex.capacity() * sizeof(uint32_t) +
-           cornerUV.capacity() * sizeof(double) + boxPoints.capacity() * sizeof(VVec3);
+           boxPoints.capacity() * sizeof(VVec3);
 }

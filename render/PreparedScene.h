@@ -8,10 +8,17 @@
 #include <span>
 #include <vector>
 
-/// Render data of one polygon, laid out for the plane and fan tests.
-struct VPreparedPolygon {
+/// The plane data of one polygon as its preparation computes it, before it is stored.
+struct VPolygonPlane {
     VVec3 normal;        // unit plane normal; zero for a degenerate polygon
     double planeD = 0.0; // normal . first vertex
+    double minU = 0.0, maxU = 0.0, minV = 0.0, maxV = 0.0; // projected bounds
+    int16_t dominantAxis = 1;                              // 1 x, 2 y, 3 z
+};
+
+/// Render data of one polygon for the fan test; its plane is in the scene's planes and
+/// its corners' (u, v) are its vertices' coordinates without the dominant axis.
+struct VPreparedPolygon {
     double minU = 0.0, maxU = 0.0, minV = 0.0, maxV = 0.0; // projected bounds
     uint32_t firstCorner = 0; // index of its first corner in the corner arrays
     uint32_t cornerCount = 0; // number of vertices, at least 3
@@ -20,12 +27,15 @@ struct VPreparedPolygon {
 };
 
 /// The plane of a polygon as the first test of a ray reads it: normal and planeD in 32
-/// bytes, kept apart from the rest so that rejected polygons cost one short read.
+/// bytes, kept apart from the rest so that rejected polygons cost one short read. The
+/// only copy of them: shading reads the normal here too.
 struct VPreparedPlane {
     double nx = 0.0, ny = 0.0, nz = 0.0, d = 0.0;
+    VVec3 Normal() const { return VVec3(nx, ny, nz); }
 };
 
 /// Projects a point by dropping the dominant axis: 1 gives (y, z), 2 (x, z), 3 (x, y).
+/// Copies only, so a corner's (u, v) read from its vertex is exactly what was stored once.
 inline void DropAxis(const VVec3& p, int axis, double& u, double& v) {
     switch (axis) {
     case 1:
@@ -59,17 +69,17 @@ public:
     /// A polygon of fewer than three vertices has no plane and is skipped (false).
     bool AddPolygon(std::span<const uint32_t> vertices, uint32_t layer);
     /// Adds a polygon whose plane data was computed elsewhere (the scene model's own
-    /// preparation); only its corners' projections are computed here. Vertex normals are
-    /// left alone. Fewer than three vertices: skipped (false).
+    /// preparation). Vertex normals are left alone. Fewer than three vertices: skipped
+    /// (false).
     bool AddPreparedPolygon(std::span<const uint32_t> vertices, uint32_t layer,
-                            const VPreparedPolygon& plane);
+                            const VPolygonPlane& plane);
     /// Sizes the arrays for a scene whose forms are then written side by side with
     /// SetPreparedPolygon (and the vertex arrays directly); anything added before is kept.
     void Allocate(size_t vertices, size_t polygons, size_t corners);
     /// Writes polygon `index` of an allocated scene over vertex indices, its corners at
-    /// `firstCorner` on, as AddPreparedPolygon computes them (at least three vertices).
+    /// `firstCorner` on, as AddPreparedPolygon does (at least three vertices).
     void SetPreparedPolygon(size_t index, uint32_t firstCorner, std::span<const uint32_t> vertices,
-                            uint32_t layer, const VPreparedPolygon& plane);
+                            uint32_t layer, const VPolygonPlane& plane);
     /// Ends the current form: its vertex normals are normalised (zero sums stay zero).
     void EndForm();
     /// Adds a point that the scene box must contain (form box corners, camera eyes).
@@ -84,18 +94,14 @@ public:
     VBulkVector<VPreparedPolygon> polygons;
     VBulkVector<VPreparedPlane> planes; // the same polygons' planes, by index
     VBulkVector<uint32_t> cornerVertex; // vertex index of every polygon corner
-    VBulkVector<double> cornerUV;       // projected (u, v) of every corner, two per corner
     std::vector<VVec3> boxPoints;       // points the scene box is grown by, in root order
 
 private:
-    void AddCorners(std::span<const uint32_t> vertices, VPreparedPolygon& p);
     /// Room for a polygon's corners at the end of the corner arrays; returns its first.
     uint32_t AppendCornerRoom(std::span<const uint32_t> vertices);
-    void WriteCorners(uint32_t firstCorner, std::span<const uint32_t> vertices,
-                      VPreparedPolygon& p);
     uint32_t formFirstVertex = 0;
     std::vector<VVec3> cornerScratch;
 };
 
 /// Computes a polygon's plane data from its first vertices (at least three positions).
-VPreparedPolygon PreparePolygonPlane(std::span<const VVec3> corners);
+VPolygonPlane PreparePolygonPlane(std::span<const VVec3> corners);

@@ -80,12 +80,6 @@ bool IntersectBox(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
     return BoxTest(box, ray, tIn, tOut) == BoxResult::Hit;
 }
 
-bool IntersectPlane(const VPreparedPolygon& polygon, const VRay& ray, double& t) {
-    const VPreparedPlane plane{polygon.normal.x, polygon.normal.y, polygon.normal.z,
-                               polygon.planeD};
-    return IntersectPlane(plane, ray, t);
-}
-
 bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ray, double t,
                    VHit& hit) {
     const VPreparedPolygon& poly = scene.polygons[polygon];
@@ -94,12 +88,20 @@ bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ra
     DropAxis(p, poly.dominantAxis, pu0, pv0);
     if (pu0 < poly.minU || pu0 > poly.maxU || pv0 < poly.minV || pv0 > poly.maxV) return false;
 
-    const double* uv = scene.cornerUV.data() + 2 * size_t(poly.firstCorner);
-    const double u0 = uv[0], v0 = uv[1];
+    // The corners' (u, v) are their vertices' coordinates without the dominant axis.
+    const uint32_t* corners = scene.cornerVertex.data() + poly.firstCorner;
+    const VVec3* positions = scene.positions.data();
+    const int axis = poly.dominantAxis;
+    double u0 = 0.0, v0 = 0.0;
+    DropAxis(positions[corners[0]], axis, u0, v0);
     const double pu = pu0 - u0, pv = pv0 - v0;
+    double nextU = 0.0, nextV = 0.0;
+    DropAxis(positions[corners[1]], axis, nextU, nextV);
     for (uint32_t i = 1; i + 1 < poly.cornerCount; ++i) {
-        double au = uv[2 * i] - u0, av = uv[2 * i + 1] - v0;
-        double bu = uv[2 * i + 2] - u0, bv = uv[2 * i + 3] - v0;
+        const double cu = nextU, cv = nextV;
+        DropAxis(positions[corners[i + 1]], axis, nextU, nextV);
+        double au = cu - u0, av = cv - v0;
+        double bu = nextU - u0, bv = nextV - v0;
         double alpha, beta;
         if (au == 0.0) {
             if (bu == 0.0 || av == 0.0) continue;
@@ -114,7 +116,6 @@ bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ra
             alpha = (pu - beta * bu) / au;
         }
         if (alpha >= 0.0 && alpha + beta <= 1.0) {
-            const uint32_t* corners = scene.cornerVertex.data() + poly.firstCorner;
             hit.point = p;
             hit.distance = t;
             hit.alpha = alpha;

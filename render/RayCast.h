@@ -47,7 +47,6 @@ inline bool IntersectPlane(const VPreparedPlane& plane, const VRay& ray, double&
     t = (plane.d - (o.x * plane.nx + o.y * plane.ny + o.z * plane.nz)) / denominator;
     return true;
 }
-bool IntersectPlane(const VPreparedPolygon& polygon, const VRay& ray, double& t);
 /// The fan test of the point at distance t; fills the hit's point, distance, weights
 /// and triangle when it lies inside (bounds inclusive).
 bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ray, double t,

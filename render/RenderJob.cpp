@@ -314,8 +314,8 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     std::vector<VDrawable*> roots(workspace.Roots().begin(), workspace.Roots().end());
     ParallelFor(roots.size(), threads, [&](size_t i) { roots[i]->PrepareForRender(); });
     CollectLights(workspace);
-    prepared->scene =
-        std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit, threads);
+    prepared->scene = std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit,
+                                                        threads, job.options.releaseFormMeshes);
     result.polygons = prepared->scene->Geometry().PolygonCount();
     result.sceneBytes = prepared->scene->MemoryBytes();
 
@@ -518,7 +518,12 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
     std::unique_ptr<Pending> held = std::move(pending);
     JobState& job = held->job;
     const bool newObserver = job.progress.SetObserver(observer);
-    if (!held->prepared) return job.result;
+    if (!held->prepared) {
+        // Refused during the initialization (the message is out): the window says so.
+        if (newObserver) job.progress.Full();
+        Finish(job);
+        return job.result;
+    }
     if (job.options.estimateOnly || !job.options.writePicture) {
         // Nothing to write here: a forecast, or a band whose rows go elsewhere.
         if (!job.options.estimateOnly)

@@ -51,6 +51,9 @@ struct VRenderJobOptions {
     bool estimateOnly = false;    // stop after the forecast: no dump, no rows, no picture
     VRowSource* rowSource = nullptr; // makes the rows instead of the pixel pass (no forecast)
     bool writePicture = true;        // false: no dump and no picture (the rows go elsewhere)
+    /// The forms' points and polygons are freed as soon as the tracer has its copy: for a
+    /// caller that reads the workspace's geometry no more (the command line).
+    bool releaseFormMeshes = false;
 };
 
 /// What a render did.

@@ -27,10 +27,11 @@ VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context) co
     const VVec3 v = -d;
     const VVec3& p = hit.point;
 
-    VVec3 n = Normalized(m.phong ? InterpolateNormal(scene, hit) : polygon.normal);
+    const VVec3 faceNormal = scene.planes[hit.polygon].Normal();
+    VVec3 n = Normalized(m.phong ? InterpolateNormal(scene, hit) : faceNormal);
     // Opaque surfaces are lit from the side the ray comes from; transparent ones keep
     // their orientation so that refraction knows whether the ray enters or leaves.
-    if (!m.canTransmit && Dot(polygon.normal, v) < 0.0) n = -n;
+    if (!m.canTransmit && Dot(faceNormal, v) < 0.0) n = -n;
 
     VVec3 c = m.color, f = m.filter, r = m.reflect, nb = n;
     if (m.textures) m.textures->Apply(p, n, c, f, r, nb);

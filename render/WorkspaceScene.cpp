@@ -14,7 +14,10 @@
 #include "render/settings/Environment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+
+#include <malloc.h>
 
 namespace {
 
@@ -129,6 +132,22 @@ void CountForm(FormSlice& slice) {
     if (!form.Box().IsValid()) form.RecomputeBounds();
 }
 
+/// Deletes a list's members without handing them to the undo history: the list is
+/// detached from its journal meanwhile, as an owner does before deleting it.
+void DeleteMembers(VObList& list) {
+    VChangeJournal* journal = list.Journal();
+    list.SetJournal(nullptr);
+    list.DeleteAll();
+    list.SetJournal(journal);
+}
+
+/// Frees a form's polygons and points; its layers stay (textures read their frames).
+void ReleaseMesh(VObject& form) {
+    for (VDrawable* l : form.Layers()) // polygons first: they refer to the points
+        DeleteMembers(static_cast<VLayer*>(l)->Polygons());
+    DeleteMembers(form.Points());
+}
+
 /// Writes a counted form into its slice of the allocated arrays.
 void CopyForm(const FormSlice& slice, VPreparedScene& geometry) {
     VObject& form = *slice.form;
@@ -152,9 +171,9 @@ void CopyForm(const FormSlice& slice, VPreparedScene& geometry) {
             corners.clear();
             for (VDrawable* v : p->Points())
                 corners.push_back(base + vertices.Of(static_cast<VPoint*>(v)));
-            writeNew(); // a point outside the form's list: its projection reads it next
+            writeNew(); // a point outside the form's list gets its place now
             if (corners.size() < 3) continue;
-            VPreparedPolygon plane;
+            VPolygonPlane plane;
             plane.normal = ToVec3(p->normal);
             plane.planeD = p->planeD;
             plane.dominantAxis = p->dominantAxis;
@@ -172,7 +191,7 @@ void CopyForm(const FormSlice& slice, VPreparedScene& geometry) {
 } // namespace
 
 VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment,
-                                 int depthLimit, int threads) {
+                                 int depthLimit, int threads, bool releaseMeshes) {
     shading.settings = ShadingSettingsOf(environment, depthLimit);
     // The materials, one per layer in root and layer order, and each form's share.
     std::vector<FormSlice> slices;
@@ -196,11 +215,9 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
         polygons += slice.polygons;
         corners += slice.corners;
     }
-    geometry.Allocate(vertices, polygons, corners);
-    ParallelFor(slices.size(), threads, [&](size_t i) { CopyForm(slices[i], geometry); });
-
     // The scene box holds every form's box with all eight corners in the world, so a
-    // rotated form lies inside it too, and every camera's eye; in root order.
+    // rotated form lies inside it too, and every camera's eye; in root order. Taken
+    // before the copy, which may free the forms' points.
     geometry.boxPoints.reserve(8 * slices.size() + 16);
     for (VDrawable* root : workspace.Roots()) {
         if (root->IsKindOf(VObject::classInfo)) {
@@ -212,6 +229,30 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
         } else if (root->IsKindOf(VCamera::classInfo)) {
             geometry.AddBoxPoint(ToVec3(root->GetPosition()));
         }
+    }
+    geometry.Allocate(vertices, polygons, corners);
+    // A form is freed right after its copy, while it is still in the cache, unless some
+    // polygon uses a point outside its form's list (another form may own that point).
+    const bool foreignPoints = std::any_of(slices.begin(), slices.end(), [](const FormSlice& s) {
+        return s.vertices != s.form->Points().GetCount();
+    });
+    // Every eighth of the forms freed, their pages go back, so that the copy's arrays
+    // mostly take the model's place rather than adding to it.
+    constexpr size_t kTrims = 8;
+    std::atomic<size_t> freed{0};
+    ParallelFor(slices.size(), threads, [&](size_t i) {
+        CopyForm(slices[i], geometry);
+        if (!releaseMeshes || foreignPoints) return;
+        ReleaseMesh(*slices[i].form);
+        const size_t done = ++freed;
+        if (done * kTrims / slices.size() != (done - 1) * kTrims / slices.size()) malloc_trim(0);
+    });
+    if (releaseMeshes) {
+        if (foreignPoints)
+            ParallelFor(slices.size(), threads, [&](size_t i) { ReleaseMesh(*slices[i].form); });
+        // The freed blocks lie among live ones, so the allocator keeps their pages until
+        // asked; the octree's large arrays are mapped apart and would not reuse them.
+        malloc_trim(0);
     }
     for (VDrawable* d : workspace.RenderLights()) {
         auto* light = static_cast<VLight*>(d);

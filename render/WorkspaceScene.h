@@ -29,9 +29,12 @@ bool HasLights(const CVeltraxDoc& workspace);
 /// lights, and the points the scene box must hold (form boxes, camera eyes).
 class VWorkspaceScene {
 public:
-    /// Forms are copied on up to `threads` threads (0: one per core).
+    /// Forms are copied on up to `threads` threads (0: one per core). With releaseMeshes
+    /// each form's points and polygons are freed once copied (its layers stay), and the
+    /// memory goes back to the system: for a caller that reads the workspace's geometry no
+    /// more, so that the model and the octree build never take memory at the same time.
     VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment, int depthLimit,
-                    int threads = 0);
+                    int threads = 0, bool releaseMeshes = false);
     VWorkspaceScene(const VWorkspaceScene&) = delete;
     VWorkspaceScene& operator=(const VWorkspaceScene&) = delete;
 

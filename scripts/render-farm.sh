@@ -181,6 +181,8 @@ if [ -s "$status" ]; then
     echo "render-farm: the merge failed (exit $(cat "$status")); see $farm/merge-$merge_job.log" >&2
     tail -n 5 "$farm/merge-$merge_job.log" >&2 || true
 else
+    # The bands still running finish before the missing ones are named.
+    while [ -n "$(squeue --noheader --jobs="$band_job" 2>/dev/null)" ]; do sleep 1; done
     missing=()
     for ((b = 1; b <= bands; b++)); do
         [ -f "${parts[b - 1]}" ] || missing+=("$b")

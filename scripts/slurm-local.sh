@@ -20,28 +20,40 @@ free_port() {
     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# Whether process $1 runs (a zombie, which a parent has yet to reap, has ended).
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [ "${state:0:1}" != Z ]
+}
+
 # Stops the daemon whose pid file is $1, waiting up to ten seconds before it is killed.
 stop_daemon() {
     local pidfile=$1 pid
     [ -s "$pidfile" ] || return 0
     pid=$(cat "$pidfile")
-    if kill -0 "$pid" 2>/dev/null; then
+    if running "$pid"; then
         kill "$pid" 2>/dev/null || true
         for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
+            running "$pid" || break
             sleep 0.1
         done
-        kill -9 "$pid" 2>/dev/null || true
+        running "$pid" && kill -9 "$pid" 2>/dev/null
     fi
     rm -f "$pidfile"
 }
 
-# The processes started by this cluster's jobs: they carry its SLURM_CONF.
+# The processes of this cluster's jobs (and their job step daemons): they carry its
+# SLURM_CONF, and a job's processes their job id.
 job_processes() {
-    local p
+    local p env
     for p in /proc/[0-9]*; do
-        { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "SLURM_CONF=$1/slurm.conf" &&
+        env=$({ tr '\0' '\n' <"$p/environ"; } 2>/dev/null) || continue
+        grep -qxF "SLURM_CONF=$1/slurm.conf" <<<"$env" || continue
+        if grep -q '^SLURM_JOB_ID=' <<<"$env" ||
+            [ "$(cat "$p/comm" 2>/dev/null)" = slurmstepd ]; then
             echo "${p#/proc/}"
+        fi
     done
     return 0
 }
@@ -49,12 +61,12 @@ job_processes() {
 stop() {
     local dir
     dir=$(cd "$1" 2>/dev/null && pwd) || return 0
-    export SLURM_CONF="$dir/slurm.conf"
     # Jobs still running are cancelled and given a moment to end.
     if [ -f "$dir/slurm.conf" ] && [ -s "$dir/slurmctld.pid" ]; then
-        timeout 10 scancel --quiet --user="$(id -un)" 2>/dev/null || true
+        SLURM_CONF=$dir/slurm.conf timeout 10 scancel --quiet --user="$(id -un)" 2>/dev/null ||
+            true
         for _ in $(seq 50); do
-            [ -z "$(timeout 5 squeue --noheader 2>/dev/null)" ] && break
+            [ -z "$(SLURM_CONF=$dir/slurm.conf timeout 5 squeue --noheader 2>/dev/null)" ] && break
             sleep 0.2
         done
     fi
@@ -63,7 +75,7 @@ stop() {
     stop_daemon "$dir/munged.pid"
     # Whatever a job left running (slurmd is gone, its steps are not) is ended too.
     local pids
-    pids=$(job_processes "$dir" | grep -vx "$$" || true)
+    pids=$(job_processes "$dir")
     # shellcheck disable=SC2086 # one word per process
     [ -z "$pids" ] || kill -9 $pids 2>/dev/null || true
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -128,8 +129,21 @@ VPickResult PickElement(VObList& roots, int level, const VViewTran& view, const 
     return {};
 }
 
+VPixelSpan PixelSpan(int first, int end) {
+    // Truncation goes toward zero and pins at the 16-bit ends: from 1 up, c
+    // reaches pixel n at n itself; from 0 down, just above n - 1.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    auto from = [&](int n) {
+        if (n <= INT16_MIN) return -std::numeric_limits<double>::max(); // every finite c
+        if (n > INT16_MAX) return kInf;                                 // every finite c below
+        return n >= 1 ? double(n) : std::nextafter(double(n) - 1.0, kInf);
+    };
+    return {from(first), from(end)};
+}
+
 VBandTest::VBandTest(const VViewTran& view, const VBandRect& band)
-    : view(view), parallel(view), band(band) {}
+    : view(view), parallel(view), across(PixelSpan(band.left, band.right)),
+      down(PixelSpan(band.top, band.bottom)) {}
 
 bool VBandTest::operator()(const CVector& position) const {
     double h, v;
@@ -142,9 +156,7 @@ bool VBandTest::operator()(const CVector& position) const {
         if (!(p.z > 0.0)) return false;
         view.WorldToScreen(p, h, v);
     }
-    if (!std::isfinite(h) || !std::isfinite(v)) return false;
-    const int x = TruncateToShort(h), y = TruncateToShort(v);
-    return x >= band.left && x < band.right && y >= band.top && y < band.bottom;
+    return across.Holds(h) && down.Holds(v);
 }
 
 bool IsInBand(const VViewTran& view, const CVector& position, const VBandRect& band) {

@@ -112,6 +112,14 @@ VPickResult PickElement(VObList& roots, int level, const VViewTran& view, const 
 /// band whose corners are in order (left and top edges in, right and bottom out).
 bool IsInBand(const VViewTran& view, const CVector& position, const VBandRect& band);
 
+/// The pixel coordinates c (as doubles, before truncation) whose TruncateToShort
+/// lies in [first, end): exactly those with low <= c < high (never a non-finite c).
+struct VPixelSpan {
+    double low, high;
+    bool Holds(double c) const { return c >= low && c < high; }
+};
+VPixelSpan PixelSpan(int first, int end);
+
 /// IsInBand for many positions against one band, with the view's set-up done once.
 class VBandTest {
 public:
@@ -121,5 +129,5 @@ public:
 private:
     const VViewTran& view;
     VParallelProjection parallel;
-    VBandRect band;
+    VPixelSpan across, down;
 };

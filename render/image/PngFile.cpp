@@ -82,8 +82,12 @@ bool ReadPng(VImage& image, const std::string& path, VShell& shell) {
     std::vector<uint8_t> bytes;
     try {
         bytes = ReadFileBytes(path);
-    } catch (const VFileError&) {
-        ShowMessage(shell, "Cant open " + path + " to read from.");
+    } catch (const VFileError& e) {
+        // A missing file needs no more words; any other refusal names its cause.
+        std::string cause;
+        if (e.GetCause() != VFileError::Cause::NotFound)
+            cause = " (" + VFileError::Describe(e.GetCause(), e.Errno()) + ")";
+        ShowMessage(shell, "Cant open " + path + " to read from." + cause);
         return false;
     }
     std::string error;

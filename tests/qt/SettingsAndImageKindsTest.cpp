@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -72,6 +73,17 @@ TEST_F(Kinds, AJpegOpensInAWindowOfItsSizeAndAMissingOneOpensNone) {
     EXPECT_EQ(shell.messages[0].text, "Cant open " + dir.File("MISSING.JPG") + " to read from.");
     EXPECT_EQ(shell.messages[1].text, "Image Read Failed.");
     EXPECT_EQ(Windows().size(), 1u);
+}
+
+// A picture past the document size limit is refused before it is read, saying why.
+TEST_F(Kinds, AnOversizedPngIsRefusedNamingTheLimit) {
+    const std::string picture = dir.File("HUGE.PNG");
+    { std::ofstream(picture, std::ios::binary) << "\x89PNG"; }
+    std::filesystem::resize_file(picture, (uint64_t(512) << 20) + 1); // sparse
+    EXPECT_EQ(app->OpenDocumentFile(picture), nullptr);
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_EQ(shell.messages[0].text,
+              "Cant open " + picture + " to read from. (the file is larger than 512 MiB)");
 }
 
 // A FIFO named like any document the application opens is refused at once with a message;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST(BandCli, AMergeRefusesIncompleteDamagedAndForeignSetsAndWritesNothing) {
     WriteFileAtomically(dir.File("cut.band-1-of-3.part"),
                         std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
     WriteFileAtomically(dir.File("junk.part"), std::vector<uint8_t>(64, 'x'));
+    ASSERT_EQ(::mkfifo(dir.File("fifo.band-2-of-3.part").c_str(), 0600), 0);
     const std::string p1 = Q(Part(dir, 1, 3)), p2 = Q(Part(dir, 2, 3)), p3 = Q(Part(dir, 3, 3));
     struct Case {
         std::string parts;
@@ -79,6 +81,8 @@ TEST(BandCli, AMergeRefusesIncompleteDamagedAndForeignSetsAndWritesNothing) {
         {p1 + " " + p3, 3, "band 2 of 3 is missing (P.band-2-of-3.part)"},
         {p1 + " " + Q(dir.File("gone.band-2-of-3.part")) + " " + p3, 3,
          "gone.band-2-of-3.part: no such partial result: its band is missing"},
+        // A FIFO in a partial result's place is refused, not waited on.
+        {p1 + " " + Q(dir.File("fifo.band-2-of-3.part")) + " " + p3, 3, "fifo.band-2-of-3.part: "},
         {p1 + " " + p2 + " " + p2 + " " + p3, 4, "band 2 of 3 is given twice"},
         {Q(dir.File("cut.band-1-of-3.part")) + " " + p2 + " " + p3, 4,
          "cut.band-1-of-3.part: truncated or damaged partial result"},

@@ -50,11 +50,16 @@ TEST(InteropCli, APngPictureHoldsTheDumpsPixels) {
     for (int y = 0; y < 36; ++y)
         ASSERT_EQ(0, std::memcmp(png.Row(y), dump.Row(y), png.RowBytes())) << "row " << y;
 
-    // Damaged PNG data is refused, never half-decoded.
+    // Damaged PNG data is refused, never half-decoded; --info says so with exit 4.
+    EXPECT_EQ(RunCli(dir, "--info " + Q(dir.File("d.png")) + " --json", &err), 0) << err;
     for (size_t cut : {size_t(8), size_t(40), bytes.size() / 2, bytes.size() - 30}) {
         VImage partial;
         EXPECT_FALSE(DecodePng(partial, bytes.data(), cut, error)) << cut;
         EXPECT_TRUE(partial.IsEmpty());
+        std::ofstream(dir.File("cut.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(cut));
+        EXPECT_EQ(RunCli(dir, "--info " + Q(dir.File("cut.png")), &err), 4) << cut;
+        EXPECT_NE(err.find("cut.png"), std::string::npos) << err;
     }
 }
 

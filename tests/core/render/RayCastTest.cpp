@@ -19,8 +19,8 @@ VPreparedScene UnitSquare() {
 TEST(Preparation, SquareNormalPlaneAxisAndBounds) {
     VPreparedScene scene = UnitSquare();
     const VPreparedPolygon& p = scene.polygons[0];
-    EXPECT_EQ(p.normal, VVec3(0, 0, -1));
-    EXPECT_EQ(p.planeD, 0.0);
+    EXPECT_EQ(scene.planes[0].Normal(), VVec3(0, 0, -1));
+    EXPECT_EQ(scene.planes[0].d, 0.0);
     EXPECT_EQ(p.dominantAxis, 3);
     EXPECT_EQ(p.minU, 0.0);
     EXPECT_EQ(p.maxU, 1.0);
@@ -33,7 +33,7 @@ TEST(Preparation, DominantAxisTiesGoToTheEarlierAxis) {
     VPreparedScene scene;
     AddPolygon(scene, {{0, 0, 0}, {0, 0, 1}, {1, -1, 0}});
     const VPreparedPolygon& p = scene.polygons[0];
-    EXPECT_DOUBLE_EQ(std::fabs(p.normal.x), std::fabs(p.normal.y));
+    EXPECT_DOUBLE_EQ(std::fabs(scene.planes[0].nx), std::fabs(scene.planes[0].ny));
     EXPECT_EQ(p.dominantAxis, 1);
 }
 
@@ -95,7 +95,7 @@ TEST(RayCast, FanTestWeightsAndSharedEdges) {
     // Hit at (0.75, 0.25, 0): first fan triangle, alpha 0.5, beta 0.25.
     VRay ray{{0.75, 0.25, 1}, {0, 0, -1}};
     double t = 0;
-    ASSERT_TRUE(IntersectPlane(scene.polygons[0], ray, t));
+    ASSERT_TRUE(IntersectPlane(scene.planes[0], ray, t));
     EXPECT_EQ(t, 1.0);
     ASSERT_TRUE(InsidePolygon(scene, 0, ray, t, hit));
     EXPECT_EQ(hit.alpha, 0.5);
@@ -127,7 +127,7 @@ TEST(RayCast, GrazingRaysAndSelfHitsAreRefused) {
     double dz = 0.99e-5;
     VVec3 d = Normalized(VVec3(1, 0, -dz));
     double t;
-    EXPECT_FALSE(IntersectPlane(scene.polygons[0], {{0.1, 0.5, 1e-6}, d}, t));
+    EXPECT_FALSE(IntersectPlane(scene.planes[0], {{0.1, 0.5, 1e-6}, d}, t));
     EXPECT_FALSE(TraceRay(tree, scene, hit, {{0.1, 0.5, 1e-6}, d}, 1e14, c));
     // A ray leaving a point on the polygon does not find it again at t = 0.
     EXPECT_FALSE(TraceRay(tree, scene, hit, {{0.5, 0.5, 0}, Normalized(VVec3(1, 1, 1))}, 1e14, c));
@@ -212,7 +212,7 @@ TEST(RayCast, OctreeAgreesWithBruteForce) {
             for (uint32_t p = 0; p < scene.PolygonCount(); ++p) {
                 double t;
                 VHit h;
-                if (IntersectPlane(scene.polygons[p], ray, t) && t >= 1e-5 && t < limitT &&
+                if (IntersectPlane(scene.planes[p], ray, t) && t >= 1e-5 && t < limitT &&
                     t < best && InsidePolygon(scene, p, ray, t, h))
                     best = t;
             }

@@ -283,6 +283,8 @@ TEST(RenderCommand, APictureNameThatIsNoRegularFileIsRefusedBeforeTheTrace) {
             RenderCommand(VViewKind::Camera, rig.workspace, *rig.camera, rig.shell, host, &result));
         EXPECT_FALSE(result.pictureWritten);
         EXPECT_EQ(result.rowsTraced, 0);
+        EXPECT_EQ(host.window.phases,
+                  (std::vector<std::string>{"Initialization (1/5)", "Finished"}));
         EXPECT_EQ(Texts(rig.shell),
                   (std::vector<std::string>{"Ok To Proceed With Rendering?",
                                             "Can't open " + picture + " to write image to."}));

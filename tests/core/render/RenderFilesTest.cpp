@@ -159,7 +159,10 @@ TEST(RenderFiles, SmallAndFillingDisksAreReportedAndLeaveNothing) {
         CHILD_CHECK(rig.shell.messages[0].text.rfind("Not enough disk space for a picture of "
                                                      "1000 x 1000: the render needs 3.9 MiB in ",
                                                      0) == 0);
-        CHILD_CHECK(observer.refreshes.back().first.phaseText == "Initialization (1/5)");
+        // Refused before the octree: the window goes from the initialization to the end.
+        const auto& seen = observer.refreshes;
+        CHILD_CHECK(seen.size() >= 2 && seen.back().first.phaseText == "Finished");
+        CHILD_CHECK(seen[seen.size() - 2].first.phaseText == "Initialization (1/5)");
         CHILD_CHECK(Names(image).empty());
 
         // The dump fits when the trace starts; then another program fills the disk.

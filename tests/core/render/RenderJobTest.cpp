@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <tuple>
 
@@ -222,9 +223,10 @@ TEST(RenderJob, ModelPreparationMatchesTheTracersPolygonPlanes) {
     size_t n = 0;
     for (VDrawable* d : layer->Polygons()) {
         auto* polygon = static_cast<VPolygon*>(d);
+        const VPreparedPlane& plane = scene.planes[n];
         const VPreparedPolygon& p = scene.polygons[n++];
-        EXPECT_EQ(VVec3(polygon->normal.x, polygon->normal.y, polygon->normal.z), p.normal);
-        EXPECT_EQ(polygon->planeD, p.planeD);
+        EXPECT_EQ(VVec3(polygon->normal.x, polygon->normal.y, polygon->normal.z), plane.Normal());
+        EXPECT_EQ(polygon->planeD, plane.d);
         EXPECT_EQ(polygon->dominantAxis, p.dominantAxis);
         EXPECT_EQ(polygon->minU, p.minU);
         EXPECT_EQ(polygon->maxV, p.maxV);
@@ -277,41 +279,42 @@ TEST(RenderJob, SceneBoxHoldsATurnedCubeAndTheCameraEye) {
 } // namespace
 
 namespace {
-// Forms are copied side by side: any thread count gives the same arrays, in root, layer and
-// polygon order, with a point a polygon uses outside its form's list numbered after the
-// form's own points and polygons of fewer than three points left out.
-TEST(RenderJob, SceneCopyIsTheSameOnAnyNumberOfThreads) {
-    RenderRig rig(4, 4);
+/// Nine cylinder forms; with a stray, form 4 has a triangle and a line through a point
+/// outside its list.
+struct CylinderWorkspace {
+    RenderRig rig{4, 4};
     VNewRootCounters counters;
-    CVeltraxDoc workspace(rig.app, counters);
-    VPoint* stray = new VPoint(CVector(3, 3, 3));
-    stray->worldPosition = {3, 3, 3};
-    for (int f = 0; f < 9; ++f) {
-        auto* form = new VObject();
-        form->Axis().SetPosition({f * 30.0, 0, 0});
-        form->RefreshDerived();
-        AddCylinder(*form,
-                    {.topRadius = 5, .bottomRadius = 8, .height = 9, .divisions = 5 + 3 * f});
-        if (f == 4) {
-            auto* layer = static_cast<VLayer*>(form->Layers().GetHead());
-            auto* odd = new VPolygon();
-            odd->AddPoint(static_cast<VPoint*>(form->Points().GetHead()));
-            odd->AddPoint(stray);
-            odd->AddPoint(static_cast<VPoint*>(form->Points().GetTail()));
-            layer->AddPolygon(odd);
-            auto* line = new VPolygon();
-            line->AddPoint(static_cast<VPoint*>(form->Points().GetHead()));
-            line->AddPoint(stray);
-            layer->AddPolygon(line);
+    CVeltraxDoc workspace{rig.app, counters};
+    std::unique_ptr<VPoint> stray = std::make_unique<VPoint>(CVector(3, 3, 3));
+
+    explicit CylinderWorkspace(bool withStray) {
+        stray->worldPosition = {3, 3, 3};
+        for (int f = 0; f < 9; ++f) {
+            auto* form = new VObject();
+            form->Axis().SetPosition({f * 30.0, 0, 0});
+            form->RefreshDerived();
+            AddCylinder(*form,
+                        {.topRadius = 5, .bottomRadius = 8, .height = 9, .divisions = 5 + 3 * f});
+            if (f == 4 && withStray) {
+                auto* layer = static_cast<VLayer*>(form->Layers().GetHead());
+                auto* odd = new VPolygon();
+                odd->AddPoint(static_cast<VPoint*>(form->Points().GetHead()));
+                odd->AddPoint(stray.get());
+                odd->AddPoint(static_cast<VPoint*>(form->Points().GetTail()));
+                layer->AddPolygon(odd);
+                auto* line = new VPolygon();
+                line->AddPoint(static_cast<VPoint*>(form->Points().GetHead()));
+                line->AddPoint(stray.get());
+                layer->AddPolygon(line);
+            }
+            workspace.AddRoot(form);
         }
-        workspace.AddRoot(form);
+        for (VDrawable* root : workspace.Roots())
+            root->PrepareForRender();
     }
-    for (VDrawable* root : workspace.Roots())
-        root->PrepareForRender();
-    CEnvironment environment;
-    VWorkspaceScene one(workspace, environment, 3, 1);
-    VWorkspaceScene many(workspace, environment, 3, 4);
-    const VPreparedScene &a = one.Geometry(), &b = many.Geometry();
+};
+
+void ExpectSameGeometry(const VPreparedScene& a, const VPreparedScene& b) {
     ASSERT_EQ(a.PolygonCount(), b.PolygonCount());
     EXPECT_TRUE(
         std::equal(a.positions.begin(), a.positions.end(), b.positions.begin(), b.positions.end()));
@@ -320,14 +323,26 @@ TEST(RenderJob, SceneCopyIsTheSameOnAnyNumberOfThreads) {
     EXPECT_TRUE(std::equal(a.cornerVertex.begin(), a.cornerVertex.end(), b.cornerVertex.begin(),
                            b.cornerVertex.end()));
     EXPECT_TRUE(
-        std::equal(a.cornerUV.begin(), a.cornerUV.end(), b.cornerUV.begin(), b.cornerUV.end()));
-    EXPECT_TRUE(
         std::equal(a.boxPoints.begin(), a.boxPoints.end(), b.boxPoints.begin(), b.boxPoints.end()));
     for (size_t i = 0; i < a.PolygonCount(); ++i) {
         EXPECT_EQ(a.polygons[i].firstCorner, b.polygons[i].firstCorner) << i;
         EXPECT_EQ(a.polygons[i].layer, b.polygons[i].layer) << i;
+        EXPECT_EQ(a.polygons[i].minU, b.polygons[i].minU) << i;
         EXPECT_EQ(a.planes[i].d, b.planes[i].d) << i;
     }
+}
+
+// Forms are copied side by side: any thread count gives the same arrays, in root, layer and
+// polygon order, with a point a polygon uses outside its form's list numbered after the
+// form's own points and polygons of fewer than three points left out.
+TEST(RenderJob, SceneCopyIsTheSameOnAnyNumberOfThreads) {
+    CylinderWorkspace w(true);
+    CVeltraxDoc& workspace = w.workspace;
+    CEnvironment environment;
+    VWorkspaceScene one(workspace, environment, 3, 1);
+    VWorkspaceScene many(workspace, environment, 3, 4);
+    const VPreparedScene &a = one.Geometry(), &b = many.Geometry();
+    ExpectSameGeometry(a, b);
     // The stray point comes right after form 4's own points; the line is left out.
     size_t before = 0, polygons = 0;
     auto root = workspace.Roots().begin();
@@ -344,6 +359,25 @@ TEST(RenderJob, SceneCopyIsTheSameOnAnyNumberOfThreads) {
     for (VDrawable* r : workspace.Roots())
         all += static_cast<VObject*>(r)->PolygonCount();
     EXPECT_EQ(a.PolygonCount(), all - 1);
-    delete stray;
+}
+
+// A copy that frees the forms' points and polygons as it goes (the command line's) is the
+// same copy; the forms keep their layers, and a point outside a form's list stays readable
+// until every form is copied.
+TEST(RenderJob, SceneCopyThatReleasesTheMeshesIsTheSame) {
+    for (bool withStray : {false, true}) {
+        SCOPED_TRACE(withStray ? "a polygon uses a point outside its form" : "own points only");
+        CylinderWorkspace w(withStray);
+        CEnvironment environment;
+        VWorkspaceScene kept(w.workspace, environment, 3, 4);
+        VWorkspaceScene released(w.workspace, environment, 3, 4, true);
+        ExpectSameGeometry(kept.Geometry(), released.Geometry());
+        for (VDrawable* r : w.workspace.Roots()) {
+            auto* form = static_cast<VObject*>(r);
+            EXPECT_EQ(form->Points().GetCount(), 0u);
+            EXPECT_EQ(form->PolygonCount(), 0u);
+            EXPECT_FALSE(form->Layers().IsEmpty());
+        }
+    }
 }
 } // namespace

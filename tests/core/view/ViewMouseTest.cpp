@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using namespace viewtest;
 
@@ -556,9 +559,17 @@ TEST(ViewMouse, TransformDragIsUndoneBeforeTheModeChanges) {
     f.Drag({100, 100}, {140, 100});
     EXPECT_EQ(form->GetPosition(), CVector(0, 20, 0));
     EXPECT_EQ(f.doc->UndoLabel(), "Move");
+    const size_t steps = f.doc->History().UndoCount();
     ASSERT_TRUE(f.doc->Undo());
     ASSERT_TRUE(f.doc->Roots().Contains(form));
     EXPECT_EQ(form->GetPosition(), CVector(0, 0, 0));
+    // Leaving the mode then commits nothing: no empty step, and the move can be redone.
+    VLevelHost noWindows;
+    VLevelContext context{*f.doc, f.shell, noWindows};
+    ChangeMode(context, kModeSelect);
+    EXPECT_EQ(f.doc->History().UndoCount(), steps); // the adding of the form
+    EXPECT_EQ(f.doc->RedoLabel(), "Move");
+    EXPECT_EQ(form->Points().GetHead()->GetPosition(), CVector(10, 0, 0));
 }
 
 TEST(ViewMouse, TransformDragsAndTheirCommitByTheModeChangeAreOneUndoStep) {
@@ -656,4 +667,27 @@ TEST(ViewMouse, LiftingACornerOfAHugeQuadrilateralSplitsIt) {
     // The plane test does not overflow on such coordinates: the quadrilateral
     // is no longer planar and is split.
     EXPECT_EQ(form->CurrentLayer()->Polygons().GetCount(), 2u);
+}
+
+TEST(ViewMouse, PixelSpansHoldExactlyWhatTruncatesIntoThem) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values{inf, -inf, std::nan(""), 1e300, -1e300, 0.0, -0.0};
+    for (int n : {-32768, -32767, -6, -1, 0, 1, 2, 7, 32766, 32767})
+        for (double c : {double(n) - 1, double(n), double(n) + 1})
+            values.insert(values.end(),
+                          {c, std::nextafter(c, inf), std::nextafter(c, -inf), c + 0.5, c - 0.5});
+    for (auto [first, end] : {std::pair{0, 10},
+                              {-5, 3},
+                              {-7, -2},
+                              {1, 2},
+                              {-32768, 32767},
+                              {-32768, -32767},
+                              {32766, 32768},
+                              {4, 4}})
+        for (double c : values) {
+            const bool truncated =
+                std::isfinite(c) && TruncateToShort(c) >= first && TruncateToShort(c) < end;
+            EXPECT_EQ(PixelSpan(first, end).Holds(c), truncated)
+                << c << " in [" << first << ", " << end << ")";
+        }
 }

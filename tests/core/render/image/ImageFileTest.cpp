@@ -128,12 +128,9 @@ TEST_F(ImageFiles, ASmallDumpClaimingAHugePictureTakesNoMemory) {
         }
         return 2;
     });
-    EXPECT_EQ(read.exitCode, 0);
-    const long claimedKiB = 16000L * 16000L * 3 / 1024;
-    EXPECT_LT(read.peakKiB, claimedKiB / 8) << read.peakKiB << " KiB";
-    ChildRun info = RunInfoInChild(Path("CLAIM.DMP"));
-    EXPECT_EQ(info.exitCode, 4);
-    EXPECT_LT(info.peakKiB, claimedKiB / 8) << info.peakKiB << " KiB";
+    const uint64_t claimed = 16000ull * 16000ull * 3;
+    ExpectEndedFarBelow(read, 0, claimed);
+    ExpectEndedFarBelow(RunInfoInChild(Path("CLAIM.DMP")), 4, claimed);
 }
 
 TEST_F(ImageFiles, DumpWithExtraBytesOrNoPixelsIsRead) {

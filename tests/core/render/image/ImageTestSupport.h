@@ -168,16 +168,32 @@ inline std::vector<uint8_t> PixelBytes(const VImage& image) {
     return bytes;
 }
 
-/// What a child process did: its exit code (-1 when it did not exit) and its peak memory.
+/// What a child process did: its exit code (-1 when it did not exit), its peak memory and
+/// the parent's resident memory when it forked (where the child's peak starts).
 struct ChildRun {
     int exitCode = -1;
     long peakKiB = 0;
+    long startKiB = 0;
+    /// What the child took beyond what it inherited.
+    long GrowthKiB() const { return peakKiB > startKiB ? peakKiB - startKiB : 0; }
 };
 
+/// This process's resident memory now, in KiB (0 when it cannot be read).
+inline long ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
 /// Runs body in a forked child, whose exit code is body's result, and measures its peak
-/// resident memory (which starts at the parent's size when it forks).
+/// resident memory (which starts at the parent's size when it forks: a sanitizer build's
+/// test process alone is near 100 MiB).
 inline ChildRun RunInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
+    const long startKiB = ResidentKiB();
     pid_t child = ::fork();
     if (child == 0) ::_exit(body());
     int status = 0;
@@ -186,6 +202,7 @@ inline ChildRun RunInChild(const std::function<int()>& body) {
     if (::wait4(child, &status, 0, &usage) != child) return run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKiB = usage.ru_maxrss;
+    run.startKiB = startKiB;
     return run;
 }
 
@@ -197,6 +214,14 @@ inline ChildRun RunInfoInChild(const std::string& path) {
         ::execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
         return 127;
     });
+}
+
+/// Expects the child to have ended with exitCode, its peak memory far (8 times) below the
+/// bytes a picture claim would have cost.
+inline void ExpectEndedFarBelow(const ChildRun& run, int exitCode, uint64_t claimedBytes) {
+    EXPECT_EQ(run.exitCode, exitCode);
+    EXPECT_LT(uint64_t(run.GrowthKiB()), claimedBytes / 1024 / 8)
+        << run.peakKiB << " KiB at the peak, " << run.startKiB << " KiB inherited";
 }
 
 } // namespace imagetest

@@ -303,14 +303,10 @@ TEST_F(JpegFiles, ASmallFileClaimingAHugePictureTakesNoMemory) {
                    ? 1
                    : 0;
     });
-    EXPECT_EQ(read.exitCode, 0);
-    const long claimedKiB = 16383L * 16383L * 3 / 1024;
-    EXPECT_LT(read.peakKiB, claimedKiB / 8) << read.peakKiB << " KiB";
-
+    const uint64_t claimed = 16383ull * 16383ull * 3;
+    ExpectEndedFarBelow(read, 0, claimed);
     // veltrax-render --info reads only what it needs.
-    ChildRun info = RunInfoInChild(Path("CLAIM.JPG"));
-    EXPECT_EQ(info.exitCode, 4);
-    EXPECT_LT(info.peakKiB, claimedKiB / 8) << info.peakKiB << " KiB";
+    ExpectEndedFarBelow(RunInfoInChild(Path("CLAIM.JPG")), 4, claimed);
 }
 
 TEST_F(JpegFiles, WriteFailuresLeaveNoPictureFile) {
