@@ -543,10 +543,13 @@ void VViewMouse::CommitDrag() {
     }
     for (const VScopeEntry& entry : scope) {
         // The commit may add polygons (a point moved out of a polygon's plane
-        // splits it), never elements of the list walked here.
+        // splits it), never elements of the list walked here; the splits of all the
+        // points are made in one pass over the polygons at the end.
+        entry.root->BeginCommits();
         for (VDrawable* element : *entry.list)
             if (element->IsSelected())
                 entry.root->MoveAtDone(level, element, element->GetPosition());
+        entry.root->EndCommits();
     }
     for (const VScopeEntry& entry : scope) {
         UpdateAllViews(doc, kHintDrawLevel, entry.root);
