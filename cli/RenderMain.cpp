@@ -9,6 +9,7 @@
 #include "framework/ByteSize.h"
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
+#include "framework/HeapGrowth.h"
 #include "material/Noise.h"
 #include "material/Random.h"
 #include "model/Camera.h"
@@ -255,6 +256,7 @@ int RunMerge(VRenderOptions options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    GrowHeapInLargeSteps();
     RegisterRenderLayer();
     VRenderOptions options;
     std::string error;
