@@ -222,9 +222,12 @@ private:
 /// thread, so the tree is always the one a single build gives.
 class VParallelOctreeBuild {
 public:
-    VParallelOctreeBuild(const double* bounds, const VOctree::BuildOptions& options,
+    /// The polygon bounds are freed once every task is built: joining needs them no more,
+    /// and the tree it copies into would otherwise come on top of them.
+    VParallelOctreeBuild(std::vector<double>& bounds, const VOctree::BuildOptions& options,
                          VOctreeBuildObserver* observer, int threads, VOctree& tree)
-        : bounds(bounds), options(options), threads(threads), tree(tree), reporter(observer, true) {
+        : boundsArray(bounds), bounds(bounds.data()), options(options), threads(threads),
+          tree(tree), reporter(observer, true) {
         unbounded = options;
         unbounded.memoryLimit = std::numeric_limits<size_t>::max();
     }
@@ -279,6 +282,7 @@ public:
             t.largestCheck = b.largestCheck;
         });
         if (failed) return false;
+        std::vector<double>().swap(boundsArray);
         return Join();
     }
 
@@ -428,6 +432,7 @@ private:
         t.tree = VOctree(); // its memory goes back as soon as it is copied
     }
 
+    std::vector<double>& boundsArray;
     const double* bounds;
     const VOctree::BuildOptions& options;
     VOctree::BuildOptions unbounded;
@@ -452,7 +457,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     for (const VVec3& p : scene.boxPoints)
         GrowBox(tree.box, p);
     const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
-    const std::vector<double> bounds = PolygonBounds(scene, threads);
+    std::vector<double> bounds = PolygonBounds(scene, threads);
 
     // Every insertion goes to the head of the root's list: the last polygon comes first.
     std::vector<uint32_t> rootList(scene.polygons.size());
@@ -462,12 +467,12 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     if (threads > 1 && rootList.size() >= kParallelPolygons && bounded.depthLimit > 2) {
         VOctree parallel;
         parallel.box = tree.box;
-        if (VParallelOctreeBuild(bounds.data(), bounded, observer, threads, parallel)
-                .Run(rootList)) {
+        if (VParallelOctreeBuild(bounds, bounded, observer, threads, parallel).Run(rootList)) {
             // The running count came from every thread; the last word is the whole tree's.
             if (observer) observer->OnOctreeSize(parallel.Size());
             return parallel;
         }
+        if (bounds.empty()) bounds = PolygonBounds(scene, threads); // freed for the join
     }
     VOctreeBuildReporter reporter(observer, false);
     VOctreeBuilder builder(bounds.data(), bounded, reporter, tree);
