@@ -27,7 +27,7 @@ void VFormCopies::OnFormRead(size_t index, VObject& form) {
     copies[index] = std::move(copy);
 }
 
-VFormCopies::Copy* VFormCopies::Find(size_t index, const VObject& form) {
+std::unique_ptr<VFormCopies::Copy> VFormCopies::Take(size_t index, const VObject& form) {
     if (index >= copies.size() || !copies[index] || copies[index]->form != &form) return nullptr;
-    return copies[index].get();
+    return std::move(copies[index]);
 }

@@ -27,8 +27,8 @@ public:
     void OnFormsListed(size_t count) override;
     void OnFormRead(size_t index, VObject& form) override;
 
-    /// The copy of form `index` when it is still that form's (null otherwise).
-    Copy* Find(size_t index, const VObject& form);
+    /// Hands over the copy of form `index` when it is still that form's (null otherwise).
+    std::unique_ptr<Copy> Take(size_t index, const VObject& form);
 
 private:
     std::vector<std::unique_ptr<Copy>> copies;

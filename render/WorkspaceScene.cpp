@@ -86,7 +86,8 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
     // copied while it loaded brings its copy.
     struct Form {
         VFormSlice slice;
-        VFormCopies::Copy* copy = nullptr;
+        std::unique_ptr<VFormCopies::Copy> copy; // freed once written
+        bool copied = false;
     };
     std::vector<Form> forms;
     for (VDrawable* root : workspace.Roots()) {
@@ -94,15 +95,16 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
         Form form;
         form.slice.form = static_cast<VObject*>(root);
         form.slice.firstLayer = uint32_t(shading.materials.size());
-        if (formCopies) form.copy = formCopies->Find(forms.size(), *form.slice.form);
+        if (formCopies) form.copy = formCopies->Take(forms.size(), *form.slice.form);
+        form.copied = form.copy != nullptr;
         for (VDrawable* l : form.slice.form->Layers())
             AddLayer(*static_cast<VLayer*>(l));
-        forms.push_back(form);
+        forms.push_back(std::move(form));
     }
     // The forms are counted and then copied side by side, each into its own slice.
     ParallelFor(forms.size(), threads, [&](size_t i) {
         VFormSlice& slice = forms[i].slice;
-        if (const VFormCopies::Copy* copy = forms[i].copy) {
+        if (const VFormCopies::Copy* copy = forms[i].copy.get()) {
             slice.vertices = copy->geometry.positions.size();
             slice.polygons = copy->geometry.polygons.size();
             slice.corners = copy->geometry.cornerVertex.size();
@@ -140,16 +142,16 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
     // A form is freed right after its copy, while it is still in the cache, unless some
     // polygon uses a point outside its form's list (another form may own that point).
     const bool foreignPoints = std::any_of(forms.begin(), forms.end(), [](const Form& f) {
-        return !f.copy && !UsesOwnPointsOnly(f.slice);
+        return !f.copied && !UsesOwnPointsOnly(f.slice);
     });
     // Every eighth of the forms freed, their pages go back, so that the copy's arrays
     // mostly take the model's (or the early copies') place rather than adding to it.
     constexpr size_t kTrims = 8;
     std::atomic<size_t> freed{0};
     ParallelFor(forms.size(), threads, [&](size_t i) {
-        if (VFormCopies::Copy* copy = forms[i].copy) {
-            WriteCopiedForm(forms[i].slice, copy->geometry, geometry);
-            copy->geometry = VPreparedScene();
+        if (forms[i].copy) {
+            WriteCopiedForm(forms[i].slice, forms[i].copy->geometry, geometry);
+            forms[i].copy.reset();
         } else {
             WriteFormSlice(forms[i].slice, geometry);
             if (!releaseMeshes || foreignPoints) return;
@@ -161,7 +163,7 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
     if (releaseMeshes) {
         if (foreignPoints)
             ParallelFor(forms.size(), threads, [&](size_t i) {
-                if (!forms[i].copy) ReleaseFormMesh(*forms[i].slice.form);
+                if (!forms[i].copied) ReleaseFormMesh(*forms[i].slice.form);
             });
         // The freed blocks lie among live ones, so the allocator keeps their pages until
         // asked; the octree's large arrays are mapped apart and would not reuse them.

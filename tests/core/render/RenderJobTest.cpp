@@ -420,9 +420,12 @@ TEST(RenderJob, FormsCopiedWhileLoadingGiveTheSameScene) {
         auto* form = static_cast<VObject*>(r);
         EXPECT_EQ(form->Points().GetCount(), 0u) << "form " << index;
         EXPECT_EQ(form->Layers().GetCount(), static_cast<VObject*>(*plain++)->Layers().GetCount());
-        EXPECT_NE(copies.Find(index++, *form), nullptr);
+        ++index;
     }
     VWorkspaceScene fromCopies(*streamed, environment, 3, 4, true, &copies);
+    index = 0;
+    for (VDrawable* r : streamed->Roots()) // the scene took every copy
+        EXPECT_EQ(copies.Take(index++, *static_cast<VObject*>(r)), nullptr);
     ExpectSameGeometry(expected.Geometry(), fromCopies.Geometry());
     EXPECT_GT(expected.Geometry().PolygonCount(), 0u);
 }
