@@ -3,12 +3,14 @@
 #include "render/Octree.h"
 
 #include "framework/ParallelFor.h"
+#include "render/PolygonBounds.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -29,35 +31,6 @@ void GrowBox(VBox& box, const VVec3& p) {
     if (box.min.z > p.z) box.min.z = p.z;
 }
 
-/// Each polygon's bounds on the three axes (min x, y, z, max x, y, z): the octants it
-/// touches follow from them.
-std::vector<double> PolygonBounds(const VPreparedScene& scene, int threads) {
-    std::vector<double> bounds(6 * scene.polygons.size());
-    constexpr size_t kChunk = 16384;
-    const size_t chunks = (scene.polygons.size() + kChunk - 1) / kChunk;
-    ParallelFor(chunks, threads, [&](size_t chunk) {
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        const size_t end = std::min(scene.polygons.size(), (chunk + 1) * kChunk);
-        for (size_t p = chunk * kChunk; p < end; ++p) {
-            const VPreparedPolygon& poly = scene.polygons[p];
-            double lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
-            for (uint32_t c = 0; c < poly.cornerCount; ++c) {
-                const VVec3& v = scene.positions[scene.cornerVertex[poly.firstCorner + c]];
-                const double xyz[3] = {v.x, v.y, v.z};
-                for (int a = 0; a < 3; ++a) {
-                    if (xyz[a] < lo[a]) lo[a] = xyz[a];
-                    if (xyz[a] > hi[a]) hi[a] = xyz[a];
-                }
-            }
-            double* b = bounds.data() + 6 * p;
-            for (int a = 0; a < 3; ++a) {
-                b[a] = lo[a];
-                b[3 + a] = hi[a];
-            }
-        }
-    });
-    return bounds;
-}
 } // namespace
 
 /// What a builder reports and polls while it splits: the observer itself when one thread
@@ -96,7 +69,7 @@ private:
 /// node; a child that stays a leaf moves its list into the octree's reference array.
 class VOctreeBuilder {
 public:
-    VOctreeBuilder(const double* bounds, const VOctree::BuildOptions& options,
+    VOctreeBuilder(const VPolygonBounds& bounds, const VOctree::BuildOptions& options,
                    VOctreeBuildReporter& reporter, VOctree& tree)
         : bounds(bounds), options(options), reporter(reporter), tree(tree),
           scratch(size_t(options.depthLimit) + 1), sides(size_t(options.depthLimit) + 1) {}
@@ -152,14 +125,7 @@ public:
         octants.resize(list.size());
         std::array<size_t, 8> count{};
         for (size_t r = 0; r < list.size(); ++r) {
-            // "Some vertex above the centre" is the greatest coordinate above it, "some
-            // vertex at or below" the least at or below it (values that are not numbers
-            // take part in neither).
-            const double* b = bounds + 6 * size_t(list[r]);
-            unsigned x = (b[3] > centre.x ? 0x0Fu : 0u) | (b[0] <= centre.x ? 0xF0u : 0u);
-            unsigned y = (b[4] > centre.y ? 0x99u : 0u) | (b[1] <= centre.y ? 0x66u : 0u);
-            unsigned z = (b[5] > centre.z ? 0x33u : 0u) | (b[2] <= centre.z ? 0xCCu : 0u);
-            const uint8_t mask = uint8_t(x & y & z);
+            const uint8_t mask = bounds.Octants(list[r], centre);
             for (unsigned m = mask; m; m &= m - 1)
                 ++count[size_t(std::countr_zero(m))];
             octants[r] = mask;
@@ -203,7 +169,7 @@ public:
     size_t largestCheck = 0; // the largest MemoryCheck value met
 
 private:
-    const double* bounds;
+    const VPolygonBounds& bounds;
     const VOctree::BuildOptions& options;
     VOctreeBuildReporter& reporter;
     VOctree& tree;
@@ -224,10 +190,9 @@ class VParallelOctreeBuild {
 public:
     /// The polygon bounds are freed once every task is built: joining needs them no more,
     /// and the tree it copies into would otherwise come on top of them.
-    VParallelOctreeBuild(std::vector<double>& bounds, const VOctree::BuildOptions& options,
+    VParallelOctreeBuild(VPolygonBounds& bounds, const VOctree::BuildOptions& options,
                          VOctreeBuildObserver* observer, int threads, VOctree& tree)
-        : boundsArray(bounds), bounds(bounds.data()), options(options), threads(threads),
-          tree(tree), reporter(observer, true) {
+        : bounds(bounds), options(options), threads(threads), tree(tree), reporter(observer, true) {
         unbounded = options;
         unbounded.memoryLimit = std::numeric_limits<size_t>::max();
     }
@@ -282,7 +247,7 @@ public:
             t.largestCheck = b.largestCheck;
         });
         if (failed) return false;
-        std::vector<double>().swap(boundsArray);
+        bounds.Release();
         return Join();
     }
 
@@ -432,8 +397,7 @@ private:
         t.tree = VOctree(); // its memory goes back as soon as it is copied
     }
 
-    std::vector<double>& boundsArray;
-    const double* bounds;
+    VPolygonBounds& bounds;
     const VOctree::BuildOptions& options;
     VOctree::BuildOptions unbounded;
     int threads;
@@ -457,7 +421,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     for (const VVec3& p : scene.boxPoints)
         GrowBox(tree.box, p);
     const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
-    std::vector<double> bounds = PolygonBounds(scene, threads);
+    std::optional<VPolygonBounds> bounds(std::in_place, scene, threads);
 
     // Every insertion goes to the head of the root's list: the last polygon comes first.
     std::vector<uint32_t> rootList(scene.polygons.size());
@@ -467,15 +431,15 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     if (threads > 1 && rootList.size() >= kParallelPolygons && bounded.depthLimit > 2) {
         VOctree parallel;
         parallel.box = tree.box;
-        if (VParallelOctreeBuild(bounds, bounded, observer, threads, parallel).Run(rootList)) {
+        if (VParallelOctreeBuild(*bounds, bounded, observer, threads, parallel).Run(rootList)) {
             // The running count came from every thread; the last word is the whole tree's.
             if (observer) observer->OnOctreeSize(parallel.Size());
             return parallel;
         }
-        if (bounds.empty()) bounds = PolygonBounds(scene, threads); // freed for the join
+        if (bounds->Released()) bounds.emplace(scene, threads); // freed for the join
     }
     VOctreeBuildReporter reporter(observer, false);
-    VOctreeBuilder builder(bounds.data(), bounded, reporter, tree);
+    VOctreeBuilder builder(*bounds, bounded, reporter, tree);
     builder.held = rootList.size();
     if (!builder.SplitNode(VOctree::Root(), tree.box, 1, rootList))
         builder.MakeLeaf(VOctree::Root(), rootList);
