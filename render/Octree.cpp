@@ -18,6 +18,8 @@ namespace {
 constexpr double kEmptyBox = 100000000000000.0; // 1e14
 /// Below this many polygons one thread builds the tree: starting threads costs more.
 constexpr size_t kParallelPolygons = 20000;
+/// References a thread sorts into octants at least when one split is shared out.
+constexpr size_t kDistributePiece = 16384;
 /// Node numbers (1 + 8 s + k) and split indices must stay within 32 bits.
 constexpr size_t kMaxSplits = (size_t(std::numeric_limits<int32_t>::max()) - 8) / 8;
 
@@ -120,30 +122,62 @@ public:
     /// polygon's vertices touch (a coordinate equal to the centre counts as low), and
     /// insertion at the head of each child's list reverses the parent's order.
     void Distribute(const VVec3& centre, std::span<const uint32_t> list, int depth,
-                    std::array<size_t, 9>& begin) {
+                    std::array<size_t, 9>& begin, int threads = 1) {
         std::vector<uint8_t>& octants = sides[size_t(depth)];
         octants.resize(list.size());
-        std::array<size_t, 8> count{};
-        for (size_t r = 0; r < list.size(); ++r) {
-            const uint8_t mask = bounds.Octants(list[r], centre);
-            for (unsigned m = mask; m; m &= m - 1)
-                ++count[size_t(std::countr_zero(m))];
-            octants[r] = mask;
-        }
+        // A long list (the top of a big tree) is shared out in pieces: each piece counts
+        // its references per octant, and then writes them where one pass would have.
+        const size_t pieces =
+            std::clamp<size_t>(list.size() / kDistributePiece, 1, size_t(std::max(threads, 1)));
+        std::vector<std::array<size_t, 8>> counts(pieces);
+        auto range = [&](size_t piece) {
+            return std::pair(list.size() * piece / pieces, list.size() * (piece + 1) / pieces);
+        };
+        auto count = [&](size_t piece) {
+            std::array<size_t, 8>& c = counts[piece];
+            c.fill(0);
+            for (auto [r, end] = range(piece); r < end; ++r) {
+                const uint8_t mask = bounds.Octants(list[r], centre);
+                for (unsigned m = mask; m; m &= m - 1)
+                    ++c[size_t(std::countr_zero(m))];
+                octants[r] = mask;
+            }
+        };
+        if (pieces == 1)
+            count(0);
+        else
+            ParallelFor(pieces, threads, count);
         begin[0] = 0;
-        for (int k = 0; k < 8; ++k)
-            begin[size_t(k) + 1] = begin[size_t(k)] + count[size_t(k)];
+        for (int k = 0; k < 8; ++k) {
+            size_t total = 0;
+            for (const std::array<size_t, 8>& c : counts)
+                total += c[size_t(k)];
+            begin[size_t(k) + 1] = begin[size_t(k)] + total;
+        }
         const size_t bytes = MemoryCheck(begin[8]);
         if (bytes > largestCheck) largestCheck = bytes;
         if (bytes > options.memoryLimit) throw std::bad_alloc();
         std::vector<uint32_t>& lists = scratch[size_t(depth)];
         lists.resize(begin[8]);
-        std::array<size_t, 8> end;
-        for (int k = 0; k < 8; ++k)
-            end[size_t(k)] = begin[size_t(k) + 1];
-        for (size_t r = 0; r < list.size(); ++r)
-            for (unsigned m = octants[r]; m; m &= m - 1)
-                lists[--end[size_t(std::countr_zero(m))]] = list[r];
+        // Insertion at the head of each child's list: piece by piece from each list's end.
+        std::vector<std::array<size_t, 8>> ends(pieces);
+        for (int k = 0; k < 8; ++k) {
+            size_t end = begin[size_t(k) + 1];
+            for (size_t piece = 0; piece < pieces; ++piece) {
+                ends[piece][size_t(k)] = end;
+                end -= counts[piece][size_t(k)];
+            }
+        }
+        auto write = [&](size_t piece) {
+            std::array<size_t, 8>& end = ends[piece];
+            for (auto [r, last] = range(piece); r < last; ++r)
+                for (unsigned m = octants[r]; m; m &= m - 1)
+                    lists[--end[size_t(std::countr_zero(m))]] = list[r];
+        };
+        if (pieces == 1)
+            write(0);
+        else
+            ParallelFor(pieces, threads, write);
     }
 
     /// The bytes the limit is held against when a split adds `childRefs` references:
@@ -214,8 +248,10 @@ public:
                 }
                 const size_t first = tops.size();
                 tops.resize(first + level.size());
+                // Fewer nodes than threads: each node's references are shared out too.
+                const int shareThreads = std::max(1, threads / int(level.size()));
                 ParallelFor(level.size(), threads,
-                            [&](size_t i) { SplitTop(level[i], tops[first + i]); });
+                            [&](size_t i) { SplitTop(level[i], tops[first + i], shareThreads); });
                 for (size_t i = 0; i < level.size(); ++i) {
                     if (level[i].parent != kNone) Link(level[i], 1, first + i);
                     if (!cancelled && reporter.CancelRequested()) cancelled = true;
@@ -290,12 +326,13 @@ private:
         size_t splitBase = 0, refBase = 0; // where its nodes go in the whole tree
     };
 
-    void SplitTop(const Pending& p, TopSplit& s) {
+    /// Splits one node of the top levels, its references sorted on `shareThreads` threads.
+    void SplitTop(const Pending& p, TopSplit& s, int shareThreads) {
         VOctree none;
         VOctreeBuilder b(bounds, unbounded, reporter, none);
         s.centre = (p.box.min + p.box.max) * 0.5;
         s.heldBefore = p.heldBefore;
-        b.Distribute(s.centre, p.list, p.depth, s.begin);
+        b.Distribute(s.centre, p.list, p.depth, s.begin, shareThreads);
         s.lists = std::move(b.Scratch(p.depth));
         s.childRefs = s.begin[8];
         reporter.SizeChanged(0, 8);

@@ -44,7 +44,7 @@ public:
     }
 
     /// Frees the table (the build's join needs it no more).
-    void Release() { std::vector<float>().swap(rounded); }
+    void Release() { VBulkVector<float>().swap(rounded); }
     bool Released() const { return rounded.empty() && !scene.polygons.empty(); }
 
 private:
@@ -66,5 +66,5 @@ private:
     void Exact(uint32_t p, double out[6]) const;
 
     const VPreparedScene& scene;
-    std::vector<float> rounded; // min x, y, z rounded down, max x, y, z rounded up
+    VBulkVector<float> rounded; // min x, y, z rounded down, max x, y, z rounded up
 };
