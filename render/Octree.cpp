@@ -133,11 +133,12 @@ public:
         auto range = [&](size_t piece) {
             return std::pair(list.size() * piece / pieces, list.size() * (piece + 1) / pieces);
         };
+        const VPolygonBounds::Centre around(centre);
         auto count = [&](size_t piece) {
             std::array<size_t, 8>& c = counts[piece];
             c.fill(0);
             for (auto [r, end] = range(piece); r < end; ++r) {
-                const uint8_t mask = bounds.Octants(list[r], centre);
+                const uint8_t mask = bounds.Octants(list[r], around);
                 for (unsigned m = mask; m; m &= m - 1)
                     ++c[size_t(std::countr_zero(m))];
                 octants[r] = mask;

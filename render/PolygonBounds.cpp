@@ -36,6 +36,16 @@ VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, int threads)
     });
 }
 
+VPolygonBounds::Centre::Centre(const VVec3& centre) {
+    const double c[3] = {centre.x, centre.y, centre.z};
+    for (int a = 0; a < 3; ++a) {
+        exact[a] = c[a];
+        up[a] = RoundedUp(c[a]);
+        down[a] = RoundedDown(c[a]);
+        isFloat[a] = double(up[a]) == c[a];
+    }
+}
+
 void VPolygonBounds::Exact(uint32_t p, double out[6]) const {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const VPreparedPolygon& poly = scene.polygons[p];

@@ -17,24 +17,38 @@ public:
     /// The bounds of every polygon of the scene, computed on up to `threads` threads.
     VPolygonBounds(const VPreparedScene& scene, int threads);
 
+    /// A node's centre as the rounded bounds are compared with it: on each axis the
+    /// nearest floats at or above and at or below it.
+    struct Centre {
+        explicit Centre(const VVec3& centre);
+        double exact[3];
+        float up[3], down[3];
+        bool isFloat[3];
+    };
+
     /// The octants (bit k: octant k) polygon p's vertices touch around a node's centre:
     /// the high side of an axis when some coordinate is above the centre's, the low side
     /// when some is at or below it (values that are not numbers take part in neither).
-    uint8_t Octants(uint32_t p, const VVec3& centre) const {
+    uint8_t Octants(uint32_t p, const Centre& c) const {
         const float* b = rounded.data() + 6 * size_t(p);
+        // Per side: 1 yes, 0 no, 2 the float cannot tell (the centre lies within a float
+        // step of the bound).
+        int high[3], low[3];
         bool sure = true;
-        bool high[3], low[3];
-        const double c[3] = {centre.x, centre.y, centre.z};
         for (int a = 0; a < 3; ++a) {
-            high[a] = Above(b[3 + a], c[a], sure);
-            low[a] = AtOrBelow(b[a], c[a], sure);
+            const float hi = b[3 + a], lo = b[a];
+            // The greatest coordinate (rounded up) above the centre.
+            high[a] = hi > c.up[a] ? 1 : (hi == c.up[a] && !c.isFloat[a] ? 2 : 0);
+            // The least coordinate (rounded down) at or below it.
+            low[a] = lo < c.down[a] ? 1 : (lo == c.down[a] ? 2 : 0);
+            sure = sure && high[a] != 2 && low[a] != 2;
         }
         if (!sure) {
             double exact[6];
             Exact(p, exact);
             for (int a = 0; a < 3; ++a) {
-                high[a] = exact[3 + a] > c[a];
-                low[a] = exact[a] <= c[a];
+                high[a] = exact[3 + a] > c.exact[a];
+                low[a] = exact[a] <= c.exact[a];
             }
         }
         const unsigned x = (high[0] ? 0x0Fu : 0u) | (low[0] ? 0xF0u : 0u);
@@ -48,20 +62,6 @@ public:
     bool Released() const { return rounded.empty() && !scene.polygons.empty(); }
 
 private:
-    /// "The greatest coordinate is above c", from the greatest rounded up.
-    static bool Above(float high, double c, bool& sure) {
-        if (!(double(high) > c)) return false;
-        if (double(std::nextafter(high, -std::numeric_limits<float>::infinity())) >= c) return true;
-        sure = false;
-        return true;
-    }
-    /// "The least coordinate is at or below c", from the least rounded down.
-    static bool AtOrBelow(float low, double c, bool& sure) {
-        if (!(double(low) <= c)) return false;
-        if (double(std::nextafter(low, std::numeric_limits<float>::infinity())) <= c) return true;
-        sure = false;
-        return true;
-    }
     /// Polygon p's bounds from its vertices (min x, y, z, max x, y, z).
     void Exact(uint32_t p, double out[6]) const;
 
