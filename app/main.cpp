@@ -1,10 +1,12 @@
 // Veltrax 3D: the desktop application's entry point.
 #include "app/Application.h"
+#include "framework/HeapGrowth.h"
 #include "render/RenderRegistration.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    GrowHeapInLargeSteps();
     RegisterRenderLayer();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Veltrax 3D");

@@ -9,11 +9,13 @@
 #include "framework/ByteSize.h"
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
+#include "framework/HeapGrowth.h"
 #include "material/Noise.h"
 #include "material/Random.h"
 #include "model/Camera.h"
 #include "model/NewRootCounters.h"
 #include "model/WorkspaceDoc.h"
+#include "render/FormCopies.h"
 #include "render/RenderJob.h"
 #include "render/RenderRegistration.h"
 #include "render/WorkspaceScene.h"
@@ -118,8 +120,11 @@ int RunRender(const VRenderOptions& options, VBandRun* band = nullptr) {
     int code = kExitOk;
     const auto openStarted = std::chrono::steady_clock::now();
     std::string error;
-    auto workspace =
-        OpenWorkspace(options.workspace, app, counters, shell, code, error, options.threads);
+    // Nothing after the render reads the forms' geometry (the workspace is left to the
+    // system at exit), so each form is copied for the tracer and freed as soon as it is read.
+    VFormCopies formCopies;
+    auto workspace = OpenWorkspace(options.workspace, app, counters, shell, code, error,
+                                   options.threads, &formCopies);
     if (!workspace) {
         PrintError(error);
         return code;
@@ -152,9 +157,8 @@ int RunRender(const VRenderOptions& options, VBandRun* band = nullptr) {
                                  : options.out;
     jobOptions.keepDump = options.keepDump;
     jobOptions.octreeMemoryLimit = size_t(options.octreeMemory);
-    // Nothing after the render reads the forms' geometry (the workspace is left to the
-    // system at exit).
     jobOptions.releaseFormMeshes = true;
+    jobOptions.formCopies = &formCopies;
     // Refused before the render rather than after it: what the picture (or the kept dump)
     // would replace, and a directory that is not there.
     std::vector<std::string> targets = {jobOptions.picturePath};
@@ -255,6 +259,7 @@ int RunMerge(VRenderOptions options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    GrowHeapInLargeSteps();
     RegisterRenderLayer();
     VRenderOptions options;
     std::string error;

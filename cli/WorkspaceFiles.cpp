@@ -49,10 +49,12 @@ bool ProbeReadable(const std::string& path, int& exitCode, std::string& error) {
 
 std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDirectory& app,
                                            VNewRootCounters& counters, VShell& shell, int& exitCode,
-                                           std::string& error, int threads) {
+                                           std::string& error, int threads,
+                                           VFormLoadObserver* formObserver) {
     if (!ProbeReadable(path, exitCode, error)) return nullptr;
     auto doc = std::make_unique<CVeltraxDoc>(app, counters);
     doc->SetLoadThreads(threads);
+    doc->SetFormLoadObserver(formObserver);
     VCliShell quiet;
     quiet.quiet = true;
     if (!doc->OnOpenDocument(path, quiet)) {
@@ -60,6 +62,7 @@ std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDi
         error = path + ": " + (quiet.messages.empty() ? "not a workspace" : quiet.messages.back());
         return nullptr;
     }
+    doc->SetFormLoadObserver(nullptr);
     // Form files that could not be read are reported; the workspace opens without them.
     for (const std::string& m : quiet.messages)
         shell.MessageBox(m, VMessageButtons::Ok, VMessageIcon::Exclamation);

@@ -8,6 +8,7 @@
 
 class CVeltraxDoc;
 class VFileError;
+class VFormLoadObserver;
 class VCamera;
 class VShell;
 struct VNewRootCounters;
@@ -35,10 +36,12 @@ bool ProbeReadable(const std::string& path, int& exitCode, std::string& error);
 std::string CannotOpen(const std::string& path, const VFileError& e);
 
 /// Opens a workspace document, reading its form files on `threads` threads (0: one per
-/// core); on failure gives the exit code and a one-line reason.
+/// core), each form told to `formObserver` once read; on failure gives the exit code and a
+/// one-line reason.
 std::unique_ptr<CVeltraxDoc> OpenWorkspace(const std::string& path, const VAppDirectory& app,
                                            VNewRootCounters& counters, VShell& shell, int& exitCode,
-                                           std::string& error, int threads = 0);
+                                           std::string& error, int threads = 0,
+                                           VFormLoadObserver* formObserver = nullptr);
 
 /// The camera to render: the one named, or the first Camera view's camera that is one of
 /// the workspace's cameras, or the first camera among the roots; null when there is none.

@@ -8,6 +8,7 @@
 #include "model/AppDirectory.h"
 #include "model/ArchiveStream.h"
 #include "model/Camera.h"
+#include "model/FormLoadObserver.h"
 #include "model/Object.h"
 #include "model/WorkspaceViews.h"
 
@@ -210,7 +211,8 @@ void CVeltraxDoc::LoadFormFiles() {
     for (VDrawable* root : roots)
         if (root->IsKindOf(VObject::classInfo)) forms.push_back(static_cast<VObject*>(root));
     std::vector<std::string> failed(forms.size()); // the name to report, when not read
-    ParallelFor(forms.size(), loadThreads, [&](size_t i) {
+    if (formLoadObserver) formLoadObserver->OnFormsListed(forms.size());
+    auto read = [&](size_t i) {
         VObject* form = forms[i];
         if (formBodies) {
             const VObject* source = form->GetMaster() ? form->GetMaster() : form;
@@ -221,6 +223,10 @@ void CVeltraxDoc::LoadFormFiles() {
         }
         std::string path;
         if (!form->LoadFormFile(app, path)) failed[i] = path;
+    };
+    ParallelFor(forms.size(), loadThreads, [&](size_t i) {
+        read(i);
+        if (formLoadObserver) formLoadObserver->OnFormRead(i, *forms[i]);
     });
     for (const std::string& name : failed)
         if (!name.empty()) Report(FormFileUnreadableMessage(name));

@@ -19,6 +19,7 @@
 #include <vector>
 
 class VAppDirectory;
+class VFormLoadObserver;
 class VObject;
 class VPolygon;
 class VRoot;
@@ -176,6 +177,8 @@ public:
     std::vector<std::string> TakeLoadMessages();
     /// Threads that read form files on opening (0: one per core, 1: one after another).
     void SetLoadThreads(int threads) { loadThreads = threads; }
+    /// Told of every form once it has read its file, while opening (null: nobody).
+    void SetFormLoadObserver(VFormLoadObserver* observer) { formLoadObserver = observer; }
 
 private:
     /// Gives the views the cameras they read: workspace cameras stay the roots',
@@ -191,6 +194,7 @@ private:
     const VAppDirectory& app;
     VNewRootCounters& counters;
     int loadThreads = 0;
+    VFormLoadObserver* formLoadObserver = nullptr;
     std::string name;
     std::string description;
     VObList roots{VObList::Owning{}};

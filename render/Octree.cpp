@@ -3,12 +3,14 @@
 #include "render/Octree.h"
 
 #include "framework/ParallelFor.h"
+#include "render/PolygonBounds.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -16,6 +18,8 @@ namespace {
 constexpr double kEmptyBox = 100000000000000.0; // 1e14
 /// Below this many polygons one thread builds the tree: starting threads costs more.
 constexpr size_t kParallelPolygons = 20000;
+/// References a thread sorts into octants at least when one split is shared out.
+constexpr size_t kDistributePiece = 16384;
 /// Node numbers (1 + 8 s + k) and split indices must stay within 32 bits.
 constexpr size_t kMaxSplits = (size_t(std::numeric_limits<int32_t>::max()) - 8) / 8;
 
@@ -29,35 +33,6 @@ void GrowBox(VBox& box, const VVec3& p) {
     if (box.min.z > p.z) box.min.z = p.z;
 }
 
-/// Each polygon's bounds on the three axes (min x, y, z, max x, y, z): the octants it
-/// touches follow from them.
-std::vector<double> PolygonBounds(const VPreparedScene& scene, int threads) {
-    std::vector<double> bounds(6 * scene.polygons.size());
-    constexpr size_t kChunk = 16384;
-    const size_t chunks = (scene.polygons.size() + kChunk - 1) / kChunk;
-    ParallelFor(chunks, threads, [&](size_t chunk) {
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        const size_t end = std::min(scene.polygons.size(), (chunk + 1) * kChunk);
-        for (size_t p = chunk * kChunk; p < end; ++p) {
-            const VPreparedPolygon& poly = scene.polygons[p];
-            double lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
-            for (uint32_t c = 0; c < poly.cornerCount; ++c) {
-                const VVec3& v = scene.positions[scene.cornerVertex[poly.firstCorner + c]];
-                const double xyz[3] = {v.x, v.y, v.z};
-                for (int a = 0; a < 3; ++a) {
-                    if (xyz[a] < lo[a]) lo[a] = xyz[a];
-                    if (xyz[a] > hi[a]) hi[a] = xyz[a];
-                }
-            }
-            double* b = bounds.data() + 6 * p;
-            for (int a = 0; a < 3; ++a) {
-                b[a] = lo[a];
-                b[3 + a] = hi[a];
-            }
-        }
-    });
-    return bounds;
-}
 } // namespace
 
 /// What a builder reports and polls while it splits: the observer itself when one thread
@@ -96,7 +71,7 @@ private:
 /// node; a child that stays a leaf moves its list into the octree's reference array.
 class VOctreeBuilder {
 public:
-    VOctreeBuilder(const double* bounds, const VOctree::BuildOptions& options,
+    VOctreeBuilder(const VPolygonBounds& bounds, const VOctree::BuildOptions& options,
                    VOctreeBuildReporter& reporter, VOctree& tree)
         : bounds(bounds), options(options), reporter(reporter), tree(tree),
           scratch(size_t(options.depthLimit) + 1), sides(size_t(options.depthLimit) + 1) {}
@@ -147,37 +122,63 @@ public:
     /// polygon's vertices touch (a coordinate equal to the centre counts as low), and
     /// insertion at the head of each child's list reverses the parent's order.
     void Distribute(const VVec3& centre, std::span<const uint32_t> list, int depth,
-                    std::array<size_t, 9>& begin) {
+                    std::array<size_t, 9>& begin, int threads = 1) {
         std::vector<uint8_t>& octants = sides[size_t(depth)];
         octants.resize(list.size());
-        std::array<size_t, 8> count{};
-        for (size_t r = 0; r < list.size(); ++r) {
-            // "Some vertex above the centre" is the greatest coordinate above it, "some
-            // vertex at or below" the least at or below it (values that are not numbers
-            // take part in neither).
-            const double* b = bounds + 6 * size_t(list[r]);
-            unsigned x = (b[3] > centre.x ? 0x0Fu : 0u) | (b[0] <= centre.x ? 0xF0u : 0u);
-            unsigned y = (b[4] > centre.y ? 0x99u : 0u) | (b[1] <= centre.y ? 0x66u : 0u);
-            unsigned z = (b[5] > centre.z ? 0x33u : 0u) | (b[2] <= centre.z ? 0xCCu : 0u);
-            const uint8_t mask = uint8_t(x & y & z);
-            for (unsigned m = mask; m; m &= m - 1)
-                ++count[size_t(std::countr_zero(m))];
-            octants[r] = mask;
-        }
+        // A long list (the top of a big tree) is shared out in pieces: each piece counts
+        // its references per octant, and then writes them where one pass would have.
+        const size_t pieces =
+            std::clamp<size_t>(list.size() / kDistributePiece, 1, size_t(std::max(threads, 1)));
+        std::vector<std::array<size_t, 8>> counts(pieces);
+        auto range = [&](size_t piece) {
+            return std::pair(list.size() * piece / pieces, list.size() * (piece + 1) / pieces);
+        };
+        const VPolygonBounds::Centre around(centre);
+        auto count = [&](size_t piece) {
+            std::array<size_t, 8>& c = counts[piece];
+            c.fill(0);
+            for (auto [r, end] = range(piece); r < end; ++r) {
+                const uint8_t mask = bounds.Octants(list[r], around);
+                for (unsigned m = mask; m; m &= m - 1)
+                    ++c[size_t(std::countr_zero(m))];
+                octants[r] = mask;
+            }
+        };
+        if (pieces == 1)
+            count(0);
+        else
+            ParallelFor(pieces, threads, count);
         begin[0] = 0;
-        for (int k = 0; k < 8; ++k)
-            begin[size_t(k) + 1] = begin[size_t(k)] + count[size_t(k)];
+        for (int k = 0; k < 8; ++k) {
+            size_t total = 0;
+            for (const std::array<size_t, 8>& c : counts)
+                total += c[size_t(k)];
+            begin[size_t(k) + 1] = begin[size_t(k)] + total;
+        }
         const size_t bytes = MemoryCheck(begin[8]);
         if (bytes > largestCheck) largestCheck = bytes;
         if (bytes > options.memoryLimit) throw std::bad_alloc();
         std::vector<uint32_t>& lists = scratch[size_t(depth)];
         lists.resize(begin[8]);
-        std::array<size_t, 8> end;
-        for (int k = 0; k < 8; ++k)
-            end[size_t(k)] = begin[size_t(k) + 1];
-        for (size_t r = 0; r < list.size(); ++r)
-            for (unsigned m = octants[r]; m; m &= m - 1)
-                lists[--end[size_t(std::countr_zero(m))]] = list[r];
+        // Insertion at the head of each child's list: piece by piece from each list's end.
+        std::vector<std::array<size_t, 8>> ends(pieces);
+        for (int k = 0; k < 8; ++k) {
+            size_t end = begin[size_t(k) + 1];
+            for (size_t piece = 0; piece < pieces; ++piece) {
+                ends[piece][size_t(k)] = end;
+                end -= counts[piece][size_t(k)];
+            }
+        }
+        auto write = [&](size_t piece) {
+            std::array<size_t, 8>& end = ends[piece];
+            for (auto [r, last] = range(piece); r < last; ++r)
+                for (unsigned m = octants[r]; m; m &= m - 1)
+                    lists[--end[size_t(std::countr_zero(m))]] = list[r];
+        };
+        if (pieces == 1)
+            write(0);
+        else
+            ParallelFor(pieces, threads, write);
     }
 
     /// The bytes the limit is held against when a split adds `childRefs` references:
@@ -203,7 +204,7 @@ public:
     size_t largestCheck = 0; // the largest MemoryCheck value met
 
 private:
-    const double* bounds;
+    const VPolygonBounds& bounds;
     const VOctree::BuildOptions& options;
     VOctreeBuildReporter& reporter;
     VOctree& tree;
@@ -222,7 +223,9 @@ private:
 /// thread, so the tree is always the one a single build gives.
 class VParallelOctreeBuild {
 public:
-    VParallelOctreeBuild(const double* bounds, const VOctree::BuildOptions& options,
+    /// The polygon bounds are freed once every task is built: joining needs them no more,
+    /// and the tree it copies into would otherwise come on top of them.
+    VParallelOctreeBuild(VPolygonBounds& bounds, const VOctree::BuildOptions& options,
                          VOctreeBuildObserver* observer, int threads, VOctree& tree)
         : bounds(bounds), options(options), threads(threads), tree(tree), reporter(observer, true) {
         unbounded = options;
@@ -246,8 +249,10 @@ public:
                 }
                 const size_t first = tops.size();
                 tops.resize(first + level.size());
+                // Fewer nodes than threads: each node's references are shared out too.
+                const int shareThreads = std::max(1, threads / int(level.size()));
                 ParallelFor(level.size(), threads,
-                            [&](size_t i) { SplitTop(level[i], tops[first + i]); });
+                            [&](size_t i) { SplitTop(level[i], tops[first + i], shareThreads); });
                 for (size_t i = 0; i < level.size(); ++i) {
                     if (level[i].parent != kNone) Link(level[i], 1, first + i);
                     if (!cancelled && reporter.CancelRequested()) cancelled = true;
@@ -279,6 +284,7 @@ public:
             t.largestCheck = b.largestCheck;
         });
         if (failed) return false;
+        bounds.Release();
         return Join();
     }
 
@@ -321,12 +327,13 @@ private:
         size_t splitBase = 0, refBase = 0; // where its nodes go in the whole tree
     };
 
-    void SplitTop(const Pending& p, TopSplit& s) {
+    /// Splits one node of the top levels, its references sorted on `shareThreads` threads.
+    void SplitTop(const Pending& p, TopSplit& s, int shareThreads) {
         VOctree none;
         VOctreeBuilder b(bounds, unbounded, reporter, none);
         s.centre = (p.box.min + p.box.max) * 0.5;
         s.heldBefore = p.heldBefore;
-        b.Distribute(s.centre, p.list, p.depth, s.begin);
+        b.Distribute(s.centre, p.list, p.depth, s.begin, shareThreads);
         s.lists = std::move(b.Scratch(p.depth));
         s.childRefs = s.begin[8];
         reporter.SizeChanged(0, 8);
@@ -428,7 +435,7 @@ private:
         t.tree = VOctree(); // its memory goes back as soon as it is copied
     }
 
-    const double* bounds;
+    VPolygonBounds& bounds;
     const VOctree::BuildOptions& options;
     VOctree::BuildOptions unbounded;
     int threads;
@@ -452,7 +459,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     for (const VVec3& p : scene.boxPoints)
         GrowBox(tree.box, p);
     const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
-    const std::vector<double> bounds = PolygonBounds(scene, threads);
+    std::optional<VPolygonBounds> bounds(std::in_place, scene, threads);
 
     // Every insertion goes to the head of the root's list: the last polygon comes first.
     std::vector<uint32_t> rootList(scene.polygons.size());
@@ -462,15 +469,15 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     if (threads > 1 && rootList.size() >= kParallelPolygons && bounded.depthLimit > 2) {
         VOctree parallel;
         parallel.box = tree.box;
-        if (VParallelOctreeBuild(bounds.data(), bounded, observer, threads, parallel)
-                .Run(rootList)) {
+        if (VParallelOctreeBuild(*bounds, bounded, observer, threads, parallel).Run(rootList)) {
             // The running count came from every thread; the last word is the whole tree's.
             if (observer) observer->OnOctreeSize(parallel.Size());
             return parallel;
         }
+        if (bounds->Released()) bounds.emplace(scene, threads); // freed for the join
     }
     VOctreeBuildReporter reporter(observer, false);
-    VOctreeBuilder builder(bounds.data(), bounded, reporter, tree);
+    VOctreeBuilder builder(*bounds, bounded, reporter, tree);
     builder.held = rootList.size();
     if (!builder.SplitNode(VOctree::Root(), tree.box, 1, rootList))
         builder.MakeLeaf(VOctree::Root(), rootList);

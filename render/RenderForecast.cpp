@@ -16,8 +16,17 @@ using Clock = std::chrono::steady_clock;
 constexpr double kSampleFraction = 1.0 / 40.0;
 /// Fewer pixels than this are all traced: a sample of a tiny picture says nothing.
 constexpr double kWholePictureBelow = 400;
-/// Rows shared out over threads run at this fraction of one thread's speed per thread.
-constexpr double kParallelEfficiency = 0.92;
+/// Rows shared out over threads run at this fraction of one thread's speed per thread
+/// (measured 0.95-1.0 for 4 and 15 threads on sphere scenes of 1,000 to 1,000,000 triangles).
+constexpr double kParallelEfficiency = 0.95;
+/// A sampled pixel costs more than the same pixel traced in its full row: the pixels just
+/// before it were not traced, so less of what its rays read is in the cache. A full row
+/// costs this fraction of the sample's per-pixel time (measured 0.78-0.81 on one thread).
+constexpr double kFullRowCost = 0.8;
+/// The pace a short sample shows (processor time over wall time) is this fraction of the
+/// pace of the rows on the same threads: starting the threads and the last rows' tail
+/// weigh more in a few milliseconds (measured 0.75-0.76 on an idle machine).
+constexpr double kShortSamplePace = 0.76;
 /// A sample shorter than this leaves the threads' pace at its nominal value.
 constexpr double kShortestPaceSample = 0.02;
 /// Fitted thread counts give each thread at least this much of the rows' work (seconds):
@@ -25,8 +34,9 @@ constexpr double kShortestPaceSample = 0.02;
 constexpr double kWorkPerThread = 0.01;
 /// The sample runs on one thread for about this many of its pixels.
 constexpr double kSampledPixelsPerThread = 500;
-/// Closing the dump and encoding the picture, per pixel (measured with libjpeg at 640 x 480).
-constexpr double kWriteSecondsPerPixel = 40e-9;
+/// Closing the dump and encoding the picture, per pixel (measured with libjpeg at 640 x 480:
+/// 3-8 ms).
+constexpr double kWriteSecondsPerPixel = 15e-9;
 /// The processor time of the calling thread: what a row costs, whoever else runs.
 double ThreadSeconds() {
     timespec t{};
@@ -79,6 +89,8 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
         f.sampledPixels += traced[i];
         busy += perPixel[i] * double(traced[i]);
     }
+    for (double& cost : perPixel)
+        cost *= kFullRowCost;
 
     // The rows' work on one thread, from the sampled rows' costs (the nearer ones between).
     auto rowCost = [&](int r, size_t& k) {
@@ -103,7 +115,7 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
     // (A sample of a few milliseconds measures the threads' start more than their pace.)
     if (used > 1 && sampleThreads >= used && sampleWall > kShortestPaceSample &&
         rows.size() >= size_t(4 * used))
-        speed = std::clamp(busy / sampleWall, 1.0, speed);
+        speed = std::clamp(busy / sampleWall / kShortSamplePace, 1.0, speed);
     f.rowEnd.resize(size_t(height));
     double sum = 0.0;
     for (size_t r = 0, k = 0; r < size_t(height); ++r) {

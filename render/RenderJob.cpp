@@ -314,8 +314,9 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     std::vector<VDrawable*> roots(workspace.Roots().begin(), workspace.Roots().end());
     ParallelFor(roots.size(), threads, [&](size_t i) { roots[i]->PrepareForRender(); });
     CollectLights(workspace);
-    prepared->scene = std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit,
-                                                        threads, job.options.releaseFormMeshes);
+    prepared->scene =
+        std::make_unique<VWorkspaceScene>(workspace, environment, values.depthLimit, threads,
+                                          job.options.releaseFormMeshes, job.options.formCopies);
     result.polygons = prepared->scene->Geometry().PolygonCount();
     result.sceneBytes = prepared->scene->MemoryBytes();
 

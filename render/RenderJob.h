@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class VFormCopies;
 class CVeltraxDoc;
 class VAppDirectory;
 class VCamera;
@@ -54,6 +55,9 @@ struct VRenderJobOptions {
     /// The forms' points and polygons are freed as soon as the tracer has its copy: for a
     /// caller that reads the workspace's geometry no more (the command line).
     bool releaseFormMeshes = false;
+    /// The tracer's copies of the forms, taken while the workspace loaded (their meshes
+    /// freed then); forms without a copy are copied from the workspace.
+    VFormCopies* formCopies = nullptr;
 };
 
 /// What a render did.

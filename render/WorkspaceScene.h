@@ -12,9 +12,8 @@
 class CEnvironment;
 class CVector;
 class CVeltraxDoc;
+class VFormCopies;
 class VLayer;
-
-/// The tracer's plain copy of a scene-model vector.
 
 /// Gathers the workspace's lights into its render-light list (references, in root-list
 /// order); true when there is at least one. The render job does it once per render.
@@ -33,8 +32,10 @@ public:
     /// each form's points and polygons are freed once copied (its layers stay), and the
     /// memory goes back to the system: for a caller that reads the workspace's geometry no
     /// more, so that the model and the octree build never take memory at the same time.
+    /// Forms with a copy in `formCopies` (taken while the workspace loaded) are taken
+    /// from there, and their copies freed.
     VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment, int depthLimit,
-                    int threads = 0, bool releaseMeshes = false);
+                    int threads = 0, bool releaseMeshes = false, VFormCopies* formCopies = nullptr);
     VWorkspaceScene(const VWorkspaceScene&) = delete;
     VWorkspaceScene& operator=(const VWorkspaceScene&) = delete;
 

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "bench/spheres/SphereScene.h"
+#include "framework/HeapGrowth.h"
 #include "framework/RecordingShell.h"
 #include "framework/qt/ChildFrame.h"
 #include "render/RenderRegistration.h"
@@ -114,6 +115,7 @@ BENCHMARK(OpenWorkspaceAndFirstRedraw)->Arg(10)->Arg(31)->Unit(benchmark::kSecon
 } // namespace
 
 int main(int argc, char** argv) {
+    GrowHeapInLargeSteps(); // as the application's main does
     RegisterRenderLayer();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);

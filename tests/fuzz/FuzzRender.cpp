@@ -4,6 +4,7 @@
 #include "cli/WorkspaceFiles.h"
 #include "material/Noise.h"
 #include "material/Random.h"
+#include "render/FormCopies.h"
 #include "render/RenderJob.h"
 #include "tests/fuzz/FuzzTree.h"
 
@@ -21,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VNewRootCounters counters;
     CVeltraxDoc doc(app, counters);
     VRecordingShell shell;
+    // Half the inputs take the command line's way: each form copied for the tracer and
+    // freed as soon as it is read.
+    const bool asCommandLine = size % 2 == 0;
+    VFormCopies copies;
+    if (asCommandLine) doc.SetFormLoadObserver(&copies);
     try {
         doc.LoadFromBytes(std::vector<uint8_t>(data, data + size));
     } catch (const std::exception&) {
@@ -39,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.height = 6;
     options.octreeMemoryLimit = 4 << 20;
     options.picturePath = app.GetKindDirectory(VFileKind::Image) + "F.JPG";
+    options.releaseFormMeshes = asCommandLine;
+    options.formCopies = asCommandLine ? &copies : nullptr;
     VRenderJobResult result = job.Run(nullptr, options);
     if (result.pictureWritten) {
         VJpegCheck check = CheckJpegFile(result.picturePath);

@@ -34,7 +34,22 @@ VImagePainter::VImagePainter(QImage& image) : image(image), painter(&image) {
 }
 
 VImagePainter::~VImagePainter() {
+    DrawQueuedLines();
     painter.end();
+}
+
+void VImagePainter::QueueLine(int x0, int y0, int x1, int y1) {
+    // Enough lines per call that the call costs nothing next to them.
+    constexpr size_t kBatch = 1024;
+    queued.emplace_back(x0, y0, x1, y1);
+    if (queued.size() >= kBatch) DrawQueuedLines();
+}
+
+void VImagePainter::DrawQueuedLines() {
+    if (queued.empty()) return;
+    // Opaque lines in copy mode: the pixels are those of one call per line.
+    painter.drawLines(queued.data(), int(queued.size()));
+    queued.clear();
 }
 
 QFont VImageSurface::LabelFont() {
@@ -80,7 +95,13 @@ void VImageSurface::LineTo(int x, int y) {
     // A line to the current position draws nothing.
     if (x == x0 && y == y0) return;
     ApplyPen();
-    shared->Painter().drawLine(x0, y0, x, y);
+    const VPen& pen = State().pen;
+    // Queued only where drawing a pixel twice is drawing it once: a batch skips a pixel
+    // shared by consecutive lines, which an inverting line must invert twice.
+    if (pen.style == VPen::Style::Solid && pen.width <= 1 && State().rasterOp == VRasterOp::Copy)
+        shared->QueueLine(x0, y0, x, y);
+    else
+        shared->Painter().drawLine(x0, y0, x, y);
 }
 
 void VImageSurface::Rectangle(int left, int top, int right, int bottom) {

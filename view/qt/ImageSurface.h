@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPainter>
 #include <memory>
+#include <vector>
 
 class QImage;
 
@@ -20,13 +21,27 @@ public:
     VImagePainter(const VImagePainter&) = delete;
     VImagePainter& operator=(const VImagePainter&) = delete;
 
-    QPainter& Painter() { return painter; }
-    QImage& Image() { return image; }
+    /// The painter, once the lines queued before are drawn.
+    QPainter& Painter() {
+        DrawQueuedLines();
+        return painter;
+    }
+    QImage& Image() {
+        DrawQueuedLines();
+        return image;
+    }
+    /// Queues a line for the painter's current solid, one-pixel pen in copy mode: a view draws
+    /// millions of them, and one call per line costs QPainter more than drawing it.
+    /// Anything else drawn on the painter draws the queue first, so the order stays.
+    void QueueLine(int x0, int y0, int x1, int y1);
+    /// Draws the queued lines (before the picture is shown while surfaces still draw).
+    void DrawQueuedLines();
     const void* owner = nullptr; // the surface whose state the painter holds
 
 private:
     QImage& image;
     QPainter painter;
+    std::vector<QLine> queued;
 };
 
 /// A surface over a picture: lines leave out their end pixel, dotted pens are

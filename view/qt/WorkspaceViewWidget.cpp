@@ -203,6 +203,8 @@ void VWorkspaceViewWidget::RepaintPicturesTogether() {
 const QImage& VWorkspaceViewWidget::Picture() {
     EnsurePicture();
     if (dirty) RepaintPicturesTogether();
+    // A mouse drag's surface may still be drawing: what it drew is shown too.
+    if (std::shared_ptr<VImagePainter> painter = activePainter.lock()) painter->DrawQueuedLines();
     return picture;
 }
 

@@ -3,7 +3,9 @@
 #include "render/RayCast.h"
 #include "tests/core/render/SceneBuilders.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -45,10 +47,9 @@ TEST(Octree, RootIsSplitEvenWhenEmptyAndTheEmptyBoxMissesEveryRay) {
     EXPECT_EQ(c.octreeIntersections, 1u);
 }
 
-TEST(Octree, LimitOneSplitsOnlyTheRootAndLeavesHoldEveryTouchingPolygon) {
-    VPreparedScene scene = testscene::RandomScene(2, 1000);
-    VOctree tree = VOctree::Build(scene, {.depthLimit = 1});
-    EXPECT_EQ(tree.Size(), 8u);
+/// Every child of the root holds exactly the polygons with a vertex on its side of the
+/// centre on each axis (above, or at or below).
+void ExpectRootLeavesHoldTouchingPolygons(const VPreparedScene& scene, const VOctree& tree) {
     const VVec3 c = tree.Centre(VOctree::Root());
     for (int k = 0; k < 8; ++k) {
         VOctree::NodeId leaf = tree.Child(VOctree::Root(), k);
@@ -67,6 +68,55 @@ TEST(Octree, LimitOneSplitsOnlyTheRootAndLeavesHoldEveryTouchingPolygon) {
         }
         EXPECT_EQ(LeafSet(tree, leaf), expected) << "octant " << k;
     }
+}
+
+TEST(Octree, LimitOneSplitsOnlyTheRootAndLeavesHoldEveryTouchingPolygon) {
+    VPreparedScene scene = testscene::RandomScene(2, 1000);
+    VOctree tree = VOctree::Build(scene, {.depthLimit = 1});
+    EXPECT_EQ(tree.Size(), 8u);
+    ExpectRootLeavesHoldTouchingPolygons(scene, tree);
+}
+
+// Vertices a double step either side of a centre that no float holds: the build's rounded
+// bounds cannot tell their side, the vertices must.
+TEST(Octree, VerticesNextToTheCentreGoToTheirOwnSide) {
+    VPreparedScene scene;
+    const double third = 1.0 / 3.0;
+    AddPolygon(scene, {{third - 4, third - 4, third - 4},
+                       {third - 3, third - 4, third - 4},
+                       {third - 4, third - 3, third - 4}});
+    AddPolygon(scene, {{third + 4, third + 4, third + 4},
+                       {third + 3, third + 4, third + 4},
+                       {third + 4, third + 3, third + 4}});
+    const VVec3 c = VOctree::Build(scene, {.depthLimit = 1}).Centre(VOctree::Root());
+    ASSERT_NE(double(float(c.x)), c.x);
+    auto near = [](double v, int k) {
+        const double inf = std::numeric_limits<double>::infinity();
+        switch (k) {
+        case 0:
+            return std::nextafter(v, -inf);
+        case 1:
+            return v;
+        case 2:
+            return std::nextafter(v, inf);
+        case 3:
+            return v - 1;
+        default:
+            return v + 1;
+        }
+    };
+    std::mt19937 random(7);
+    auto corner = [&] {
+        return VVec3(near(c.x, int(random() % 5)), near(c.y, int(random() % 5)),
+                     near(c.z, int(random() % 5)));
+    };
+    for (int p = 0; p < 300; ++p) {
+        const VVec3 a = corner(), b = corner(), d = corner();
+        AddPolygon(scene, {a, b, d});
+    }
+    VOctree tree = VOctree::Build(scene, {.depthLimit = 1});
+    ASSERT_EQ(tree.Centre(VOctree::Root()).x, c.x);
+    ExpectRootLeavesHoldTouchingPolygons(scene, tree);
 }
 
 TEST(Octree, OctantNumberingAndCentrePlaneTies) {

@@ -1,7 +1,9 @@
 // The render job: phases and steps, picture name and path, cancelling, links and cameras.
 #include "framework/FileServices.h"
+#include "framework/RecordingShell.h"
 #include "model/Point.h"
 #include "model/Polygon.h"
+#include "render/FormCopies.h"
 #include "render/Octree.h"
 #include "render/PreparedScene.h"
 #include "render/RayCast.h"
@@ -379,5 +381,52 @@ TEST(RenderJob, SceneCopyThatReleasesTheMeshesIsTheSame) {
             EXPECT_FALSE(form->Layers().IsEmpty());
         }
     }
+}
+
+// Forms copied for the tracer while the workspace loads (and freed then) give the scene a
+// loaded workspace gives, damaged and missing form files included.
+TEST(RenderJob, FormsCopiedWhileLoadingGiveTheSameScene) {
+    CylinderWorkspace w(false);
+    int f = 0;
+    for (VDrawable* r : w.workspace.Roots())
+        static_cast<VObject*>(r)->SetFileName("C" + std::to_string(f++) + ".FRM");
+    const std::string wsp = w.rig.Path(VFileKind::Workspace, "C.WSP");
+    VRecordingShell shell;
+    ASSERT_TRUE(w.workspace.OnSaveDocument(wsp, shell));
+    std::filesystem::remove(w.rig.Path(VFileKind::Form, "C2.FRM"));
+    const std::string cut = w.rig.Path(VFileKind::Form, "C6.FRM");
+    std::vector<uint8_t> bytes = ReadFileBytes(cut);
+    bytes.resize(bytes.size() / 2);
+    WriteFileAtomically(cut, bytes, false);
+
+    CEnvironment environment;
+    auto open = [&](VFormCopies* copies) {
+        auto doc = std::make_unique<CVeltraxDoc>(w.rig.app, w.counters);
+        doc->SetLoadThreads(4);
+        doc->SetFormLoadObserver(copies);
+        VRecordingShell quiet;
+        EXPECT_TRUE(doc->OnOpenDocument(wsp, quiet));
+        return doc;
+    };
+    auto loaded = open(nullptr);
+    for (VDrawable* root : loaded->Roots())
+        root->PrepareForRender();
+    VWorkspaceScene expected(*loaded, environment, 3, 4);
+    VFormCopies copies;
+    auto streamed = open(&copies);
+    auto plain = loaded->Roots().begin();
+    size_t index = 0;
+    for (VDrawable* r : streamed->Roots()) {
+        auto* form = static_cast<VObject*>(r);
+        EXPECT_EQ(form->Points().GetCount(), 0u) << "form " << index;
+        EXPECT_EQ(form->Layers().GetCount(), static_cast<VObject*>(*plain++)->Layers().GetCount());
+        ++index;
+    }
+    VWorkspaceScene fromCopies(*streamed, environment, 3, 4, true, &copies);
+    index = 0;
+    for (VDrawable* r : streamed->Roots()) // the scene took every copy
+        EXPECT_EQ(copies.Take(index++, *static_cast<VObject*>(r)), nullptr);
+    ExpectSameGeometry(expected.Geometry(), fromCopies.Geometry());
+    EXPECT_GT(expected.Geometry().PolygonCount(), 0u);
 }
 } // namespace
