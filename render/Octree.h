@@ -203,7 +203,13 @@ public:
         : leaf(other.leaf), splits(other.splits), depth(other.depth) {
         std::copy(other.path, other.path + depth + 1, path);
     }
-    VLeafCursor& operator=(const VLeafCursor&) = delete;
+    VLeafCursor& operator=(const VLeafCursor& other) {
+        leaf = other.leaf;
+        splits = other.splits;
+        depth = other.depth;
+        std::copy(other.path, other.path + depth + 1, path);
+        return *this;
+    }
 
     /// The leaf holding the point; its box as min x, y, z, max x, y, z. A walk asks for
     /// the point past the last leaf's exit, which that leaf never holds (when rounding

@@ -16,7 +16,14 @@ VVec3 VShader::Background(const VRay& ray, VShadeContext& context) const {
 }
 
 VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context) const {
-    return Shade(ray, generation, context, nullptr);
+    if (context.primaryOctree != &octree) {
+        context.primaryStart.emplace(octree);
+        context.primaryOctree = &octree;
+    }
+    // Primary rays leave the same point: the leaf holding it is found once.
+    const double* leafBox;
+    context.primaryStart->Locate(ray.origin, leafBox, true);
+    return Shade(ray, generation, context, &*context.primaryStart);
 }
 
 VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context,

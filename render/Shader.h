@@ -9,6 +9,7 @@
 #include "render/StarSource.h"
 #include "render/Vec3.h"
 
+#include <optional>
 #include <vector>
 
 /// Gives a material's colour, filter, reflect and normal at a hit through its textures.
@@ -60,6 +61,10 @@ struct VShadingScene {
 struct VShadeContext {
     VRayCounters counters;
     VStarSource stars;
+    /// The walk's path to the leaf of the last primary ray's origin (the eye, for every
+    /// pixel of a pinhole camera), and the octree it belongs to.
+    std::optional<VLeafCursor> primaryStart;
+    const VOctree* primaryOctree = nullptr;
 };
 
 /// Each component below 0 becomes 0, above 255 becomes 255.
