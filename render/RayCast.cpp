@@ -80,14 +80,22 @@ bool IntersectBox(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
     return BoxTest(box, ray, tIn, tOut) == BoxResult::Hit;
 }
 
-bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ray, double t,
-                   VHit& hit) {
-    const VPreparedPolygon& poly = scene.polygons[polygon];
-    VVec3 p = ray.origin + ray.direction * t;
-    double pu0 = 0.0, pv0 = 0.0;
-    DropAxis(p, poly.dominantAxis, pu0, pv0);
-    if (pu0 < poly.minU || pu0 > poly.maxU || pv0 < poly.minV || pv0 > poly.maxV) return false;
+namespace {
 
+/// The first step of the fan test: the point at distance t, projected, against the
+/// polygon's bounds. Inline in the walk, so that most rejections cost no call.
+inline bool WithinBounds(const VPreparedPolygon& poly, const VRay& ray, double t, VVec3& p,
+                         double& pu0, double& pv0) {
+    p = ray.origin + ray.direction * t;
+    pu0 = 0.0;
+    pv0 = 0.0;
+    DropAxis(p, poly.dominantAxis, pu0, pv0);
+    return !(pu0 < poly.minU || pu0 > poly.maxU || pv0 < poly.minV || pv0 > poly.maxV);
+}
+
+/// The rest of the fan test, for a point within the polygon's bounds.
+[[gnu::noinline]] bool InsideFan(const VPreparedScene& scene, const VPreparedPolygon& poly,
+                                 const VVec3& p, double pu0, double pv0, double t, VHit& hit) {
     // The corners' (u, v) are their vertices' coordinates without the dominant axis.
     const uint32_t* corners = scene.cornerVertex.data() + poly.firstCorner;
     const VVec3* positions = scene.positions.data();
@@ -127,6 +135,16 @@ bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ra
         }
     }
     return false;
+}
+
+} // namespace
+
+bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ray, double t,
+                   VHit& hit) {
+    const VPreparedPolygon& poly = scene.polygons[polygon];
+    VVec3 p;
+    double pu0, pv0;
+    return WithinBounds(poly, ray, t, p, pu0, pv0) && InsideFan(scene, poly, p, pu0, pv0, t, hit);
 }
 
 namespace {
@@ -207,6 +225,7 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     const double limit = tOut < maxDistance ? tOut : maxDistance;
     const LeafBoxTest leafTest(ray);
     const VPreparedPlane* planes = scene.planes.data();
+    const VPreparedPolygon* polygons = scene.polygons.data();
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
@@ -230,7 +249,11 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
             if (!IntersectPlane(planes[ref], ray, t)) continue;
             if (!(kMinHitDistance <= t && t < leafLimit)) continue;
             counters.polygonTests += 1;
-            if (InsidePolygon(scene, ref, ray, t, hit)) {
+            const VPreparedPolygon& poly = polygons[ref];
+            VVec3 point;
+            double pu0, pv0;
+            if (WithinBounds(poly, ray, t, point, pu0, pv0) &&
+                InsideFan(scene, poly, point, pu0, pv0, t, hit)) {
                 counters.polygonIntersections += 1;
                 hit.polygon = ref;
                 leafLimit = t;
