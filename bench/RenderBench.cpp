@@ -9,8 +9,10 @@
 #include "model/Camera.h"
 #include "model/NewRootCounters.h"
 #include "model/WorkspaceDoc.h"
+#include "render/PixelPass.h"
 #include "render/RenderJob.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -58,7 +60,7 @@ struct Timed {
 
 /// Opens the workspace file and renders its camera: the whole job of veltrax-render.
 Timed RenderOnce(VSphereScene& scene, int threads, VRenderObserver* observer = nullptr,
-                 const std::string& picture = "out.jpg") {
+                 const std::string& picture = "out.jpg", VRowSource* rowSource = nullptr) {
     auto start = Clock::now();
     VAppDirectory app(scene.root);
     VRecordingShell shell;
@@ -76,6 +78,7 @@ Timed RenderOnce(VSphereScene& scene, int threads, VRenderObserver* observer = n
     options.threads = threads;
     options.picturePath = scene.root + "/" + picture;
     options.dumpPath = scene.root + "/out.dmp";
+    options.rowSource = rowSource;
     VRenderJob job(doc, *camera, {app, shell, random, noise});
     t.result = job.Run(observer, options);
     t.totalSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -116,6 +119,51 @@ BENCHMARK(BM_RenderOneThread)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+/// Makes the rows with the job's own pixel pass several times over, from the same point
+/// of the random sequence: the trace alone, without loading and the octree build around it.
+class RepeatedPass : public VRowSource {
+public:
+    explicit RepeatedPass(int passes) : passes(passes) {}
+    VPixelPassResult Rows(const VShader& shader, const VImagePlane& plane, int width, int height,
+                          int threads, VRandom& random, VPixelRowSink& sink,
+                          VPixelPassObserver& observer) override {
+        struct Drop : VPixelRowSink {
+            void WriteRow(const uint8_t*, int) override {}
+        } drop;
+        const VRandom start = random;
+        VPixelPassResult result;
+        for (int i = 0; i < passes; ++i) {
+            VRandom r = start;
+            auto begin = Clock::now();
+            result = RunPixelPass(shader, plane, {width, height, threads}, r, i == 0 ? sink : drop,
+                                  i == 0 ? &observer : nullptr);
+            seconds.push_back(std::chrono::duration<double>(Clock::now() - begin).count());
+            if (i == passes - 1) random = r;
+        }
+        return result;
+    }
+    int passes;
+    std::vector<double> seconds;
+};
+
+/// One thread, the trace alone: the best and the median of several passes over the
+/// same octree, so that a shared machine disturbs the figure less than a whole render.
+void BM_TraceOneThread(benchmark::State& state) {
+    VSphereScene& scene = Scene(int(state.range(0)));
+    RepeatedPass passes(5);
+    Timed t;
+    for (auto _ : state)
+        t = RenderOnce(scene, 1, nullptr, "out.jpg", &passes);
+    std::vector<double> s = passes.seconds;
+    std::sort(s.begin(), s.end());
+    const double rays = double(t.result.statistics.TotalRays());
+    state.counters["triangles"] = double(scene.triangles);
+    state.counters["rays"] = rays;
+    state.counters["best_Mrays_per_s"] = rays / s.front() / 1e6;
+    state.counters["median_Mrays_per_s"] = rays / s[s.size() / 2] / 1e6;
+}
+BENCHMARK(BM_TraceOneThread)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)->Iterations(1);
+
 /// All cores against one, in the same run.
 void BM_RenderSpeedup(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
@@ -143,8 +191,8 @@ void BM_ThreadIdentity(benchmark::State& state) {
         one = RenderOnce(scene, 1, nullptr, "one.jpg");
         all = RenderOnce(scene, cores, nullptr, "all.jpg");
     }
-    const bool samePicture = ReadFileBytes(scene.root + "/one.jpg") ==
-                             ReadFileBytes(scene.root + "/all.jpg");
+    const bool samePicture =
+        ReadFileBytes(scene.root + "/one.jpg") == ReadFileBytes(scene.root + "/all.jpg");
     const bool sameCounters = one.result.statistics == all.result.statistics;
     if (!samePicture || !sameCounters)
         state.SkipWithError(samePicture ? "the counters differ" : "the pictures differ");

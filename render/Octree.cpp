@@ -412,7 +412,7 @@ private:
                 splitCursor += t.tree.splits.size();
                 refCursor += t.tree.refs.size();
             }
-            tree.splits[self].child[size_t(k)] = child;
+            tree.splits[self].child[VOctree::SlotOf(k)] = child;
         }
         return true;
     }

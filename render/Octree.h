@@ -5,6 +5,7 @@
 #include "render/PreparedScene.h"
 #include "render/Vec3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -150,14 +151,22 @@ private:
     friend class VOctreeBuilder;
     friend class VParallelOctreeBuild;
     friend class VLeafCursor;
+    /// The slot of an octant's child in a split: by its sides (x high 4, y high 2, z
+    /// high 1), so that a walk picks the child from its three comparisons directly.
+    static constexpr int SlotOf(int octant) {
+        return int(OctantXHigh(octant)) << 2 | int(OctantYHigh(octant)) << 1 |
+               int(OctantZHigh(octant));
+    }
     struct Split {
         VVec3 centre;
-        Node child[8]; // in octant order
+        Node child[8]; // by slot (SlotOf the octant)
     };
     const Node& At(NodeId n) const {
-        return n == 0 ? root : splits[(n - 1) >> 3].child[(n - 1) & 7];
+        return n == 0 ? root : splits[(n - 1) >> 3].child[SlotOf(int((n - 1) & 7))];
     }
-    Node& At(NodeId n) { return n == 0 ? root : splits[(n - 1) >> 3].child[(n - 1) & 7]; }
+    Node& At(NodeId n) {
+        return n == 0 ? root : splits[(n - 1) >> 3].child[SlotOf(int((n - 1) & 7))];
+    }
     VBox box;
     Node root;
     VBulkVector<Split> splits;
@@ -169,7 +178,8 @@ private:
 
 /// Finds leaf after leaf along a walk: the same leaf and box as VOctree::LocateLeaf, but
 /// it keeps the path of the previous lookup and climbs only to the deepest node whose box
-/// still holds the new point before it descends again. Lives on the stack of one trace.
+/// still holds the new point before it descends again. Lives on the stack of one trace;
+/// a copy of it at a hit starts the rays that leave the hit point near their first leaf.
 ///
 /// Climbing by boxes is safe: a point strictly above a node's minimum and at most its
 /// maximum on every axis makes every choice on the way to that node as the path did (each
@@ -188,12 +198,20 @@ public:
             root.box[i] = box[i];
     }
 
-    /// The leaf holding the point; its box as min x, y, z, max x, y, z.
-    VOctree::NodeId Locate(const VVec3& p, const double*& leafBox) {
+    /// Copies only the path down to the last leaf found.
+    VLeafCursor(const VLeafCursor& other)
+        : leaf(other.leaf), splits(other.splits), depth(other.depth) {
+        std::copy(other.path, other.path + depth + 1, path);
+    }
+    VLeafCursor& operator=(const VLeafCursor&) = delete;
+
+    /// The leaf holding the point; its box as min x, y, z, max x, y, z. A walk asks for
+    /// the point past the last leaf's exit, which that leaf never holds (when rounding
+    /// keeps it inside, its parent leads back to it); the first point of a ray may lie in
+    /// the last leaf found (mayBeInLastLeaf).
+    VOctree::NodeId Locate(const VVec3& p, const double*& leafBox, bool mayBeInLastLeaf = false) {
         const double point[3] = {p.x, p.y, p.z};
-        // The walk asks for the point past the last leaf's exit, which that leaf never
-        // holds (when rounding keeps it inside, its parent leads back to it).
-        int level = depth > 0 ? depth - 1 : 0;
+        int level = mayBeInLastLeaf ? depth : (depth > 0 ? depth - 1 : 0);
         while (level > 0 && !Holds(path[level].box, point))
             --level;
         Level* l = &path[level];
@@ -204,9 +222,8 @@ public:
             int sides = Narrow(0, point[0], split.centre.x, *l, *next) << 2;
             sides |= Narrow(1, point[1], split.centre.y, *l, *next) << 1;
             sides |= Narrow(2, point[2], split.centre.z, *l, *next);
-            const int octant = kOctantOfSides[sides];
-            next->node = split.child[octant];
-            next->id = VOctree::NodeId(1 + 8 * s + size_t(octant));
+            next->node = split.child[sides];
+            next->id = VOctree::NodeId(1 + 8 * s + size_t(kOctantOfSides[sides]));
             l = next;
             ++level;
         }

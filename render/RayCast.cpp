@@ -193,6 +193,12 @@ private:
 
 bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, const VRay& ray,
               double maxDistance, VTraceCounters& counters) {
+    VLeafCursor cursor(octree);
+    return TraceRay(octree, scene, hit, ray, maxDistance, counters, cursor);
+}
+
+bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, const VRay& ray,
+              double maxDistance, VTraceCounters& counters, VLeafCursor& cursor) {
     counters.octreeIntersections += 1;
     double tIn = 0.0, tOut = 0.0;
     if (BoxTest(octree.Box(), ray, tIn, tOut) != BoxResult::Hit) return false;
@@ -200,13 +206,12 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     if (tIn != tOut) return false;
     const double limit = tOut < maxDistance ? tOut : maxDistance;
     const LeafBoxTest leafTest(ray);
-    VLeafCursor cursor(octree);
     const VPreparedPlane* planes = scene.planes.data();
     VVec3 p = ray.origin;
     double tExit = 0.0;
     for (bool first = true;; first = false) {
         const double* leafBox;
-        cursor.Locate(p, leafBox);
+        cursor.Locate(p, leafBox, first);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;

@@ -55,6 +55,11 @@ bool InsidePolygon(const VPreparedScene& scene, uint32_t polygon, const VRay& ra
 /// along a ray that starts inside the scene box.
 bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, const VRay& ray,
               double maxDistance, VTraceCounters& counters);
+/// The same, walking with a cursor that may hold the path of an earlier walk of the same
+/// octree (a ray that starts where another one ended starts near its first leaf); it ends
+/// at the ray's last leaf. The leaves visited, and so every counter, are the same.
+bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, const VRay& ray,
+              double maxDistance, VTraceCounters& counters, VLeafCursor& cursor);
 /// alpha N1 + beta N2 + (1 - alpha - beta) N0 of the hit triangle's vertex normals,
 /// not normalised.
 VVec3 InterpolateNormal(const VPreparedScene& scene, const VHit& hit);

@@ -16,9 +16,16 @@ VVec3 VShader::Background(const VRay& ray, VShadeContext& context) const {
 }
 
 VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context) const {
+    return Shade(ray, generation, context, nullptr);
+}
+
+VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context,
+                     const VLeafCursor* start) const {
     const VShadingSettings& s = shading.settings;
     VHit hit;
-    if (!TraceRay(octree, scene, hit, ray, kMaxTraceDistance, context.counters.trace))
+    // Left at the leaf of the hit: the shadow, reflected and transmitted rays start there.
+    VLeafCursor cursor = start ? *start : VLeafCursor(octree);
+    if (!TraceRay(octree, scene, hit, ray, kMaxTraceDistance, context.counters.trace, cursor))
         return Background(ray, context);
 
     const VPreparedPolygon& polygon = scene.polygons[hit.polygon];
@@ -47,7 +54,10 @@ VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context) co
         if (s.shadows) {
             context.counters.shadowRays += 1;
             VHit blocker;
-            if (TraceRay(octree, scene, blocker, {p, l}, dist, context.counters.trace)) continue;
+            VLeafCursor shadowCursor(cursor);
+            if (TraceRay(octree, scene, blocker, {p, l}, dist, context.counters.trace,
+                         shadowCursor))
+                continue;
         }
         double cosD = Dot(l, nb);
         if (cosD <= 0.0) continue;
@@ -63,7 +73,7 @@ VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context) co
             context.counters.reflectedRays += 1;
             double cosine = CosAngle(nb, v);
             VVec3 dr = d + nb * (2.0 * cosine);
-            acc += Mul(reflectFactor, Shade({p, dr}, generation + 1, context));
+            acc += Mul(reflectFactor, Shade({p, dr}, generation + 1, context, &cursor));
         }
         VVec3 filterFactor = Divide255(f);
         if (!(filterFactor == VVec3())) {
@@ -82,7 +92,7 @@ VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context) co
             if (k > 0.0) {
                 context.counters.transmittedRays += 1;
                 VVec3 dt = d * eta + nt * (eta * c1 - std::sqrt(k));
-                acc += Mul(filterFactor, Shade({p, dt}, generation + 1, context));
+                acc += Mul(filterFactor, Shade({p, dt}, generation + 1, context, &cursor));
             }
         }
     }

@@ -94,6 +94,10 @@ public:
     const VShadingScene& Scene() const { return shading; }
 
 private:
+    /// Shade, the walk starting from the cursor of the hit the ray leaves (none: the root).
+    VVec3 Shade(const VRay& ray, int generation, VShadeContext& context,
+                const VLeafCursor* start) const;
+
     const VPreparedScene& scene;
     const VOctree& octree;
     const VShadingScene& shading;

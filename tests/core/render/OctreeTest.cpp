@@ -279,9 +279,14 @@ TEST(Octree, WalkingCursorFindsTheSameLeavesAndBoxesAsTheDescent) {
         VBox box;
         VOctree::NodeId expected = tree.LocateLeaf(p, box);
         const double* found = nullptr;
+        VLeafCursor resumed(cursor); // a new ray from where the last lookup ended
         ASSERT_EQ(cursor.Locate(p, found), expected) << i;
         EXPECT_EQ(VVec3(found[0], found[1], found[2]), box.min);
         EXPECT_EQ(VVec3(found[3], found[4], found[5]), box.max);
+        ASSERT_EQ(resumed.Locate(p, found, true), expected) << i;
+        EXPECT_EQ(VVec3(found[0], found[1], found[2]), box.min);
+        // The same point again lies in the leaf just found.
+        ASSERT_EQ(resumed.Locate(p, found, true), expected) << i;
     }
 }
 } // namespace

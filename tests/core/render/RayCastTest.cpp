@@ -198,6 +198,7 @@ TEST(RayCast, OctreeAgreesWithBruteForce) {
     std::uniform_real_distribution<double> pos(-11.9, 11.9), dir(-1, 1), dist(0.5, 40);
     for (int limit : {1, 3, 6, 9}) {
         VOctree tree = VOctree::Build(scene, {.depthLimit = limit});
+        VLeafCursor carried(tree); // where the last ray's walk ended
         int hits = 0;
         for (int i = 0; i < 4000; ++i) {
             VRay ray{{pos(rng), pos(rng), pos(rng)},
@@ -220,6 +221,16 @@ TEST(RayCast, OctreeAgreesWithBruteForce) {
             VTraceCounters c;
             bool found = TraceRay(tree, scene, hit, ray, maxDistance, c);
             ASSERT_EQ(found, best < INFINITY) << "limit " << limit << " ray " << i;
+            // Starting from the leaf another walk ended in changes neither hit nor counters.
+            VHit resumedHit;
+            VTraceCounters r;
+            ASSERT_EQ(TraceRay(tree, scene, resumedHit, ray, maxDistance, r, carried), found);
+            EXPECT_EQ(r.octreeIntersections, c.octreeIntersections) << i;
+            EXPECT_EQ(r.polygonTests, c.polygonTests) << i;
+            EXPECT_EQ(r.polygonIntersections, c.polygonIntersections) << i;
+            if (found) {
+                EXPECT_EQ(resumedHit.polygon, hit.polygon) << i;
+            }
             if (found) {
                 ++hits;
                 EXPECT_NEAR(hit.distance, best, 1e-5) << "limit " << limit << " ray " << i;
