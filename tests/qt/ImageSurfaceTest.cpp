@@ -13,6 +13,30 @@ template <class Line, class Fill, class Pen> void DrawScene(Line line, Fill fill
         pen(i % 7 == 0 ? VPen::Style::Dash : VPen::Style::Solid, false);
         line(5 + i % 50, 5, 40 + (i * 37) % 150, 90 + (i * 13) % 60);
     }
+    for (int i = 0; i < 500; ++i) { // closed outlines, as views draw polygons
+        pen(VPen::Style::Solid, false);
+        const int x = (i * 53) % 140, y = (i * 29) % 140;
+        const int px[4] = {x, x + 3 + i % 11, x + 1 + i % 7, x - i % 5};
+        const int py[4] = {y, y + i % 3, y + 4 + i % 9, y + 2 + i % 6};
+        for (int k = 0; k < 4; ++k)
+            line(px[k], py[k], px[(k + 1) % 4], py[(k + 1) % 4]);
+    }
+    uint32_t seed = 12345; // random outlines of 3 to 6 corners, some leaving the picture
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int i = 0; i < 2000; ++i) {
+        pen(VPen::Style::Solid, false);
+        const int corners = 3 + next(4), x = next(200) - 20, y = next(200) - 20;
+        int px[6], py[6];
+        for (int k = 0; k < corners; ++k) {
+            px[k] = x + next(25) - 12;
+            py[k] = y + next(25) - 12;
+        }
+        for (int k = 0; k < corners; ++k)
+            line(px[k], py[k], px[(k + 1) % corners], py[(k + 1) % corners]);
+    }
     fill(30, 30, 70, 70);
     pen(VPen::Style::Solid, true);
     for (int i = 0; i < 40; ++i)

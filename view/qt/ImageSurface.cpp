@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -39,17 +40,33 @@ VImagePainter::~VImagePainter() {
 }
 
 void VImagePainter::QueueLine(int x0, int y0, int x1, int y1) {
+    // QPainter draws a batch of lines with one stroker, and a line that runs against the
+    // one before it gets half a pixel more at its start; one call per line starts each as
+    // if after a line running left to right. So a batch holds lines of one direction, and
+    // lines running right to left (which always get that half pixel), or lines the
+    // stroker would clip first, are drawn one by one.
+    const QRect inside = image.rect();
+    const bool unclipped = inside.contains(x0, y0) && inside.contains(x1, y1);
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const bool vertical = dx < dy;
+    if (!unclipped || (!vertical && x0 > x1)) {
+        painter.drawLine(x0, y0, x1, y1);
+        return;
+    }
+    const size_t direction = !vertical ? 0 : (y0 <= y1 ? 1 : 2);
+    queued[direction].emplace_back(x0, y0, x1, y1);
     // Enough lines per call that the call costs nothing next to them.
-    constexpr size_t kBatch = 1024;
-    queued.emplace_back(x0, y0, x1, y1);
-    if (queued.size() >= kBatch) DrawQueuedLines();
+    constexpr size_t kBatch = 4096;
+    if (++queuedCount >= kBatch) DrawQueuedLines();
 }
 
 void VImagePainter::DrawQueuedLines() {
-    if (queued.empty()) return;
-    // Opaque lines in copy mode: the pixels are those of one call per line.
-    painter.drawLines(queued.data(), int(queued.size()));
-    queued.clear();
+    if (queuedCount == 0) return;
+    for (std::vector<QLine>& lines : queued) {
+        if (!lines.empty()) painter.drawLines(lines.data(), int(lines.size()));
+        lines.clear();
+    }
+    queuedCount = 0;
 }
 
 QFont VImageSurface::LabelFont() {
@@ -96,8 +113,8 @@ void VImageSurface::LineTo(int x, int y) {
     if (x == x0 && y == y0) return;
     ApplyPen();
     const VPen& pen = State().pen;
-    // Queued only where drawing a pixel twice is drawing it once: a batch skips a pixel
-    // shared by consecutive lines, which an inverting line must invert twice.
+    // Queued in copy mode with a solid one-pixel pen only: such lines are one opaque
+    // colour, so the order they reach the picture in does not change it.
     if (pen.style == VPen::Style::Solid && pen.width <= 1 && State().rasterOp == VRasterOp::Copy)
         shared->QueueLine(x0, y0, x, y);
     else

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,9 +31,10 @@ public:
         DrawQueuedLines();
         return image;
     }
-    /// Queues a line for the painter's current solid, one-pixel pen in copy mode: a view draws
-    /// millions of them, and one call per line costs QPainter more than drawing it.
-    /// Anything else drawn on the painter draws the queue first, so the order stays.
+    /// Draws a line in the painter's current solid, one-pixel pen in copy mode, maybe
+    /// later: a view draws millions of them, and one call per line costs QPainter more
+    /// than drawing it. Such lines are the same colour, so their order does not matter;
+    /// anything else drawn on the painter draws the queued lines first.
     void QueueLine(int x0, int y0, int x1, int y1);
     /// Draws the queued lines (before the picture is shown while surfaces still draw).
     void DrawQueuedLines();
@@ -41,7 +43,9 @@ public:
 private:
     QImage& image;
     QPainter painter;
-    std::vector<QLine> queued;
+    /// Lines by the direction they run in: left to right, top to bottom, bottom to top.
+    std::array<std::vector<QLine>, 3> queued;
+    size_t queuedCount = 0;
 };
 
 /// A surface over a picture: lines leave out their end pixel, dotted pens are

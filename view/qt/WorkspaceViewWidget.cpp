@@ -141,6 +141,8 @@ std::unique_ptr<VSurface> VWorkspaceViewWidget::CreateClientSurface() {
 
 void VWorkspaceViewWidget::RepaintPicture() {
     dirty = false;
+    // Lines a surface still alive has queued belong under the new picture, not over it.
+    if (std::shared_ptr<VImagePainter> old = activePainter.lock()) old->DrawQueuedLines();
     picture.fill(Qt::white);
     auto painter = std::make_shared<VImagePainter>(picture);
     activePainter = painter;
@@ -183,6 +185,7 @@ void VWorkspaceViewWidget::RepaintPicturesTogether() {
     std::vector<std::shared_ptr<VImagePainter>> painters;
     for (VWorkspaceViewWidget* w : batch) {
         w->dirty = false;
+        if (std::shared_ptr<VImagePainter> old = w->activePainter.lock()) old->DrawQueuedLines();
         w->picture.fill(Qt::white);
         painters.push_back(std::make_shared<VImagePainter>(w->picture));
         w->activePainter = painters.back();
