@@ -1,14 +1,18 @@
 // Ray casting: slab test with its distance window, plane and fan tests, the octree walk.
 #include "render/RayCast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace {
 
 constexpr double kParallel = 1e-5;
 constexpr double kWindowNear = 0.001;
 constexpr double kWindowFar = 1e7;
+/// Plane distances computed ahead of a leaf's tests at a time.
+constexpr size_t kPlaneChunk = 16;
 
 enum class BoxResult { Rejected, Missed, Hit }; // Rejected: no distances reported
 
@@ -244,20 +248,33 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
         double leafLimit = tExit + kMinHitDistance;
         if (!(leafLimit < maxDistance)) leafLimit = maxDistance;
         bool found = false;
-        for (uint32_t ref : octree.References(cursor.leaf)) {
-            double t;
-            if (!IntersectPlane(planes[ref], ray, t)) continue;
-            if (!(kMinHitDistance <= t && t < leafLimit)) continue;
-            counters.polygonTests += 1;
-            const VPreparedPolygon& poly = polygons[ref];
-            VVec3 point;
-            double pu0, pv0;
-            if (WithinBounds(poly, ray, t, point, pu0, pv0) &&
-                InsideFan(scene, poly, point, pu0, pv0, t, hit)) {
-                counters.polygonIntersections += 1;
-                hit.polygon = ref;
-                leafLimit = t;
-                found = true;
+        const std::span<const uint32_t> refs = octree.References(cursor.leaf);
+        for (size_t chunk = 0; chunk < refs.size(); chunk += kPlaneChunk) {
+            const size_t n = std::min(kPlaneChunk, refs.size() - chunk);
+            // All plane distances first: their reads go out together, and none waits on
+            // the branches of the tests. Parallel planes get no distance (NaN).
+            double distances[kPlaneChunk];
+            for (size_t i = 0; i < n; ++i) {
+                double t;
+                distances[i] = IntersectPlane(planes[refs[chunk + i]], ray, t)
+                                   ? t
+                                   : std::numeric_limits<double>::quiet_NaN();
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t ref = refs[chunk + i];
+                const double t = distances[i];
+                if (!(kMinHitDistance <= t && t < leafLimit)) continue;
+                counters.polygonTests += 1;
+                const VPreparedPolygon& poly = polygons[ref];
+                VVec3 point;
+                double pu0, pv0;
+                if (WithinBounds(poly, ray, t, point, pu0, pv0) &&
+                    InsideFan(scene, poly, point, pu0, pv0, t, hit)) {
+                    counters.polygonIntersections += 1;
+                    hit.polygon = ref;
+                    leafLimit = t;
+                    found = true;
+                }
             }
         }
         if (found) return true;
