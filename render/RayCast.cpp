@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <span>
 
@@ -161,18 +164,44 @@ public:
         Setup(0, ray.origin.x, ray.direction.x);
         Setup(1, ray.origin.y, ray.direction.y);
         Setup(2, ray.origin.z, ray.direction.z);
+#if defined(__SSE2__)
+        origin01 = _mm_set_pd(origin[1], origin[0]);
+        direction01 = _mm_set_pd(direction[1], direction[0]);
+        origin22 = _mm_set1_pd(origin[2]);
+        direction22 = _mm_set1_pd(direction[2]);
+#endif
     }
 
     /// corners: min x, y, z, then max x, y, z.
     BoxResult Test(const double* corners, double& tIn, double& tOut) const {
         // The six quotients first, independent of each other, so that the divisions
         // overlap; an axis the ray runs parallel to ignores its two.
-        const double exit0 = (corners[exitCorner[0]] - origin[0]) / direction[0];
-        const double entry0 = (corners[entryCorner[0]] - origin[0]) / direction[0];
-        const double exit1 = (corners[exitCorner[1]] - origin[1]) / direction[1];
-        const double entry1 = (corners[entryCorner[1]] - origin[1]) / direction[1];
-        const double exit2 = (corners[exitCorner[2]] - origin[2]) / direction[2];
-        const double entry2 = (corners[entryCorner[2]] - origin[2]) / direction[2];
+        double exit0, entry0, exit1, entry1, exit2, entry2;
+#if defined(__SSE2__)
+        // Two at a time: each lane divides exactly as the scalar quotient does.
+        const __m128d exits01 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[exitCorner[1]], corners[exitCorner[0]]), origin01),
+            direction01);
+        const __m128d entries01 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[entryCorner[1]], corners[entryCorner[0]]), origin01),
+            direction01);
+        const __m128d pair2 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[entryCorner[2]], corners[exitCorner[2]]), origin22),
+            direction22);
+        exit0 = _mm_cvtsd_f64(exits01);
+        exit1 = _mm_cvtsd_f64(_mm_unpackhi_pd(exits01, exits01));
+        entry0 = _mm_cvtsd_f64(entries01);
+        entry1 = _mm_cvtsd_f64(_mm_unpackhi_pd(entries01, entries01));
+        exit2 = _mm_cvtsd_f64(pair2);
+        entry2 = _mm_cvtsd_f64(_mm_unpackhi_pd(pair2, pair2));
+#else
+        exit0 = (corners[exitCorner[0]] - origin[0]) / direction[0];
+        entry0 = (corners[entryCorner[0]] - origin[0]) / direction[0];
+        exit1 = (corners[exitCorner[1]] - origin[1]) / direction[1];
+        entry1 = (corners[entryCorner[1]] - origin[1]) / direction[1];
+        exit2 = (corners[exitCorner[2]] - origin[2]) / direction[2];
+        entry2 = (corners[entryCorner[2]] - origin[2]) / direction[2];
+#endif
         double tNear = 0.0;
         double tFar = std::numeric_limits<double>::max();
         if (!Axis(0, corners, exit0, entry0, tNear, tFar) ||
@@ -209,6 +238,9 @@ private:
     double origin[3], direction[3];
     int exitCorner[3], entryCorner[3];
     bool parallel[3];
+#if defined(__SSE2__)
+    __m128d origin01, direction01, origin22, direction22; // (x, y) and (z, z)
+#endif
 };
 
 } // namespace
