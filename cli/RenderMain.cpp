@@ -29,6 +29,9 @@
 
 namespace {
 
+/// When the process started (static initialisation): a forecast counts from here.
+const std::chrono::steady_clock::time_point processStarted = std::chrono::steady_clock::now();
+
 /// The rendered workspace, left to the operating system at exit: deleting a million
 /// points and polygons one by one only costs time. Held here, it stays reachable, so a
 /// leak checker does not count it.
@@ -208,16 +211,20 @@ int RunRender(const VRenderOptions& options, VBandRun* band = nullptr) {
         }
     }
     if (options.estimate) {
-        // Everything so far was measured; the rows and the picture are the forecast's.
+        // Everything since the process started was measured; the rows and the picture are
+        // the forecast's, and so are starting the program and leaving it (the whole of
+        // `veltrax-render --help` takes 2.5 ms), which small pictures notice.
+        constexpr double kStartAndExitSeconds = 0.002;
         const double measured =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - openStarted).count();
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted)
+                .count();
         std::printf("Forecast: %.3f s measured (load %.3f, prepare %.3f, octree %.3f, sample "
-                    "%.3f of %zu pixels), rows %.3f s, picture %.3f s\n",
+                    "%.3f of %zu pixels), rows %.3f s, picture %.3f s, start and exit %.3f s\n",
                     measured, loadSeconds, result.prepareSeconds, result.octreeSeconds,
                     result.sampleSeconds, result.sampledPixels, result.forecastTraceSeconds,
-                    result.forecastWriteSeconds);
-        std::printf("estimate: %.3f s\n",
-                    measured + result.forecastTraceSeconds + result.forecastWriteSeconds);
+                    result.forecastWriteSeconds, kStartAndExitSeconds);
+        std::printf("estimate: %.3f s\n", measured + result.forecastTraceSeconds +
+                                              result.forecastWriteSeconds + kStartAndExitSeconds);
         return kExitOk;
     }
     if (result.cancelled) PrintError("cancelled: the rest of the picture is white");

@@ -34,9 +34,11 @@ constexpr double kShortestPaceSample = 0.02;
 constexpr double kWorkPerThread = 0.01;
 /// The sample runs on one thread for about this many of its pixels.
 constexpr double kSampledPixelsPerThread = 500;
-/// Closing the dump and encoding the picture, per pixel (measured with libjpeg at 640 x 480:
-/// 3-8 ms).
-constexpr double kWriteSecondsPerPixel = 15e-9;
+/// Closing the dump and encoding the picture: once per picture (creating, syncing and
+/// renaming the file) and per pixel (measured with libjpeg: 1-3 ms at 200 x 150, 3-4 ms at
+/// 640 x 480).
+constexpr double kWriteSecondsPerPicture = 1e-3;
+constexpr double kWriteSecondsPerPixel = 7e-9;
 /// The processor time of the calling thread: what a row costs, whoever else runs.
 double ThreadSeconds() {
     timespec t{};
@@ -122,7 +124,7 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
         sum += rowCost(int(r), k) / speed;
         f.rowEnd[r] = sum;
     }
-    f.writeSeconds = pixels * kWriteSecondsPerPixel;
+    f.writeSeconds = kWriteSecondsPerPicture + pixels * kWriteSecondsPerPixel;
     f.sampleSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     return f;
 }
