@@ -1,4 +1,4 @@
-// How the process's heap grows while many threads allocate side by side.
+// How the process's heap grows and gives memory back while many threads allocate.
 #pragma once
 
 /// Makes the allocator grow each heap by a large step at a time. Loading a workspace of a
@@ -7,3 +7,7 @@
 /// address-space lock, and the threads spend more time queueing there than loading. The
 /// step is address space only: pages of it that are never written cost no memory.
 void GrowHeapInLargeSteps();
+
+/// Gives the pages of freed blocks back to the system now: blocks freed among live ones
+/// keep their pages until asked, and the next large arrays are mapped apart.
+void ReturnFreedHeapPages();

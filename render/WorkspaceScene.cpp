@@ -1,15 +1,13 @@
 // Building the tracer's scene from the workspace's forms, materials and lights.
 #include "render/WorkspaceScene.h"
 
+#include "framework/HeapGrowth.h"
 #include "framework/ParallelFor.h"
 #include "material/MaterialDoc.h"
 #include "model/Camera.h"
 #include "model/Layer.h"
 #include "model/Light.h"
 #include "model/Object.h"
-#include "model/Point.h"
-#include "model/PointerIndex.h"
-#include "model/Polygon.h"
 #include "model/WorkspaceDoc.h"
 #include "render/FormCopies.h"
 #include "render/FormCopy.h"
@@ -18,8 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-
-#include <malloc.h>
 
 namespace {
 
@@ -158,7 +154,8 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
             ReleaseFormMesh(*forms[i].slice.form);
         }
         const size_t done = ++freed;
-        if (done * kTrims / forms.size() != (done - 1) * kTrims / forms.size()) malloc_trim(0);
+        if (done * kTrims / forms.size() != (done - 1) * kTrims / forms.size())
+            ReturnFreedHeapPages();
     });
     if (releaseMeshes) {
         if (foreignPoints)
@@ -167,7 +164,7 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
             });
         // The freed blocks lie among live ones, so the allocator keeps their pages until
         // asked; the octree's large arrays are mapped apart and would not reuse them.
-        malloc_trim(0);
+        ReturnFreedHeapPages();
     }
     for (VDrawable* d : workspace.RenderLights()) {
         auto* light = static_cast<VLight*>(d);
