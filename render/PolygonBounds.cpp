@@ -4,6 +4,8 @@
 #include "framework/ParallelFor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 float RoundedDown(double v) {

@@ -3,10 +3,7 @@
 
 #include "render/PreparedScene.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
-#include <vector>
 
 /// The least and greatest coordinate of every polygon's vertices on each axis, held as
 /// floats rounded outwards (24 bytes a polygon instead of 48): a comparison with a node's
