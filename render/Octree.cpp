@@ -18,6 +18,14 @@ namespace {
 constexpr double kEmptyBox = 100000000000000.0; // 1e14
 /// Below this many polygons one thread builds the tree: starting threads costs more.
 constexpr size_t kParallelPolygons = 20000;
+/// The root's list: every insertion goes to the head of the list, so the last polygon
+/// comes first.
+std::vector<uint32_t> RootList(size_t polygons) {
+    std::vector<uint32_t> list(polygons);
+    for (size_t i = 0; i < polygons; ++i)
+        list[i] = uint32_t(polygons - 1 - i);
+    return list;
+}
 /// References a thread sorts into octants at least when one split is shared out.
 constexpr size_t kDistributePiece = 16384;
 /// Node numbers (1 + 8 s + k) and split indices must stay within 32 bits.
@@ -233,12 +241,15 @@ public:
     }
 
     /// True when the tree is built; false when one build must do it instead.
-    bool Run(std::span<const uint32_t> rootList) {
+    /// The root's list is freed once the root is split (a fallback to one build makes it
+    /// again); the top levels keep only their leaves' lists once the level below is split.
+    bool Run(std::vector<uint32_t>& rootList) {
         const size_t enoughTasks = size_t(kTasksPerThread) * size_t(threads);
         // Level by level from the root: the nodes one build would split at a depth are
         // split side by side while there are too few of them to share out, and become
         // the tasks once there are enough (or the top is deep enough).
         std::vector<Pending> level{{kNone, 0, tree.box, 1, rootList, rootList.size()}};
+        size_t levelAboveFirst = 0; // the splits of the level above the one being split
         try {
             while (!level.empty()) {
                 const int depth = level.front().depth;
@@ -257,6 +268,11 @@ public:
                     if (level[i].parent != kNone) Link(level[i], 1, first + i);
                     if (!cancelled && reporter.CancelRequested()) cancelled = true;
                 }
+                // The level above was read for the last time: its splits keep their leaves.
+                if (depth == 1) std::vector<uint32_t>().swap(rootList);
+                for (size_t t = levelAboveFirst; t < first; ++t)
+                    tops[t].KeepLeafListsOnly();
+                levelAboveFirst = first;
                 // Tested once per level: children met after Escape are distributed, no deeper.
                 std::vector<Pending> next;
                 if (depth < options.depthLimit && !cancelled)
@@ -310,11 +326,25 @@ private:
         size_t childRefs = 0;
         size_t heldBefore = 0;
         std::vector<uint32_t> lists;
-        std::array<size_t, 9> begin{};
+        std::array<size_t, 9> begin{}; // child k holds begin[k + 1] - begin[k] references
+        std::array<size_t, 8> at{};    // where child k's list is in `lists`
         std::array<int, 8> kind{};     // 0 leaf, 1 top split, 2 task
         std::array<size_t, 8> index{}; // its TopSplit or Task
         std::span<const uint32_t> List(int k) const {
-            return {lists.data() + begin[size_t(k)], begin[size_t(k) + 1] - begin[size_t(k)]};
+            return {lists.data() + at[size_t(k)], begin[size_t(k) + 1] - begin[size_t(k)]};
+        }
+        /// Once the children below have their own lists, only the leaves' lists are kept.
+        void KeepLeafListsOnly() {
+            std::vector<uint32_t> kept;
+            std::array<size_t, 8> keptAt{};
+            for (int k = 0; k < 8; ++k) {
+                if (kind[size_t(k)] != 0) continue;
+                const std::span<const uint32_t> list = List(k);
+                keptAt[size_t(k)] = kept.size();
+                kept.insert(kept.end(), list.begin(), list.end());
+            }
+            lists = std::move(kept);
+            at = keptAt;
         }
     };
     struct Task {
@@ -335,6 +365,7 @@ private:
         s.heldBefore = p.heldBefore;
         b.Distribute(s.centre, p.list, p.depth, s.begin, shareThreads);
         s.lists = std::move(b.Scratch(p.depth));
+        std::copy_n(s.begin.begin(), 8, s.at.begin());
         s.childRefs = s.begin[8];
         reporter.SizeChanged(0, 8);
     }
@@ -391,12 +422,11 @@ private:
             const size_t i = s.index[size_t(k)];
             VOctree::Node child;
             if (s.kind[size_t(k)] == 0) {
-                const size_t n = s.begin[size_t(k) + 1] - s.begin[size_t(k)];
+                const std::span<const uint32_t> list = s.List(k);
                 child.link = int32_t(-1 - int64_t(refCursor));
-                child.count = uint32_t(n);
-                std::copy_n(s.lists.begin() + ptrdiff_t(s.begin[size_t(k)]), n,
-                            tree.refs.begin() + ptrdiff_t(refCursor));
-                refCursor += n;
+                child.count = uint32_t(list.size());
+                std::copy(list.begin(), list.end(), tree.refs.begin() + ptrdiff_t(refCursor));
+                refCursor += list.size();
             } else if (s.kind[size_t(k)] == 1) {
                 if (!Place(i, child)) return false;
             } else {
@@ -461,10 +491,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
     std::optional<VPolygonBounds> bounds(std::in_place, scene, threads);
 
-    // Every insertion goes to the head of the root's list: the last polygon comes first.
-    std::vector<uint32_t> rootList(scene.polygons.size());
-    for (size_t i = 0; i < rootList.size(); ++i)
-        rootList[i] = uint32_t(rootList.size() - 1 - i);
+    std::vector<uint32_t> rootList = RootList(scene.polygons.size());
 
     if (threads > 1 && rootList.size() >= kParallelPolygons && bounded.depthLimit > 2) {
         VOctree parallel;
@@ -475,6 +502,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
             return parallel;
         }
         if (bounds->Released()) bounds.emplace(scene, threads); // freed for the join
+        if (rootList.empty()) rootList = RootList(scene.polygons.size());
     }
     VOctreeBuildReporter reporter(observer, false);
     VOctreeBuilder builder(*bounds, bounded, reporter, tree);
