@@ -266,14 +266,23 @@ int DescribeWorkspace(const std::string& path, VInfo& s, std::string& error) {
     return kExitOk;
 }
 
-int DescribeForm(const std::string& path, VInfo& s, std::string& error) {
-    std::vector<uint8_t> bytes;
+/// The bytes of a file to describe; false, with kExitMissingFile and the reason, when it
+/// cannot be read.
+bool ReadDescribedFile(const std::string& path, std::vector<uint8_t>& bytes, int& code,
+                       std::string& error) {
     try {
         bytes = ReadFileBytes(path);
+        return true;
     } catch (const VFileError& e) {
         error = CannotOpen(path, e);
-        return kExitMissingFile;
+        code = kExitMissingFile;
+        return false;
     }
+}
+
+int DescribeForm(const std::string& path, VInfo& s, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (int code = kExitOk; !ReadDescribedFile(path, bytes, code, error)) return code;
     VObject form;
     if (!form.ReadBody(bytes)) {
         error = path + ": not a form file";
@@ -304,12 +313,7 @@ int DescribeSettings(const std::string& path, const char* kind, VInfo (*describe
 /// after the last row (the decoder refuses a claimed size its data cannot hold first).
 int ReadPngSize(const std::string& path, VImageSize& size, std::string& error) {
     std::vector<uint8_t> bytes;
-    try {
-        bytes = ReadFileBytes(path);
-    } catch (const VFileError& e) {
-        error = CannotOpen(path, e);
-        return kExitMissingFile;
-    }
+    if (int code = kExitOk; !ReadDescribedFile(path, bytes, code, error)) return code;
     VImage image;
     std::string why;
     if (!DecodePng(image, bytes.data(), bytes.size(), why)) {

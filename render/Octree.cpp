@@ -141,6 +141,14 @@ public:
         auto range = [&](size_t piece) {
             return std::pair(list.size() * piece / pieces, list.size() * (piece + 1) / pieces);
         };
+        // One piece runs here, without the parallel loop's call through std::function: this
+        // is most splits, and the build makes a great many.
+        auto forEachPiece = [&](const auto& body) {
+            if (pieces == 1)
+                body(0);
+            else
+                ParallelFor(pieces, threads, body);
+        };
         const VPolygonBounds::Centre around(centre);
         auto count = [&](size_t piece) {
             std::array<size_t, 8>& c = counts[piece];
@@ -152,10 +160,7 @@ public:
                 octants[r] = mask;
             }
         };
-        if (pieces == 1)
-            count(0);
-        else
-            ParallelFor(pieces, threads, count);
+        forEachPiece(count);
         begin[0] = 0;
         for (int k = 0; k < 8; ++k) {
             size_t total = 0;
@@ -183,10 +188,7 @@ public:
                 for (unsigned m = octants[r]; m; m &= m - 1)
                     lists[--end[size_t(std::countr_zero(m))]] = list[r];
         };
-        if (pieces == 1)
-            write(0);
-        else
-            ParallelFor(pieces, threads, write);
+        forEachPiece(write);
     }
 
     /// The bytes the limit is held against when a split adds `childRefs` references:

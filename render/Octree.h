@@ -199,10 +199,7 @@ public:
     }
 
     /// Copies only the path down to the last leaf found.
-    VLeafCursor(const VLeafCursor& other)
-        : leaf(other.leaf), splits(other.splits), depth(other.depth) {
-        std::copy(other.path, other.path + depth + 1, path);
-    }
+    VLeafCursor(const VLeafCursor& other) { *this = other; }
     VLeafCursor& operator=(const VLeafCursor& other) {
         leaf = other.leaf;
         splits = other.splits;

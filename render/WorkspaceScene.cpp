@@ -83,7 +83,6 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
     struct Form {
         VFormSlice slice;
         std::unique_ptr<VFormCopies::Copy> copy; // freed once written
-        bool copied = false;
     };
     std::vector<Form> forms;
     for (VDrawable* root : workspace.Roots()) {
@@ -92,7 +91,6 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
         form.slice.form = static_cast<VObject*>(root);
         form.slice.firstLayer = uint32_t(shading.materials.size());
         if (formCopies) form.copy = formCopies->Take(forms.size(), *form.slice.form);
-        form.copied = form.copy != nullptr;
         for (VDrawable* l : form.slice.form->Layers())
             AddLayer(*static_cast<VLayer*>(l));
         forms.push_back(std::move(form));
@@ -138,7 +136,7 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
     // A form is freed right after its copy, while it is still in the cache, unless some
     // polygon uses a point outside its form's list (another form may own that point).
     const bool foreignPoints = std::any_of(forms.begin(), forms.end(), [](const Form& f) {
-        return !f.copied && !UsesOwnPointsOnly(f.slice);
+        return !f.copy && !UsesOwnPointsOnly(f.slice);
     });
     // Every eighth of the forms freed, their pages go back, so that the copy's arrays
     // mostly take the model's (or the early copies') place rather than adding to it.
@@ -158,10 +156,10 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
             ReturnFreedHeapPages();
     });
     if (releaseMeshes) {
+        // (A copied form's mesh is gone already: releasing it again finds nothing.)
         if (foreignPoints)
-            ParallelFor(forms.size(), threads, [&](size_t i) {
-                if (!forms[i].copied) ReleaseFormMesh(*forms[i].slice.form);
-            });
+            ParallelFor(forms.size(), threads,
+                        [&](size_t i) { ReleaseFormMesh(*forms[i].slice.form); });
         // The freed blocks lie among live ones, so the allocator keeps their pages until
         // asked; the octree's large arrays are mapped apart and would not reuse them.
         ReturnFreedHeapPages();

@@ -142,7 +142,7 @@ std::unique_ptr<VSurface> VWorkspaceViewWidget::CreateClientSurface() {
 void VWorkspaceViewWidget::RepaintPicture() {
     dirty = false;
     // Lines a surface still alive has queued belong under the new picture, not over it.
-    if (std::shared_ptr<VImagePainter> old = activePainter.lock()) old->DrawQueuedLines();
+    DrawQueuedLines();
     picture.fill(Qt::white);
     auto painter = std::make_shared<VImagePainter>(picture);
     activePainter = painter;
@@ -185,7 +185,7 @@ void VWorkspaceViewWidget::RepaintPicturesTogether() {
     std::vector<std::shared_ptr<VImagePainter>> painters;
     for (VWorkspaceViewWidget* w : batch) {
         w->dirty = false;
-        if (std::shared_ptr<VImagePainter> old = w->activePainter.lock()) old->DrawQueuedLines();
+        w->DrawQueuedLines();
         w->picture.fill(Qt::white);
         painters.push_back(std::make_shared<VImagePainter>(w->picture));
         w->activePainter = painters.back();
@@ -207,8 +207,12 @@ const QImage& VWorkspaceViewWidget::Picture() {
     EnsurePicture();
     if (dirty) RepaintPicturesTogether();
     // A mouse drag's surface may still be drawing: what it drew is shown too.
-    if (std::shared_ptr<VImagePainter> painter = activePainter.lock()) painter->DrawQueuedLines();
+    DrawQueuedLines();
     return picture;
+}
+
+void VWorkspaceViewWidget::DrawQueuedLines() {
+    if (std::shared_ptr<VImagePainter> painter = activePainter.lock()) painter->DrawQueuedLines();
 }
 
 void VWorkspaceViewWidget::Invalidate() {

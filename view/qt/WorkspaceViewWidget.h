@@ -99,6 +99,8 @@ protected:
 private:
     void EnsurePicture();
     void RepaintPicture();
+    /// Draws what a surface still drawing on the picture has queued.
+    void DrawQueuedLines();
     /// Repaints this picture and, side by side on threads of their own, the other
     /// out-of-date pictures of the workspace's shown windows that can be drawn with it.
     void RepaintPicturesTogether();
