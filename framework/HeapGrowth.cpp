@@ -2,6 +2,15 @@
 #include "framework/HeapGrowth.h"
 
 #include <cstddef>
+#include <cstdint>
+
+#include <climits>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -33,5 +42,35 @@ void GrowHeapInLargeSteps() {
 void ReturnFreedHeapPages() {
 #if VELTRAX_SYSTEM_ALLOCATOR
     malloc_trim(0);
+#endif
+}
+
+void ReturnPagesOf(std::span<const VHeapBlock> blocks) {
+#if VELTRAX_SYSTEM_ALLOCATOR
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    // The allocator's own records lie outside the blocks, so the pages within them are the
+    // caller's to drop; they read as zeros if the allocator hands them out again.
+    std::vector<iovec> ranges;
+    ranges.reserve(blocks.size());
+    size_t total = 0;
+    for (const VHeapBlock& b : blocks) {
+        const uintptr_t begin = (uintptr_t(b.data) + page - 1) & ~(page - 1);
+        const uintptr_t end = (uintptr_t(b.data) + b.bytes) & ~(page - 1);
+        if (!b.data || end <= begin) continue;
+        ranges.push_back({reinterpret_cast<void*>(begin), end - begin});
+        total += end - begin;
+    }
+    if (ranges.empty()) return;
+    // Advised together, the ranges share one flush of every core's address cache; each
+    // on its own stops every core running this process once.
+    static const int self = int(syscall(SYS_pidfd_open, getpid(), 0));
+    if (self >= 0 && ranges.size() <= IOV_MAX &&
+        syscall(SYS_process_madvise, self, ranges.data(), ranges.size(), MADV_DONTNEED, 0) ==
+            long(total))
+        return;
+    for (const iovec& r : ranges)
+        madvise(r.iov_base, r.iov_len, MADV_DONTNEED);
+#else
+    (void)blocks;
 #endif
 }

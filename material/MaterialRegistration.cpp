@@ -22,7 +22,7 @@
 namespace {
 
 VLinkLoadResult LoadMaterialForRender(VFileLink& link, const VTextureContext& context) {
-    VLinkLoadResult result = link.Load(context.app, context.shell);
+    VLinkLoadResult result = link.Load(context.app, context.shell, context.linkFiles);
     if (CMaterialDoc* material = dynamic_cast<CMaterialDoc*>(link.GetDocument()))
         material->PrepareTextures(context);
     return result;

@@ -5,6 +5,7 @@
 #include <string>
 
 class VAppDirectory;
+class VLinkFileCache;
 class VNoise;
 class VShell;
 
@@ -18,4 +19,7 @@ struct VTextureContext {
     /// Picture files already reported as damaged during this render, so that each is said
     /// once however many layers use it; null outside a render (then every load reports).
     std::set<std::string>* reportedDamage = nullptr;
+    /// The material files read so far during this render, so that layers sharing one read
+    /// it once; null outside a render (then every load reads its file).
+    VLinkFileCache* linkFiles = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "framework/FileServices.h"
 #include "framework/Shell.h"
 #include "model/ArchiveStream.h"
+#include "model/LinkFileCache.h"
 
 #include <map>
 #include <new>
@@ -44,13 +45,18 @@ void VLink::CreateDocument() {
     }
 }
 
-VLinkLoadResult VLink::Load(const VAppDirectory& app, VShell& shell) {
+VLinkLoadResult VLink::Load(const VAppDirectory& app, VShell& shell, VLinkFileCache* files) {
     CreateDocument();
     std::string path = GetFilePath(app);
     VLinkLoadResult result = VLinkLoadResult::Loaded;
     try {
-        std::vector<uint8_t> bytes = ReadFileBytes(path);
-        if (document) document->LoadFromBytes(bytes);
+        if (files) {
+            const std::vector<uint8_t>& bytes = files->Bytes(path);
+            if (document) document->LoadFromBytes(bytes);
+        } else {
+            const std::vector<uint8_t> bytes = ReadFileBytes(path);
+            if (document) document->LoadFromBytes(bytes);
+        }
     } catch (const VFileError&) {
         result = VLinkLoadResult::Missing;
     } catch (const VStreamError&) {

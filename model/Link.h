@@ -9,6 +9,7 @@
 
 class VAppDirectory;
 class VDocument;
+class VLinkFileCache;
 class VShell;
 struct VTextureContext;
 
@@ -37,8 +38,9 @@ class VLink : public CObject {
     virtual void CreateDocument();
     /// Makes a new document and reads it from the linked file. A file that cannot be
     /// read, or whose contents are damaged, is reported once through the shell and
-    /// leaves a default document.
-    virtual VLinkLoadResult Load(const VAppDirectory& app, VShell& shell);
+    /// leaves a default document. With a cache, a file read before is not read again.
+    virtual VLinkLoadResult Load(const VAppDirectory& app, VShell& shell,
+                                 VLinkFileCache* files = nullptr);
     /// Frees the document; harmless when nothing is loaded.
     virtual void Release();
     /// Takes the file name of another reference.

@@ -4,6 +4,18 @@
 #include "model/Object.h"
 #include "render/FormCopy.h"
 
+namespace {
+template <class Array> VHeapBlock BlockOf(const Array& array) {
+    return {array.data(), array.capacity() * sizeof(typename Array::value_type)};
+}
+} // namespace
+
+void VFormCopies::Copy::AddBlocks(std::vector<VHeapBlock>& blocks) const {
+    blocks.insert(blocks.end(), {BlockOf(geometry.positions), BlockOf(geometry.vertexNormals),
+                                 BlockOf(geometry.polygons), BlockOf(geometry.planes),
+                                 BlockOf(geometry.cornerVertex)});
+}
+
 void VFormCopies::OnFormsListed(size_t count) {
     copies.clear();
     copies.resize(count);

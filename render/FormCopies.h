@@ -1,6 +1,7 @@
 // The tracer's copies of a workspace's forms, taken while the workspace loads.
 #pragma once
 
+#include "framework/HeapGrowth.h"
 #include "model/FormLoadObserver.h"
 #include "render/PreparedScene.h"
 
@@ -22,6 +23,8 @@ public:
         const VObject* form = nullptr;
         VPreparedScene geometry;
         std::vector<VVec3> boxPoints;
+        /// Its arrays, whose pages go back to the system before it is freed.
+        void AddBlocks(std::vector<VHeapBlock>& blocks) const;
     };
 
     void OnFormsListed(size_t count) override;

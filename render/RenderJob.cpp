@@ -9,6 +9,7 @@
 #include "material/TextureContext.h"
 #include "model/AppDirectory.h"
 #include "model/Camera.h"
+#include "model/LinkFileCache.h"
 #include "model/WorkspaceDoc.h"
 #include "render/ImagePlane.h"
 #include "render/Octree.h"
@@ -297,8 +298,9 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     job.progress.Step(3);
     job.resources.rootsLoaded = true;
     std::set<std::string> reportedDamage; // each damaged picture is said once per render
+    VLinkFileCache materialFiles; // each material file is read once however many layers use it
     const VTextureContext textureContext{app, job.services.shell, job.services.noise,
-                                         &reportedDamage};
+                                         &reportedDamage, &materialFiles};
     for (VDrawable* root : workspace.Roots())
         root->LoadRenderResources(textureContext);
 

@@ -138,32 +138,40 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
     const bool foreignPoints = std::any_of(forms.begin(), forms.end(), [](const Form& f) {
         return !f.copy && !UsesOwnPointsOnly(f.slice);
     });
-    // Every eighth of the forms freed, their pages go back, so that the copy's arrays
-    // mostly take the model's (or the early copies') place rather than adding to it.
-    constexpr size_t kTrims = 8;
+    // The copies are written a run at a time and their pages go back together before they
+    // are freed. Every eighth of the model's meshes freed, their pages go back, so that the
+    // arrays mostly take the model's place rather than adding to it.
+    const size_t meshes =
+        size_t(std::count_if(forms.begin(), forms.end(), [](const Form& f) { return !f.copy; }));
+    constexpr size_t kRun = 8, kTrims = 8;
     std::atomic<size_t> freed{0};
-    ParallelFor(forms.size(), threads, [&](size_t i) {
-        if (forms[i].copy) {
-            WriteCopiedForm(forms[i].slice, forms[i].copy->geometry, geometry);
-            forms[i].copy.reset();
-        } else {
+    ParallelFor((forms.size() + kRun - 1) / kRun, threads, [&](size_t run) {
+        const size_t first = run * kRun, end = std::min(forms.size(), first + kRun);
+        std::vector<VHeapBlock> copied;
+        for (size_t i = first; i < end; ++i) {
+            if (forms[i].copy) {
+                WriteCopiedForm(forms[i].slice, forms[i].copy->geometry, geometry);
+                forms[i].copy->AddBlocks(copied);
+                continue;
+            }
             WriteFormSlice(forms[i].slice, geometry);
-            if (!releaseMeshes || foreignPoints) return;
+            if (!releaseMeshes || foreignPoints) continue;
             ReleaseFormMesh(*forms[i].slice.form);
+            const size_t done = ++freed;
+            if (done * kTrims / meshes != (done - 1) * kTrims / meshes) ReturnFreedHeapPages();
         }
-        const size_t done = ++freed;
-        if (done * kTrims / forms.size() != (done - 1) * kTrims / forms.size())
-            ReturnFreedHeapPages();
+        ReturnPagesOf(copied);
+        for (size_t i = first; i < end; ++i)
+            forms[i].copy.reset();
     });
-    if (releaseMeshes) {
-        // (A copied form's mesh is gone already: releasing it again finds nothing.)
-        if (foreignPoints)
-            ParallelFor(forms.size(), threads,
-                        [&](size_t i) { ReleaseFormMesh(*forms[i].slice.form); });
-        // The freed blocks lie among live ones, so the allocator keeps their pages until
-        // asked; the octree's large arrays are mapped apart and would not reuse them.
-        ReturnFreedHeapPages();
-    }
+    // (A copied form's mesh is gone already: releasing it again finds nothing.)
+    if (releaseMeshes && foreignPoints)
+        ParallelFor(forms.size(), threads,
+                    [&](size_t i) { ReleaseFormMesh(*forms[i].slice.form); });
+    // The freed blocks lie among live ones, so the allocator keeps their pages until asked
+    // (of a copy, the pages its blocks share with others); the octree's large arrays are
+    // mapped apart and would not reuse them.
+    if (releaseMeshes || meshes < forms.size()) ReturnFreedHeapPages();
     for (VDrawable* d : workspace.RenderLights()) {
         auto* light = static_cast<VLight*>(d);
         shading.lights.push_back({ToVec3(light->GetPosition()), ToVec3(light->GetColor())});

@@ -7,6 +7,7 @@
 #include "material/Noise.h"
 #include "material/Random.h"
 #include "material/TextureContext.h"
+#include "model/LinkFileCache.h"
 #include "render/settings/Environment.h"
 #include "render/settings/RenderDoc.h"
 
@@ -161,6 +162,32 @@ TEST_F(AppDirTest, LoadAlwaysStartsFromANewDocument) {
     GetRenderDoc(link)->width = 2;
     link.Load(*app, shell);
     EXPECT_EQ(GetRenderDoc(link)->width, 640);
+}
+
+TEST_F(AppDirTest, LinksSharingACacheReadEachFileOnceAndEachReportsItsFailure) {
+    WriteBelowRoot("RENDER/RENDER.RDR", RenderFile(640));
+    std::vector<uint8_t> truncated = RenderFile(640);
+    truncated.resize(8);
+    WriteBelowRoot("RENDER/BAD.RDR", truncated);
+    VLinkFileCache files;
+    VRenderLink first, second, missing, damaged;
+    missing.SetFileName("GONE.RDR");
+    damaged.SetFileName("BAD.RDR");
+    EXPECT_EQ(first.Load(*app, shell, &files), VLinkLoadResult::Loaded);
+    WriteBelowRoot("RENDER/RENDER.RDR", RenderFile(320)); // read already: not again
+    EXPECT_EQ(second.Load(*app, shell, &files), VLinkLoadResult::Loaded);
+    EXPECT_EQ(GetRenderDoc(second)->width, 640);
+    EXPECT_TRUE(shell.messages.empty());
+    // Every link whose file is missing or damaged says so, as without the cache.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(missing.Load(*app, shell, &files), VLinkLoadResult::Missing);
+        EXPECT_EQ(damaged.Load(*app, shell, &files), VLinkLoadResult::Damaged);
+    }
+    const std::string gone = LinkMissingMessage(missing.GetFilePath(*app));
+    const std::string bad = LinkDamagedMessage(damaged.GetFilePath(*app));
+    ASSERT_EQ(shell.messages.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(shell.messages[i].text, i % 2 ? bad : gone);
 }
 
 TEST(Link, SetFromCopiesTheFileName) {
