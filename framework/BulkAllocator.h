@@ -18,6 +18,10 @@ template <class T> class VBulkAllocator {
 public:
     using value_type = T;
     static constexpr size_t kHugePage = size_t(2) << 20;
+    /// Small arrays keep at least the element's own alignment (a cache line for records
+    /// laid out to fill one).
+    static constexpr std::align_val_t kAlignment{
+        alignof(T) > alignof(std::max_align_t) ? alignof(T) : alignof(std::max_align_t)};
 
     VBulkAllocator() noexcept = default;
     template <class U> VBulkAllocator(const VBulkAllocator<U>&) noexcept {}
@@ -25,7 +29,7 @@ public:
     T* allocate(size_t n) {
         if (n > size_t(-1) / sizeof(T)) throw std::bad_alloc();
         const size_t bytes = n * sizeof(T);
-        if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
+        if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes, kAlignment));
         const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* p = std::aligned_alloc(kHugePage, rounded);
         if (!p) throw std::bad_alloc();
@@ -34,7 +38,7 @@ public:
     }
     void deallocate(T* p, size_t n) noexcept {
         if (n * sizeof(T) < kHugePage)
-            ::operator delete(p);
+            ::operator delete(p, kAlignment);
         else
             std::free(p);
     }

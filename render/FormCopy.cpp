@@ -116,8 +116,6 @@ void WriteCopiedForm(const VFormSlice& slice, const VPreparedScene& copy,
               geometry.positions.begin() + ptrdiff_t(slice.firstVertex));
     std::copy(copy.vertexNormals.begin(), copy.vertexNormals.end(),
               geometry.vertexNormals.begin() + ptrdiff_t(slice.firstVertex));
-    std::copy(copy.planes.begin(), copy.planes.end(),
-              geometry.planes.begin() + ptrdiff_t(slice.firstPolygon));
     const uint32_t firstVertex = uint32_t(slice.firstVertex);
     std::transform(copy.cornerVertex.begin(), copy.cornerVertex.end(),
                    geometry.cornerVertex.begin() + ptrdiff_t(slice.firstCorner),

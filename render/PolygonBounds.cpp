@@ -2,23 +2,11 @@
 #include "render/PolygonBounds.h"
 
 #include "framework/ParallelFor.h"
+#include "render/FloatRounding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-namespace {
-float RoundedDown(double v) {
-    float f = float(v);
-    if (double(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-    return f;
-}
-float RoundedUp(double v) {
-    float f = float(v);
-    if (double(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-    return f;
-}
-} // namespace
 
 VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, int threads)
     : scene(scene), rounded(6 * scene.polygons.size()) {

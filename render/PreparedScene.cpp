@@ -1,6 +1,8 @@
 // Plane, bounds and vertex-normal preparation of the tracer's scene copy.
 #include "render/PreparedScene.h"
 
+#include "render/FloatRounding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,17 +23,12 @@ VPolygonPlane PreparePolygonPlane(std::span<const VVec3> corners) {
     }
     if (std::fabs(p.normal.z) > largest) axis = 3;
     p.dominantAxis = int16_t(axis);
-    double u = 0.0, v = 0.0;
-    DropAxis(p1, axis, u, v);
-    p.minU = p.maxU = u;
-    p.minV = p.maxV = v;
-    for (size_t i = 1; i < corners.size(); ++i) {
-        DropAxis(corners[i], axis, u, v);
-        if (u < p.minU) p.minU = u;
-        if (u > p.maxU) p.maxU = u;
-        if (v < p.minV) p.minV = v;
-        if (v > p.maxV) p.maxV = v;
-    }
+    const VProjectedBounds b =
+        ProjectBounds(corners.size(), axis, [&](size_t i) -> const VVec3& { return corners[i]; });
+    p.minU = b.minU;
+    p.maxU = b.maxU;
+    p.minV = b.minV;
+    p.maxV = b.maxV;
     return p;
 }
 
@@ -63,7 +60,6 @@ bool VPreparedScene::AddPreparedPolygon(std::span<const uint32_t> vertices, uint
     if (vertices.size() < 3) return false;
     const uint32_t first = AppendCornerRoom(vertices);
     polygons.emplace_back();
-    planes.emplace_back();
     SetPreparedPolygon(polygons.size() - 1, first, vertices, layer, plane);
     return true;
 }
@@ -76,7 +72,6 @@ void VPreparedScene::Allocate(size_t vertices, size_t polygonCount, size_t corne
     positions.resize(positions.size() + vertices);
     vertexNormals.resize(positions.size());
     polygons.resize(polygons.size() + polygonCount);
-    planes.resize(polygons.size());
     cornerVertex.resize(cornerVertex.size() + corners);
 }
 
@@ -84,16 +79,16 @@ void VPreparedScene::SetPreparedPolygon(size_t index, uint32_t firstCorner,
                                         std::span<const uint32_t> vertices, uint32_t layer,
                                         const VPolygonPlane& plane) {
     VPreparedPolygon& p = polygons[index];
-    p.minU = plane.minU;
-    p.maxU = plane.maxU;
-    p.minV = plane.minV;
-    p.maxV = plane.maxV;
+    p.plane = {plane.normal.x, plane.normal.y, plane.normal.z, plane.planeD};
+    p.minU = RoundedDown(plane.minU);
+    p.maxU = RoundedUp(plane.maxU);
+    p.minV = RoundedDown(plane.minV);
+    p.maxV = RoundedUp(plane.maxV);
     p.dominantAxis = plane.dominantAxis >= 1 && plane.dominantAxis <= 3 ? plane.dominantAxis : 1;
     p.layer = layer;
     p.firstCorner = firstCorner;
     p.cornerCount = uint32_t(vertices.size());
     std::copy(vertices.begin(), vertices.end(), cornerVertex.begin() + ptrdiff_t(firstCorner));
-    planes[index] = {plane.normal.x, plane.normal.y, plane.normal.z, plane.planeD};
 }
 
 uint32_t VPreparedScene::AppendCornerRoom(std::span<const uint32_t> vertices) {
@@ -116,6 +111,5 @@ void VPreparedScene::EndForm() {
 size_t VPreparedScene::MemoryBytes() const {
     return positions.capacity() * sizeof(VVec3) + vertexNormals.capacity() * sizeof(VVec3) +
            polygons.capacity() * sizeof(VPreparedPolygon) +
-           planes.capacity() * sizeof(VPreparedPlane) + cornerVertex.capacity() * sizeof(uint32_t) +
-           boxPoints.capacity() * sizeof(VVec3);
+           cornerVertex.capacity() * sizeof(uint32_t) + boxPoints.capacity() * sizeof(VVec3);
 }

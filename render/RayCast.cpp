@@ -90,7 +90,8 @@ bool IntersectBox(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
 namespace {
 
 /// The first step of the fan test: the point at distance t, projected, against the
-/// polygon's bounds. Inline in the walk, so that most rejections cost no call.
+/// polygon's bounds rounded outwards (a point they reject lies outside the exact bounds).
+/// Inline in the walk, so that most rejections cost no call.
 inline bool WithinBounds(const VPreparedPolygon& poly, const VRay& ray, double t, VVec3& p,
                          double& pu0, double& pv0) {
     p = ray.origin + ray.direction * t;
@@ -107,6 +108,10 @@ inline bool WithinBounds(const VPreparedPolygon& poly, const VRay& ray, double t
     const uint32_t* corners = scene.cornerVertex.data() + poly.firstCorner;
     const VVec3* positions = scene.positions.data();
     const int axis = poly.dominantAxis;
+    // The exact bounds, from the corners as the polygon's preparation took them.
+    const VProjectedBounds exact = ProjectBounds(
+        poly.cornerCount, axis, [&](size_t i) -> const VVec3& { return positions[corners[i]]; });
+    if (pu0 < exact.minU || pu0 > exact.maxU || pv0 < exact.minV || pv0 > exact.maxV) return false;
     double u0 = 0.0, v0 = 0.0;
     DropAxis(positions[corners[0]], axis, u0, v0);
     const double pu = pu0 - u0, pv = pv0 - v0;
@@ -260,7 +265,6 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     if (tIn != tOut) return false;
     const double limit = tOut < maxDistance ? tOut : maxDistance;
     const LeafBoxTest leafTest(ray);
-    const VPreparedPlane* planes = scene.planes.data();
     const VPreparedPolygon* polygons = scene.polygons.data();
     VVec3 p = ray.origin;
     double tExit = 0.0;
@@ -288,7 +292,7 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
             double distances[kPlaneChunk];
             for (size_t i = 0; i < n; ++i) {
                 double t;
-                distances[i] = IntersectPlane(planes[refs[chunk + i]], ray, t)
+                distances[i] = IntersectPlane(polygons[refs[chunk + i]].plane, ray, t)
                                    ? t
                                    : std::numeric_limits<double>::quiet_NaN();
             }

@@ -41,7 +41,7 @@ VVec3 VShader::Shade(const VRay& ray, int generation, VShadeContext& context,
     const VVec3 v = -d;
     const VVec3& p = hit.point;
 
-    const VVec3 faceNormal = scene.planes[hit.polygon].Normal();
+    const VVec3 faceNormal = polygon.plane.Normal();
     VVec3 n = Normalized(m.phong ? InterpolateNormal(scene, hit) : faceNormal);
     // Opaque surfaces are lit from the side the ray comes from; transparent ones keep
     // their orientation so that refraction knows whether the ray enters or leaves.

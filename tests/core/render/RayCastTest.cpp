@@ -19,8 +19,8 @@ VPreparedScene UnitSquare() {
 TEST(Preparation, SquareNormalPlaneAxisAndBounds) {
     VPreparedScene scene = UnitSquare();
     const VPreparedPolygon& p = scene.polygons[0];
-    EXPECT_EQ(scene.planes[0].Normal(), VVec3(0, 0, -1));
-    EXPECT_EQ(scene.planes[0].d, 0.0);
+    EXPECT_EQ(scene.polygons[0].plane.Normal(), VVec3(0, 0, -1));
+    EXPECT_EQ(scene.polygons[0].plane.d, 0.0);
     EXPECT_EQ(p.dominantAxis, 3);
     EXPECT_EQ(p.minU, 0.0);
     EXPECT_EQ(p.maxU, 1.0);
@@ -33,7 +33,7 @@ TEST(Preparation, DominantAxisTiesGoToTheEarlierAxis) {
     VPreparedScene scene;
     AddPolygon(scene, {{0, 0, 0}, {0, 0, 1}, {1, -1, 0}});
     const VPreparedPolygon& p = scene.polygons[0];
-    EXPECT_DOUBLE_EQ(std::fabs(scene.planes[0].nx), std::fabs(scene.planes[0].ny));
+    EXPECT_DOUBLE_EQ(std::fabs(scene.polygons[0].plane.nx), std::fabs(scene.polygons[0].plane.ny));
     EXPECT_EQ(p.dominantAxis, 1);
 }
 
@@ -95,7 +95,7 @@ TEST(RayCast, FanTestWeightsAndSharedEdges) {
     // Hit at (0.75, 0.25, 0): first fan triangle, alpha 0.5, beta 0.25.
     VRay ray{{0.75, 0.25, 1}, {0, 0, -1}};
     double t = 0;
-    ASSERT_TRUE(IntersectPlane(scene.planes[0], ray, t));
+    ASSERT_TRUE(IntersectPlane(scene.polygons[0].plane, ray, t));
     EXPECT_EQ(t, 1.0);
     ASSERT_TRUE(InsidePolygon(scene, 0, ray, t, hit));
     EXPECT_EQ(hit.alpha, 0.5);
@@ -116,6 +116,28 @@ TEST(RayCast, FanTestWeightsAndSharedEdges) {
     EXPECT_FALSE(InsidePolygon(scene, 0, {{1.0000001, 0.5, 1}, {0, 0, -1}}, 1.0, hit));
 }
 
+// Bounds no float holds are stored rounded outwards: points on the exact edges are still
+// inside, and points a double step outside them (within the float bounds) are not.
+TEST(RayCast, BoundsHeldAsFloatsKeepTheExactEdges) {
+    VPreparedScene scene;
+    AddPolygon(scene, {{0.1, 0.1, 0}, {0.3, 0.1, 0}, {0.3, 0.3, 0}, {0.1, 0.3, 0}});
+    const VPreparedPolygon& p = scene.polygons[0];
+    ASSERT_LT(double(p.minU), 0.1);
+    ASSERT_GT(double(p.maxV), 0.3);
+    const double below = std::nextafter(0.1, 0.0), above = std::nextafter(0.3, 1.0);
+    struct Case {
+        double x, y;
+        bool inside;
+    } cases[] = {{0.1, 0.2, true},    {0.3, 0.2, true},    {0.2, 0.1, true},
+                 {0.2, 0.3, true},    {below, 0.2, false}, {above, 0.2, false},
+                 {0.2, below, false}, {0.2, above, false}};
+    for (const Case& c : cases) {
+        VHit hit;
+        EXPECT_EQ(InsidePolygon(scene, 0, {{c.x, c.y, 1}, {0, 0, -1}}, 1.0, hit), c.inside)
+            << c.x << " " << c.y;
+    }
+}
+
 TEST(RayCast, GrazingRaysAndSelfHitsAreRefused) {
     VPreparedScene scene = UnitSquare();
     scene.AddBoxPoint({-1, -1, -1});
@@ -127,7 +149,7 @@ TEST(RayCast, GrazingRaysAndSelfHitsAreRefused) {
     double dz = 0.99e-5;
     VVec3 d = Normalized(VVec3(1, 0, -dz));
     double t;
-    EXPECT_FALSE(IntersectPlane(scene.planes[0], {{0.1, 0.5, 1e-6}, d}, t));
+    EXPECT_FALSE(IntersectPlane(scene.polygons[0].plane, {{0.1, 0.5, 1e-6}, d}, t));
     EXPECT_FALSE(TraceRay(tree, scene, hit, {{0.1, 0.5, 1e-6}, d}, 1e14, c));
     // A ray leaving a point on the polygon does not find it again at t = 0.
     EXPECT_FALSE(TraceRay(tree, scene, hit, {{0.5, 0.5, 0}, Normalized(VVec3(1, 1, 1))}, 1e14, c));
@@ -213,7 +235,7 @@ TEST(RayCast, OctreeAgreesWithBruteForce) {
             for (uint32_t p = 0; p < scene.PolygonCount(); ++p) {
                 double t;
                 VHit h;
-                if (IntersectPlane(scene.planes[p], ray, t) && t >= 1e-5 && t < limitT &&
+                if (IntersectPlane(scene.polygons[p].plane, ray, t) && t >= 1e-5 && t < limitT &&
                     t < best && InsidePolygon(scene, p, ray, t, h))
                     best = t;
             }

@@ -225,13 +225,15 @@ TEST(RenderJob, ModelPreparationMatchesTheTracersPolygonPlanes) {
     size_t n = 0;
     for (VDrawable* d : layer->Polygons()) {
         auto* polygon = static_cast<VPolygon*>(d);
-        const VPreparedPlane& plane = scene.planes[n];
+        const VProjectedBounds bounds = scene.ExactBounds(uint32_t(n));
         const VPreparedPolygon& p = scene.polygons[n++];
-        EXPECT_EQ(VVec3(polygon->normal.x, polygon->normal.y, polygon->normal.z), plane.Normal());
-        EXPECT_EQ(polygon->planeD, plane.d);
+        EXPECT_EQ(VVec3(polygon->normal.x, polygon->normal.y, polygon->normal.z), p.plane.Normal());
+        EXPECT_EQ(polygon->planeD, p.plane.d);
         EXPECT_EQ(polygon->dominantAxis, p.dominantAxis);
-        EXPECT_EQ(polygon->minU, p.minU);
-        EXPECT_EQ(polygon->maxV, p.maxV);
+        EXPECT_EQ(polygon->minU, bounds.minU);
+        EXPECT_EQ(polygon->maxV, bounds.maxV);
+        EXPECT_LE(double(p.minU), bounds.minU);
+        EXPECT_GE(double(p.maxV), bounds.maxV);
     }
     for (size_t i = 0; i < points.size(); ++i) {
         const CVector& s = points[i]->scratch;
@@ -330,7 +332,7 @@ void ExpectSameGeometry(const VPreparedScene& a, const VPreparedScene& b) {
         EXPECT_EQ(a.polygons[i].firstCorner, b.polygons[i].firstCorner) << i;
         EXPECT_EQ(a.polygons[i].layer, b.polygons[i].layer) << i;
         EXPECT_EQ(a.polygons[i].minU, b.polygons[i].minU) << i;
-        EXPECT_EQ(a.planes[i].d, b.planes[i].d) << i;
+        EXPECT_EQ(a.polygons[i].plane.d, b.polygons[i].plane.d) << i;
     }
 }
 
