@@ -12,8 +12,7 @@ template <class Array> VHeapBlock BlockOf(const Array& array) {
 
 void VFormCopies::Copy::AddBlocks(std::vector<VHeapBlock>& blocks) const {
     blocks.insert(blocks.end(), {BlockOf(geometry.positions), BlockOf(geometry.vertexNormals),
-                                 BlockOf(geometry.polygons), BlockOf(geometry.planes),
-                                 BlockOf(geometry.cornerVertex)});
+                                 BlockOf(geometry.polygons), BlockOf(geometry.cornerVertex)});
 }
 
 void VFormCopies::OnFormsListed(size_t count) {

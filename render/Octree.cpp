@@ -2,6 +2,7 @@
 // and the parallel build that gives the same tree as splitting one node after another.
 #include "render/Octree.h"
 
+#include "framework/HeapGrowth.h"
 #include "framework/ParallelFor.h"
 #include "render/PolygonBounds.h"
 
@@ -30,6 +31,14 @@ std::vector<uint32_t> RootList(size_t polygons) {
 constexpr size_t kDistributePiece = 16384;
 /// Node numbers (1 + 8 s + k) and split indices must stay within 32 bits.
 constexpr size_t kMaxSplits = (size_t(std::numeric_limits<int32_t>::max()) - 8) / 8;
+
+/// Frees an array and gives its pages back to the system at once: freed among blocks that
+/// stay, they would be kept until the whole heap is trimmed, on top of what comes next.
+template <class Array> void FreeWithItsPages(Array& array) {
+    const VHeapBlock block{array.data(), array.capacity() * sizeof(typename Array::value_type)};
+    ReturnPagesOf({&block, 1});
+    Array().swap(array);
+}
 
 void GrowBox(VBox& box, const VVec3& p) {
     // Written as the comparisons of the design so that odd values behave the same.
@@ -149,7 +158,7 @@ public:
             else
                 ParallelFor(pieces, threads, body);
         };
-        const VPolygonBounds::Centre around(centre);
+        const VPolygonBounds::Centre around(bounds, centre);
         auto count = [&](size_t piece) {
             std::array<size_t, 8>& c = counts[piece];
             c.fill(0);
@@ -271,7 +280,7 @@ public:
                     if (!cancelled && reporter.CancelRequested()) cancelled = true;
                 }
                 // The level above was read for the last time: its splits keep their leaves.
-                if (depth == 1) std::vector<uint32_t>().swap(rootList);
+                if (depth == 1) FreeWithItsPages(rootList);
                 for (size_t t = levelAboveFirst; t < first; ++t)
                     tops[t].KeepLeafListsOnly();
                 levelAboveFirst = first;
@@ -345,6 +354,7 @@ private:
                 keptAt[size_t(k)] = kept.size();
                 kept.insert(kept.end(), list.begin(), list.end());
             }
+            FreeWithItsPages(lists);
             lists = std::move(kept);
             at = keptAt;
         }
@@ -464,7 +474,10 @@ private:
             ++out;
         }
         std::copy(t.tree.refs.begin(), t.tree.refs.end(), tree.refs.begin() + ptrdiff_t(t.refBase));
-        t.tree = VOctree(); // its memory goes back as soon as it is copied
+        // Its memory goes back as soon as it is copied, so the whole tree mostly takes the
+        // tasks' place rather than adding to it.
+        FreeWithItsPages(t.tree.splits);
+        FreeWithItsPages(t.tree.refs);
     }
 
     VPolygonBounds& bounds;
@@ -491,7 +504,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     for (const VVec3& p : scene.boxPoints)
         GrowBox(tree.box, p);
     const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
-    std::optional<VPolygonBounds> bounds(std::in_place, scene, threads);
+    std::optional<VPolygonBounds> bounds(std::in_place, scene, tree.box.min, tree.box.max, threads);
 
     std::vector<uint32_t> rootList = RootList(scene.polygons.size());
 
@@ -503,7 +516,8 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
             if (observer) observer->OnOctreeSize(parallel.Size());
             return parallel;
         }
-        if (bounds->Released()) bounds.emplace(scene, threads); // freed for the join
+        if (bounds->Released())
+            bounds.emplace(scene, tree.box.min, tree.box.max, threads); // freed for the join
         if (rootList.empty()) rootList = RootList(scene.polygons.size());
     }
     VOctreeBuildReporter reporter(observer, false);

@@ -1,15 +1,23 @@
-// Polygon bounds for the octree build, rounded outwards to floats.
+// Polygon bounds for the octree build, rounded outwards to the steps of a grid.
 #include "render/PolygonBounds.h"
 
 #include "framework/ParallelFor.h"
-#include "render/FloatRounding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, int threads)
-    : scene(scene), rounded(6 * scene.polygons.size()) {
+VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, const VVec3& low, const VVec3& high,
+                               int threads)
+    : scene(scene), steps(6 * scene.polygons.size()) {
+    const double lo[3] = {low.x, low.y, low.z}, hi[3] = {high.x, high.y, high.z};
+    for (int a = 0; a < 3; ++a) {
+        origin[a] = lo[a];
+        stride[a] = (hi[a] - lo[a]) / kLastStep;
+        // An empty or unbounded box gives one step: every bound is then off the grid or
+        // undecided, and the vertices decide.
+        if (!(stride[a] > 0.0) || !std::isfinite(stride[a])) stride[a] = 0.0;
+    }
     constexpr size_t kChunk = 16384;
     const size_t chunks = (scene.polygons.size() + kChunk - 1) / kChunk;
     ParallelFor(chunks, threads, [&](size_t chunk) {
@@ -17,22 +25,64 @@ VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, int threads)
         for (size_t p = chunk * kChunk; p < end; ++p) {
             double exact[6];
             Exact(uint32_t(p), exact);
-            float* b = rounded.data() + 6 * p;
+            uint16_t* b = steps.data() + 6 * p;
+            bool onGrid = true;
             for (int a = 0; a < 3; ++a) {
-                b[a] = RoundedDown(exact[a]);
-                b[3 + a] = RoundedUp(exact[3 + a]);
+                const int32_t least = LastAtOrBelow(a, exact[a]);
+                const int32_t greatest = FirstAtOrAbove(a, exact[3 + a]);
+                onGrid = onGrid && least >= 0 && greatest <= kLastStep;
+                b[a] = uint16_t(std::clamp(least, 0, kLastStep));
+                b[3 + a] = uint16_t(std::clamp(greatest, 0, kLastStep));
+            }
+            if (!onGrid) { // crossed: Octants asks the vertices
+                b[0] = kLastStep;
+                b[3] = 0;
             }
         }
     });
 }
 
-VPolygonBounds::Centre::Centre(const VVec3& centre) {
+int32_t VPolygonBounds::LastAtOrBelow(int a, double v) const {
+    if (!(Step(a, 0) <= v)) return -1; // also a value that is not a number
+    if (Step(a, kLastStep) <= v) return kLastStep;
+    // Step(k) <= v < Step(k + 1): the nearest guess is mostly right; a search finds it
+    // where rounding makes steps coincide.
+    const double guess = (v - origin[a]) / stride[a];
+    int32_t k = std::isfinite(guess) ? int32_t(std::clamp(guess, 0.0, kLastStep - 1.0)) : 0;
+    for (int32_t near : {k, k - 1, k + 1})
+        if (near >= 0 && near < kLastStep && Step(a, near) <= v && v < Step(a, near + 1))
+            return near;
+    int32_t below = 0, above = kLastStep; // Step(below) <= v < Step(above)
+    while (above - below > 1) {
+        const int32_t middle = below + (above - below) / 2;
+        (Step(a, middle) <= v ? below : above) = middle;
+    }
+    return below;
+}
+
+int32_t VPolygonBounds::FirstAtOrAbove(int a, double v) const {
+    if (!(Step(a, kLastStep) >= v)) return kLastStep + 1; // also a value that is not a number
+    if (Step(a, 0) >= v) return 0;
+    // Step(k - 1) < v <= Step(k).
+    const double guess = std::ceil((v - origin[a]) / stride[a]);
+    int32_t k = std::isfinite(guess) ? int32_t(std::clamp(guess, 1.0, double(kLastStep))) : 1;
+    for (int32_t near : {k, k + 1, k - 1})
+        if (near >= 1 && near <= kLastStep && Step(a, near - 1) < v && v <= Step(a, near))
+            return near;
+    int32_t below = 0, above = kLastStep; // Step(below) < v <= Step(above)
+    while (above - below > 1) {
+        const int32_t middle = below + (above - below) / 2;
+        (Step(a, middle) >= v ? above : below) = middle;
+    }
+    return above;
+}
+
+VPolygonBounds::Centre::Centre(const VPolygonBounds& bounds, const VVec3& centre) {
     const double c[3] = {centre.x, centre.y, centre.z};
     for (int a = 0; a < 3; ++a) {
         exact[a] = c[a];
-        up[a] = RoundedUp(c[a]);
-        down[a] = RoundedDown(c[a]);
-        isFloat[a] = double(up[a]) == c[a];
+        atOrBelow[a] = bounds.LastAtOrBelow(a, c[a]);
+        atOrAbove[a] = bounds.FirstAtOrAbove(a, c[a]);
     }
 }
 
