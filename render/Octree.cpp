@@ -11,7 +11,6 @@
 #include <atomic>
 #include <bit>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -507,6 +506,11 @@ private:
 
 VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
                        VOctreeBuildObserver* observer) {
+    return Build(scene, options, observer, nullptr);
+}
+
+VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
+                       VOctreeBuildObserver* observer, std::unique_ptr<VPolygonBounds> given) {
     VOctree tree;
     BuildOptions bounded = options;
     // A limit beyond the settings' range (a damaged file) would recurse without bound
@@ -517,7 +521,11 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     for (const VVec3& p : scene.boxPoints)
         GrowBox(tree.box, p);
     const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
-    std::optional<VPolygonBounds> bounds(std::in_place, scene, tree.box.min, tree.box.max, threads);
+    auto computeBounds = [&] {
+        return std::make_unique<VPolygonBounds>(scene, tree.box.min, tree.box.max, threads);
+    };
+    std::unique_ptr<VPolygonBounds> bounds =
+        given && given->Covers(scene) ? std::move(given) : computeBounds();
 
     RefList rootList = RootList(scene.polygons.size(), threads);
 
@@ -529,8 +537,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
             if (observer) observer->OnOctreeSize(parallel.Size());
             return parallel;
         }
-        if (bounds->Released())
-            bounds.emplace(scene, tree.box.min, tree.box.max, threads); // freed for the join
+        if (bounds->Released()) bounds = computeBounds(); // freed for the join
         if (rootList.empty()) rootList = RootList(scene.polygons.size(), threads);
     }
     VOctreeBuildReporter reporter(observer, false);
