@@ -19,12 +19,18 @@ namespace {
 constexpr double kEmptyBox = 100000000000000.0; // 1e14
 /// Below this many polygons one thread builds the tree: starting threads costs more.
 constexpr size_t kParallelPolygons = 20000;
+/// A node's reference list. Left unset when sized (its owner writes every element) and
+/// in huge pages when long, as the top levels' lists are.
+using RefList = VBulkVector<uint32_t>;
 /// The root's list: every insertion goes to the head of the list, so the last polygon
-/// comes first.
-std::vector<uint32_t> RootList(size_t polygons) {
-    std::vector<uint32_t> list(polygons);
-    for (size_t i = 0; i < polygons; ++i)
-        list[i] = uint32_t(polygons - 1 - i);
+/// comes first. Written on `threads` threads.
+RefList RootList(size_t polygons, int threads) {
+    RefList list(polygons);
+    constexpr size_t kChunk = 65536;
+    ParallelFor((polygons + kChunk - 1) / kChunk, threads, [&](size_t chunk) {
+        for (size_t i = chunk * kChunk; i < std::min(polygons, (chunk + 1) * kChunk); ++i)
+            list[i] = uint32_t(polygons - 1 - i);
+    });
     return list;
 }
 /// References a thread sorts into octants at least when one split is shared out.
@@ -101,7 +107,7 @@ public:
         reporter.SizeChanged(tree.size, 8);
         const size_t splitIndex = tree.splits.size();
         std::array<size_t, 9> begin{}; // child k's list is scratch[begin[k], begin[k + 1])
-        std::vector<uint32_t>& lists = scratch[size_t(depth)];
+        RefList& lists = scratch[size_t(depth)];
         try {
             Distribute(centre, list, depth, begin);
             if (splitIndex >= kMaxSplits) throw std::bad_alloc();
@@ -140,7 +146,7 @@ public:
     /// insertion at the head of each child's list reverses the parent's order.
     void Distribute(const VVec3& centre, std::span<const uint32_t> list, int depth,
                     std::array<size_t, 9>& begin, int threads = 1) {
-        std::vector<uint8_t>& octants = sides[size_t(depth)];
+        VBulkVector<uint8_t>& octants = sides[size_t(depth)];
         octants.resize(list.size());
         // A long list (the top of a big tree) is shared out in pieces: each piece counts
         // its references per octant, and then writes them where one pass would have.
@@ -180,7 +186,7 @@ public:
         const size_t bytes = MemoryCheck(begin[8]);
         if (bytes > largestCheck) largestCheck = bytes;
         if (bytes > options.memoryLimit) throw std::bad_alloc();
-        std::vector<uint32_t>& lists = scratch[size_t(depth)];
+        RefList& lists = scratch[size_t(depth)];
         lists.resize(begin[8]);
         // Insertion at the head of each child's list: piece by piece from each list's end.
         std::vector<std::array<size_t, 8>> ends(pieces);
@@ -216,7 +222,7 @@ public:
         tree.refs.insert(tree.refs.end(), list.begin(), list.end());
     }
 
-    std::vector<uint32_t>& Scratch(int depth) { return scratch[size_t(depth)]; }
+    RefList& Scratch(int depth) { return scratch[size_t(depth)]; }
 
     size_t held = 0; // references in lists along the current path
     bool outOfMemory = false;
@@ -227,8 +233,8 @@ private:
     const VOctree::BuildOptions& options;
     VOctreeBuildReporter& reporter;
     VOctree& tree;
-    std::vector<std::vector<uint32_t>> scratch; // per depth: the children's lists
-    std::vector<std::vector<uint8_t>> sides;    // per depth: each reference's octants
+    std::vector<RefList> scratch;            // per depth: the children's lists
+    std::vector<VBulkVector<uint8_t>> sides; // per depth: each reference's octants
 };
 
 /// The build on several threads. The top levels are split level by level as one build
@@ -254,7 +260,7 @@ public:
     /// True when the tree is built; false when one build must do it instead.
     /// The root's list is freed once the root is split (a fallback to one build makes it
     /// again); the top levels keep only their leaves' lists once the level below is split.
-    bool Run(std::vector<uint32_t>& rootList) {
+    bool Run(RefList& rootList) {
         const size_t enoughTasks = size_t(kTasksPerThread) * size_t(threads);
         // Level by level from the root: the nodes one build would split at a depth are
         // split side by side while there are too few of them to share out, and become
@@ -272,7 +278,7 @@ public:
                 const size_t first = tops.size();
                 tops.resize(first + level.size());
                 // Fewer nodes than threads: each node's references are shared out too.
-                const int shareThreads = std::max(1, threads / int(level.size()));
+                const int shareThreads = int((size_t(threads) + level.size() - 1) / level.size());
                 ParallelFor(level.size(), threads,
                             [&](size_t i) { SplitTop(level[i], tops[first + i], shareThreads); });
                 for (size_t i = 0; i < level.size(); ++i) {
@@ -301,9 +307,16 @@ public:
         } catch (const std::bad_alloc&) {
             return false;
         }
+        // The longest lists first, so that no long task starts last while the others idle.
+        std::vector<size_t> order(tasks.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return tasks[a].list.size() > tasks[b].list.size();
+        });
         std::atomic<bool> failed{false};
         ParallelFor(tasks.size(), threads, [&](size_t i) {
-            Task& t = tasks[i];
+            Task& t = tasks[order[i]];
             VOctreeBuilder b(bounds, unbounded, reporter, t.tree);
             t.tree.root = VOctree::Node();
             if (!b.SplitNode(VOctree::Root(), t.box, t.depth, t.list) || b.outOfMemory)
@@ -336,7 +349,7 @@ private:
         VVec3 centre;
         size_t childRefs = 0;
         size_t heldBefore = 0;
-        std::vector<uint32_t> lists;
+        RefList lists;
         std::array<size_t, 9> begin{}; // child k holds begin[k + 1] - begin[k] references
         std::array<size_t, 8> at{};    // where child k's list is in `lists`
         std::array<int, 8> kind{};     // 0 leaf, 1 top split, 2 task
@@ -346,7 +359,7 @@ private:
         }
         /// Once the children below have their own lists, only the leaves' lists are kept.
         void KeepLeafListsOnly() {
-            std::vector<uint32_t> kept;
+            RefList kept;
             std::array<size_t, 8> keptAt{};
             for (int k = 0; k < 8; ++k) {
                 if (kind[size_t(k)] != 0) continue;
@@ -506,7 +519,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
     std::optional<VPolygonBounds> bounds(std::in_place, scene, tree.box.min, tree.box.max, threads);
 
-    std::vector<uint32_t> rootList = RootList(scene.polygons.size());
+    RefList rootList = RootList(scene.polygons.size(), threads);
 
     if (threads > 1 && rootList.size() >= kParallelPolygons && bounded.depthLimit > 2) {
         VOctree parallel;
@@ -518,7 +531,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
         }
         if (bounds->Released())
             bounds.emplace(scene, tree.box.min, tree.box.max, threads); // freed for the join
-        if (rootList.empty()) rootList = RootList(scene.polygons.size());
+        if (rootList.empty()) rootList = RootList(scene.polygons.size(), threads);
     }
     VOctreeBuildReporter reporter(observer, false);
     VOctreeBuilder builder(*bounds, bounded, reporter, tree);
