@@ -33,7 +33,9 @@ public:
         const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* p = std::aligned_alloc(kHugePage, rounded);
         if (!p) throw std::bad_alloc();
-        madvise(p, rounded, MADV_HUGEPAGE); // advice only: without huge pages it still works
+        // Advice only: without huge pages it still works. The part past the last whole
+        // huge page keeps small pages, so that only what is written of it takes memory.
+        madvise(p, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) noexcept {
