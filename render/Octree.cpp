@@ -426,14 +426,27 @@ private:
         tree.refs.resize(refs);
         splitCursor = refCursor = 0;
         if (!Place(0, tree.root)) return false;
-        ParallelFor(tasks.size(), threads, [&](size_t i) { CopyTask(tasks[i]); });
+        // The tasks are copied in the order of their places and each is freed once copied,
+        // so the tree's pages are written from its start as the tasks' go: the two mostly
+        // do not take memory at once. The top levels, spread over the whole tree, come last.
+        std::vector<size_t> order(tasks.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return tasks[a].splitBase < tasks[b].splitBase; });
+        ParallelFor(order.size(), threads, [&](size_t i) { CopyTask(tasks[order[i]]); });
+        for (const PlacedSplit& p : placedSplits)
+            tree.splits[p.index] = p.split;
+        for (const PlacedLeaf& p : placedLeaves)
+            std::copy(p.list.begin(), p.list.end(), tree.refs.begin() + ptrdiff_t(p.at));
         tree.size = 8 * uint64_t(tree.splits.size());
         tree.cancelled = cancelled || std::any_of(tasks.begin(), tasks.end(),
                                                   [](const Task& t) { return t.tree.cancelled; });
         return true;
     }
 
-    /// Writes a top split and its leaves at the cursors and gives each task its place.
+    /// Places a top split and its leaves at the cursors (written once the tasks are in)
+    /// and gives each task its place.
     bool Place(size_t top, VOctree::Node& node) {
         const TopSplit& s = tops[top];
         const size_t check = (refCursor + s.heldBefore + s.childRefs) * sizeof(uint32_t) +
@@ -441,7 +454,7 @@ private:
         if (check > options.memoryLimit) return false;
         const size_t self = splitCursor++;
         node.link = int32_t(self);
-        tree.splits[self].centre = s.centre;
+        VOctree::Split split{s.centre, {}};
         for (int k = 0; k < 8; ++k) {
             const size_t i = s.index[size_t(k)];
             VOctree::Node child;
@@ -449,7 +462,7 @@ private:
                 const std::span<const uint32_t> list = s.List(k);
                 child.link = int32_t(-1 - int64_t(refCursor));
                 child.count = uint32_t(list.size());
-                std::copy(list.begin(), list.end(), tree.refs.begin() + ptrdiff_t(refCursor));
+                placedLeaves.push_back({refCursor, list});
                 refCursor += list.size();
             } else if (s.kind[size_t(k)] == 1) {
                 if (!Place(i, child)) return false;
@@ -466,8 +479,9 @@ private:
                 splitCursor += t.tree.splits.size();
                 refCursor += t.tree.refs.size();
             }
-            tree.splits[self].child[VOctree::SlotOf(k)] = child;
+            split.child[VOctree::SlotOf(k)] = child;
         }
+        placedSplits.push_back({self, split});
         return true;
     }
 
@@ -501,6 +515,17 @@ private:
     std::vector<TopSplit> tops;
     std::vector<Task> tasks;
     size_t splitCursor = 0, refCursor = 0; // nodes and references placed so far
+    /// The top levels' splits and leaves, by their places in the tree.
+    struct PlacedSplit {
+        size_t index;
+        VOctree::Split split;
+    };
+    struct PlacedLeaf {
+        size_t at;
+        std::span<const uint32_t> list;
+    };
+    std::vector<PlacedSplit> placedSplits;
+    std::vector<PlacedLeaf> placedLeaves;
     bool cancelled = false;
 };
 
