@@ -40,7 +40,7 @@ constexpr size_t kMaxSplits = (size_t(std::numeric_limits<int32_t>::max()) - 8) 
 /// Frees an array and gives its pages back to the system at once: freed among blocks that
 /// stay, they would be kept until the whole heap is trimmed, on top of what comes next.
 template <class Array> void FreeWithItsPages(Array& array) {
-    const VHeapBlock block{array.data(), array.capacity() * sizeof(typename Array::value_type)};
+    const VHeapBlock block = HeapBlockOf(array);
     ReturnPagesOf({&block, 1});
     Array().swap(array);
 }
@@ -434,7 +434,16 @@ private:
             order[i] = i;
         std::sort(order.begin(), order.end(),
                   [&](size_t a, size_t b) { return tasks[a].splitBase < tasks[b].splitBase; });
-        ParallelFor(order.size(), threads, [&](size_t i) { CopyTask(tasks[order[i]]); });
+        constexpr size_t kRun = 8; // tasks whose pages go back together
+        ParallelFor((order.size() + kRun - 1) / kRun, threads, [&](size_t run) {
+            const size_t first = run * kRun, end = std::min(order.size(), first + kRun);
+            std::vector<VHeapBlock> copied;
+            for (size_t i = first; i < end; ++i)
+                CopyTask(tasks[order[i]], copied);
+            ReturnPagesOf(copied);
+            for (size_t i = first; i < end; ++i)
+                tasks[order[i]].tree = VOctree();
+        });
         for (const PlacedSplit& p : placedSplits)
             tree.splits[p.index] = p.split;
         for (const PlacedLeaf& p : placedLeaves)
@@ -491,7 +500,8 @@ private:
         return n;
     }
 
-    void CopyTask(Task& t) {
+    /// Copies a task's nodes and references into their places; adds its arrays to `copied`.
+    void CopyTask(const Task& t, std::vector<VHeapBlock>& copied) {
         VOctree::Split* out = tree.splits.data() + t.splitBase;
         for (const VOctree::Split& s : t.tree.splits) {
             out->centre = s.centre;
@@ -502,8 +512,8 @@ private:
         std::copy(t.tree.refs.begin(), t.tree.refs.end(), tree.refs.begin() + ptrdiff_t(t.refBase));
         // Its memory goes back as soon as it is copied, so the whole tree mostly takes the
         // tasks' place rather than adding to it.
-        FreeWithItsPages(t.tree.splits);
-        FreeWithItsPages(t.tree.refs);
+        copied.push_back(HeapBlockOf(t.tree.splits));
+        copied.push_back(HeapBlockOf(t.tree.refs));
     }
 
     VPolygonBounds& bounds;

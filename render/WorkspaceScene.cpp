@@ -175,8 +175,8 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
                     [&](size_t i) { ReleaseFormMesh(*forms[i].slice.form); });
     // The freed blocks lie among live ones, so the allocator keeps their pages until asked
     // (of a copy, the pages its blocks share with others); the octree's large arrays are
-    // mapped apart and would not reuse them.
-    if (releaseMeshes || meshes < forms.size()) ReturnFreedHeapPages();
+    // mapped apart and would not reuse them. They go back while the work goes on.
+    if (releaseMeshes || meshes < forms.size()) ReturnFreedHeapPagesAside();
     for (VDrawable* d : workspace.RenderLights()) {
         auto* light = static_cast<VLight*>(d);
         shading.lights.push_back({ToVec3(light->GetPosition()), ToVec3(light->GetColor())});
