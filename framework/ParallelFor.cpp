@@ -63,8 +63,13 @@ class HelperPool {
 public:
     static HelperPool& Instance() {
         static HelperPool* pool = [] {
-            // A child process has only the thread that forked: it starts a pool of its own.
-            pthread_atfork(nullptr, nullptr, [] { Current() = new HelperPool; });
+            // A child process has only the thread that forked: it starts a pool of its own
+            // (the parent's stays reachable, so a leak check finds nothing lost).
+            pthread_atfork(nullptr, nullptr, [] {
+                HelperPool* fresh = new HelperPool;
+                fresh->parents = Current();
+                Current() = fresh;
+            });
             return Current() = new HelperPool;
         }();
         (void)pool;
@@ -119,6 +124,7 @@ private:
         }
     }
 
+    HelperPool* parents = nullptr; // the pool of the process this one was forked from
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Loop*> waiting; // loops that still take helpers
