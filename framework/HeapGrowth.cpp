@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include <climits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -42,6 +44,16 @@ void GrowHeapInLargeSteps() {
 void ReturnFreedHeapPages() {
 #if VELTRAX_SYSTEM_ALLOCATOR
     malloc_trim(0);
+#endif
+}
+
+void ReturnFreedHeapPagesAside() {
+#if VELTRAX_SYSTEM_ALLOCATOR
+    try {
+        std::thread(ReturnFreedHeapPages).detach();
+    } catch (const std::system_error&) {
+        ReturnFreedHeapPages();
+    }
 #endif
 }
 

@@ -4,15 +4,10 @@
 #include "model/Object.h"
 #include "render/FormCopy.h"
 
-namespace {
-template <class Array> VHeapBlock BlockOf(const Array& array) {
-    return {array.data(), array.capacity() * sizeof(typename Array::value_type)};
-}
-} // namespace
-
 void VFormCopies::Copy::AddBlocks(std::vector<VHeapBlock>& blocks) const {
-    blocks.insert(blocks.end(), {BlockOf(geometry.positions), BlockOf(geometry.vertexNormals),
-                                 BlockOf(geometry.polygons), BlockOf(geometry.cornerVertex)});
+    blocks.insert(blocks.end(),
+                  {HeapBlockOf(geometry.positions), HeapBlockOf(geometry.vertexNormals),
+                   HeapBlockOf(geometry.polygons), HeapBlockOf(geometry.cornerVertex)});
 }
 
 void VFormCopies::OnFormsListed(size_t count) {

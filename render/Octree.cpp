@@ -11,7 +11,6 @@
 #include <atomic>
 #include <bit>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -41,7 +40,7 @@ constexpr size_t kMaxSplits = (size_t(std::numeric_limits<int32_t>::max()) - 8) 
 /// Frees an array and gives its pages back to the system at once: freed among blocks that
 /// stay, they would be kept until the whole heap is trimmed, on top of what comes next.
 template <class Array> void FreeWithItsPages(Array& array) {
-    const VHeapBlock block{array.data(), array.capacity() * sizeof(typename Array::value_type)};
+    const VHeapBlock block = HeapBlockOf(array);
     ReturnPagesOf({&block, 1});
     Array().swap(array);
 }
@@ -427,14 +426,36 @@ private:
         tree.refs.resize(refs);
         splitCursor = refCursor = 0;
         if (!Place(0, tree.root)) return false;
-        ParallelFor(tasks.size(), threads, [&](size_t i) { CopyTask(tasks[i]); });
+        // The tasks are copied in the order of their places and each is freed once copied,
+        // so the tree's pages are written from its start as the tasks' go: the two mostly
+        // do not take memory at once. The top levels, spread over the whole tree, come last.
+        std::vector<size_t> order(tasks.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return tasks[a].splitBase < tasks[b].splitBase; });
+        constexpr size_t kRun = 8; // tasks whose pages go back together
+        ParallelFor((order.size() + kRun - 1) / kRun, threads, [&](size_t run) {
+            const size_t first = run * kRun, end = std::min(order.size(), first + kRun);
+            std::vector<VHeapBlock> copied;
+            for (size_t i = first; i < end; ++i)
+                CopyTask(tasks[order[i]], copied);
+            ReturnPagesOf(copied);
+            for (size_t i = first; i < end; ++i)
+                tasks[order[i]].tree = VOctree();
+        });
+        for (const PlacedSplit& p : placedSplits)
+            tree.splits[p.index] = p.split;
+        for (const PlacedLeaf& p : placedLeaves)
+            std::copy(p.list.begin(), p.list.end(), tree.refs.begin() + ptrdiff_t(p.at));
         tree.size = 8 * uint64_t(tree.splits.size());
         tree.cancelled = cancelled || std::any_of(tasks.begin(), tasks.end(),
                                                   [](const Task& t) { return t.tree.cancelled; });
         return true;
     }
 
-    /// Writes a top split and its leaves at the cursors and gives each task its place.
+    /// Places a top split and its leaves at the cursors (written once the tasks are in)
+    /// and gives each task its place.
     bool Place(size_t top, VOctree::Node& node) {
         const TopSplit& s = tops[top];
         const size_t check = (refCursor + s.heldBefore + s.childRefs) * sizeof(uint32_t) +
@@ -442,7 +463,7 @@ private:
         if (check > options.memoryLimit) return false;
         const size_t self = splitCursor++;
         node.link = int32_t(self);
-        tree.splits[self].centre = s.centre;
+        VOctree::Split split{s.centre, {}};
         for (int k = 0; k < 8; ++k) {
             const size_t i = s.index[size_t(k)];
             VOctree::Node child;
@@ -450,7 +471,7 @@ private:
                 const std::span<const uint32_t> list = s.List(k);
                 child.link = int32_t(-1 - int64_t(refCursor));
                 child.count = uint32_t(list.size());
-                std::copy(list.begin(), list.end(), tree.refs.begin() + ptrdiff_t(refCursor));
+                placedLeaves.push_back({refCursor, list});
                 refCursor += list.size();
             } else if (s.kind[size_t(k)] == 1) {
                 if (!Place(i, child)) return false;
@@ -467,8 +488,9 @@ private:
                 splitCursor += t.tree.splits.size();
                 refCursor += t.tree.refs.size();
             }
-            tree.splits[self].child[VOctree::SlotOf(k)] = child;
+            split.child[VOctree::SlotOf(k)] = child;
         }
+        placedSplits.push_back({self, split});
         return true;
     }
 
@@ -478,7 +500,8 @@ private:
         return n;
     }
 
-    void CopyTask(Task& t) {
+    /// Copies a task's nodes and references into their places; adds its arrays to `copied`.
+    void CopyTask(const Task& t, std::vector<VHeapBlock>& copied) {
         VOctree::Split* out = tree.splits.data() + t.splitBase;
         for (const VOctree::Split& s : t.tree.splits) {
             out->centre = s.centre;
@@ -489,8 +512,8 @@ private:
         std::copy(t.tree.refs.begin(), t.tree.refs.end(), tree.refs.begin() + ptrdiff_t(t.refBase));
         // Its memory goes back as soon as it is copied, so the whole tree mostly takes the
         // tasks' place rather than adding to it.
-        FreeWithItsPages(t.tree.splits);
-        FreeWithItsPages(t.tree.refs);
+        copied.push_back(HeapBlockOf(t.tree.splits));
+        copied.push_back(HeapBlockOf(t.tree.refs));
     }
 
     VPolygonBounds& bounds;
@@ -502,11 +525,27 @@ private:
     std::vector<TopSplit> tops;
     std::vector<Task> tasks;
     size_t splitCursor = 0, refCursor = 0; // nodes and references placed so far
+    /// The top levels' splits and leaves, by their places in the tree.
+    struct PlacedSplit {
+        size_t index;
+        VOctree::Split split;
+    };
+    struct PlacedLeaf {
+        size_t at;
+        std::span<const uint32_t> list;
+    };
+    std::vector<PlacedSplit> placedSplits;
+    std::vector<PlacedLeaf> placedLeaves;
     bool cancelled = false;
 };
 
 VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
                        VOctreeBuildObserver* observer) {
+    return Build(scene, options, observer, nullptr);
+}
+
+VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
+                       VOctreeBuildObserver* observer, std::unique_ptr<VPolygonBounds> given) {
     VOctree tree;
     BuildOptions bounded = options;
     // A limit beyond the settings' range (a damaged file) would recurse without bound
@@ -517,7 +556,11 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
     for (const VVec3& p : scene.boxPoints)
         GrowBox(tree.box, p);
     const int threads = options.threads > 0 ? options.threads : DefaultThreadCount();
-    std::optional<VPolygonBounds> bounds(std::in_place, scene, tree.box.min, tree.box.max, threads);
+    auto computeBounds = [&] {
+        return std::make_unique<VPolygonBounds>(scene, tree.box.min, tree.box.max, threads);
+    };
+    std::unique_ptr<VPolygonBounds> bounds =
+        given && given->Covers(scene) ? std::move(given) : computeBounds();
 
     RefList rootList = RootList(scene.polygons.size(), threads);
 
@@ -529,8 +572,7 @@ VOctree VOctree::Build(const VPreparedScene& scene, const BuildOptions& options,
             if (observer) observer->OnOctreeSize(parallel.Size());
             return parallel;
         }
-        if (bounds->Released())
-            bounds.emplace(scene, tree.box.min, tree.box.max, threads); // freed for the join
+        if (bounds->Released()) bounds = computeBounds(); // freed for the join
         if (rootList.empty()) rootList = RootList(scene.polygons.size(), threads);
     }
     VOctreeBuildReporter reporter(observer, false);

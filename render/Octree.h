@@ -10,8 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
+
+class VPolygonBounds;
 
 /// An axis-aligned box given by its two corners.
 struct VBox {
@@ -94,6 +97,10 @@ public:
     /// scene's box points. Always complete and correct, also when cancelled.
     static VOctree Build(const VPreparedScene& scene, const BuildOptions& options,
                          VOctreeBuildObserver* observer = nullptr);
+    /// The same with the polygon bounds computed while the scene was written (freed during
+    /// the build); bounds that do not cover the scene are computed again.
+    static VOctree Build(const VPreparedScene& scene, const BuildOptions& options,
+                         VOctreeBuildObserver* observer, std::unique_ptr<VPolygonBounds> bounds);
 
     /// The scene box (the root node's box); empty (min above max) for an empty scene.
     const VBox& Box() const { return box; }

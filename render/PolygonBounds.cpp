@@ -7,8 +7,7 @@
 #include <cmath>
 #include <limits>
 
-VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, const VVec3& low, const VVec3& high,
-                               int threads)
+VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, const VVec3& low, const VVec3& high)
     : scene(scene), steps(6 * scene.polygons.size()) {
     const double lo[3] = {low.x, low.y, low.z}, hi[3] = {high.x, high.y, high.z};
     for (int a = 0; a < 3; ++a) {
@@ -18,28 +17,46 @@ VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, const VVec3& low, co
         // undecided, and the vertices decide.
         if (!(stride[a] > 0.0) || !std::isfinite(stride[a])) stride[a] = 0.0;
     }
+}
+
+VPolygonBounds::VPolygonBounds(const VPreparedScene& scene, const VVec3& low, const VVec3& high,
+                               int threads)
+    : VPolygonBounds(scene, low, high) {
     constexpr size_t kChunk = 16384;
-    const size_t chunks = (scene.polygons.size() + kChunk - 1) / kChunk;
-    ParallelFor(chunks, threads, [&](size_t chunk) {
-        const size_t end = std::min(scene.polygons.size(), (chunk + 1) * kChunk);
-        for (size_t p = chunk * kChunk; p < end; ++p) {
-            double exact[6];
-            Exact(uint32_t(p), exact);
-            uint16_t* b = steps.data() + 6 * p;
-            bool onGrid = true;
-            for (int a = 0; a < 3; ++a) {
-                const int32_t least = LastAtOrBelow(a, exact[a]);
-                const int32_t greatest = FirstAtOrAbove(a, exact[3 + a]);
-                onGrid = onGrid && least >= 0 && greatest <= kLastStep;
-                b[a] = uint16_t(std::clamp(least, 0, kLastStep));
-                b[3 + a] = uint16_t(std::clamp(greatest, 0, kLastStep));
-            }
-            if (!onGrid) { // crossed: Octants asks the vertices
-                b[0] = kLastStep;
-                b[3] = 0;
-            }
-        }
+    const size_t polygons = scene.polygons.size();
+    ParallelFor((polygons + kChunk - 1) / kChunk, threads, [&](size_t chunk) {
+        Compute(chunk * kChunk, std::min(polygons, (chunk + 1) * kChunk));
     });
+}
+
+VPolygonBounds VPolygonBounds::OverBoxPoints(const VPreparedScene& scene) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    VVec3 low(inf, inf, inf), high(-inf, -inf, -inf);
+    for (const VVec3& p : scene.boxPoints) {
+        low = VVec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = VVec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    return VPolygonBounds(scene, low, high);
+}
+
+void VPolygonBounds::Compute(size_t first, size_t end) {
+    for (size_t p = first; p < end; ++p) {
+        double exact[6];
+        Exact(uint32_t(p), exact);
+        uint16_t* b = steps.data() + 6 * p;
+        bool onGrid = true;
+        for (int a = 0; a < 3; ++a) {
+            const int32_t least = LastAtOrBelow(a, exact[a]);
+            const int32_t greatest = FirstAtOrAbove(a, exact[3 + a]);
+            onGrid = onGrid && least >= 0 && greatest <= kLastStep;
+            b[a] = uint16_t(std::clamp(least, 0, kLastStep));
+            b[3 + a] = uint16_t(std::clamp(greatest, 0, kLastStep));
+        }
+        if (!onGrid) { // crossed: Octants asks the vertices
+            b[0] = kLastStep;
+            b[3] = 0;
+        }
+    }
 }
 
 int32_t VPolygonBounds::LastAtOrBelow(int a, double v) const {

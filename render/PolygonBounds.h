@@ -17,6 +17,18 @@ public:
     /// The bounds of every polygon of the scene over the grid of the box from `low` to
     /// `high`, computed on up to `threads` threads.
     VPolygonBounds(const VPreparedScene& scene, const VVec3& low, const VVec3& high, int threads);
+    /// The table for the grid of the box from `low` to `high`, its bounds unset: for a
+    /// scene still being written, whose writers compute each polygon's with Compute.
+    VPolygonBounds(const VPreparedScene& scene, const VVec3& low, const VVec3& high);
+    /// The grid of the box that holds the scene's box points (none: an empty one).
+    static VPolygonBounds OverBoxPoints(const VPreparedScene& scene);
+
+    /// Computes the bounds of polygons [first, end) from their vertices.
+    void Compute(size_t first, size_t end);
+    /// True when the table holds a bound for every polygon of `of`.
+    bool Covers(const VPreparedScene& of) const {
+        return &of == &scene && steps.size() == 6 * scene.polygons.size();
+    }
 
     /// A node's centre as the grid steps are compared with it: on each axis the last step
     /// at or below it and the first at or above it.

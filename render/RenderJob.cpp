@@ -14,6 +14,7 @@
 #include "render/ImagePlane.h"
 #include "render/Octree.h"
 #include "render/PixelPass.h"
+#include "render/PolygonBounds.h"
 #include "render/RenderDump.h"
 #include "render/RenderForecast.h"
 #include "render/RenderValues.h"
@@ -362,8 +363,9 @@ std::unique_ptr<VOctree> BuildOctree(JobState& job, const PreparedRender& prepar
     VOctree::BuildOptions octreeOptions{.depthLimit = prepared.values.octreeLimit,
                                         .threads = ThreadsOf(job.options)};
     if (job.options.octreeMemoryLimit) octreeOptions.memoryLimit = job.options.octreeMemoryLimit;
-    auto octree = std::make_unique<VOctree>(
-        VOctree::Build(prepared.scene->Geometry(), octreeOptions, &octreeBridge));
+    auto octree = std::make_unique<VOctree>(VOctree::Build(prepared.scene->Geometry(),
+                                                           octreeOptions, &octreeBridge,
+                                                           prepared.scene->TakeOctreeBounds()));
     job.result.cancelled = octree->WasCancelled();
     job.result.octreeBytes = octree->MemoryBytes();
     job.result.octreeMemoryLimit = octreeOptions.memoryLimit;

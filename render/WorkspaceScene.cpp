@@ -11,6 +11,7 @@
 #include "model/WorkspaceDoc.h"
 #include "render/FormCopies.h"
 #include "render/FormCopy.h"
+#include "render/PolygonBounds.h"
 #include "render/settings/Environment.h"
 
 #include <algorithm>
@@ -133,6 +134,7 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
         }
     }
     geometry.Allocate(vertices, polygons, corners);
+    octreeBounds = std::make_unique<VPolygonBounds>(VPolygonBounds::OverBoxPoints(geometry));
     // A form is freed right after its copy, while it is still in the cache, unless some
     // polygon uses a point outside its form's list (another form may own that point).
     const bool foreignPoints = std::any_of(forms.begin(), forms.end(), [](const Form& f) {
@@ -149,12 +151,15 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
         const size_t first = run * kRun, end = std::min(forms.size(), first + kRun);
         std::vector<VHeapBlock> copied;
         for (size_t i = first; i < end; ++i) {
+            const VFormSlice& slice = forms[i].slice;
             if (forms[i].copy) {
-                WriteCopiedForm(forms[i].slice, forms[i].copy->geometry, geometry);
+                WriteCopiedForm(slice, forms[i].copy->geometry, geometry);
+                octreeBounds->Compute(slice.firstPolygon, slice.firstPolygon + slice.polygons);
                 forms[i].copy->AddBlocks(copied);
                 continue;
             }
-            WriteFormSlice(forms[i].slice, geometry);
+            WriteFormSlice(slice, geometry);
+            octreeBounds->Compute(slice.firstPolygon, slice.firstPolygon + slice.polygons);
             if (!releaseMeshes || foreignPoints) continue;
             ReleaseFormMesh(*forms[i].slice.form);
             const size_t done = ++freed;
@@ -170,8 +175,8 @@ VWorkspaceScene::VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& env
                     [&](size_t i) { ReleaseFormMesh(*forms[i].slice.form); });
     // The freed blocks lie among live ones, so the allocator keeps their pages until asked
     // (of a copy, the pages its blocks share with others); the octree's large arrays are
-    // mapped apart and would not reuse them.
-    if (releaseMeshes || meshes < forms.size()) ReturnFreedHeapPages();
+    // mapped apart and would not reuse them. They go back while the work goes on.
+    if (releaseMeshes || meshes < forms.size()) ReturnFreedHeapPagesAside();
     for (VDrawable* d : workspace.RenderLights()) {
         auto* light = static_cast<VLight*>(d);
         shading.lights.push_back({ToVec3(light->GetPosition()), ToVec3(light->GetColor())});
@@ -196,6 +201,12 @@ uint32_t VWorkspaceScene::AddLayer(VLayer& layer) {
     }
     shading.materials.push_back(m);
     return uint32_t(shading.materials.size() - 1);
+}
+
+VWorkspaceScene::~VWorkspaceScene() = default;
+
+std::unique_ptr<VPolygonBounds> VWorkspaceScene::TakeOctreeBounds() {
+    return std::move(octreeBounds);
 }
 
 size_t VWorkspaceScene::MemoryBytes() const {

@@ -14,6 +14,7 @@ class CVector;
 class CVeltraxDoc;
 class VFormCopies;
 class VLayer;
+class VPolygonBounds;
 
 /// Gathers the workspace's lights into its render-light list (references, in root-list
 /// order); true when there is at least one. The render job does it once per render.
@@ -36,6 +37,7 @@ public:
     /// from there, and their copies freed.
     VWorkspaceScene(CVeltraxDoc& workspace, const CEnvironment& environment, int depthLimit,
                     int threads = 0, bool releaseMeshes = false, VFormCopies* formCopies = nullptr);
+    ~VWorkspaceScene();
     VWorkspaceScene(const VWorkspaceScene&) = delete;
     VWorkspaceScene& operator=(const VWorkspaceScene&) = delete;
 
@@ -43,6 +45,9 @@ public:
     const VShadingScene& Shading() const { return shading; }
     /// Bytes held for the tracer (polygon data, vertices, materials).
     size_t MemoryBytes() const;
+    /// The octree build's polygon bounds, computed as each form was written (while its
+    /// data was still in the cache); null once taken.
+    std::unique_ptr<VPolygonBounds> TakeOctreeBounds();
 
 private:
     uint32_t AddLayer(VLayer& layer);
@@ -50,6 +55,7 @@ private:
     VPreparedScene geometry;
     VShadingScene shading;
     std::vector<std::unique_ptr<VSurfaceTextures>> textures;
+    std::unique_ptr<VPolygonBounds> octreeBounds;
 };
 
 /// The shading values of an environment and the render's depth limit.

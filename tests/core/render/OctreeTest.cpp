@@ -1,5 +1,6 @@
 // The octree's scene box, splitting rules, limits, cancelling and list order.
 #include "render/Octree.h"
+#include "render/PolygonBounds.h"
 #include "render/RayCast.h"
 #include "tests/core/render/SceneBuilders.h"
 
@@ -333,6 +334,23 @@ TEST(Octree, AnyThreadCountBuildsTheSameTree) {
     }
     VOctree cut = VOctree::Build(scene, {.depthLimit = 9, .memoryLimit = 1 << 20, .threads = 4});
     EXPECT_TRUE(cut.MemoryLimitReached());
+
+    // Bounds computed ahead, piece by piece over a grid of their own, give the same tree,
+    // also when a bound makes the build fall back to one thread; bounds of another scene
+    // are computed again.
+    const VOctree::BuildOptions six{.depthLimit = 6, .threads = 6};
+    const VOctree::BuildOptions bounded{
+        .depthLimit = 6, .memoryLimit = VOctree::Build(scene, six).MemoryBytes() / 2, .threads = 6};
+    const VPreparedScene other = testscene::RandomScene(4, 100);
+    for (const VOctree::BuildOptions& options : {six, bounded}) {
+        auto ahead = std::make_unique<VPolygonBounds>(VPolygonBounds::OverBoxPoints(scene));
+        for (size_t first = 0; first < scene.PolygonCount(); first += 999)
+            ahead->Compute(first, std::min(scene.PolygonCount(), first + 999));
+        VOctree plain = VOctree::Build(scene, options);
+        EXPECT_TRUE(SameTree(plain, VOctree::Build(scene, options, nullptr, std::move(ahead))));
+        auto foreign = std::make_unique<VPolygonBounds>(other, VVec3(), VVec3(1, 1, 1), 1);
+        EXPECT_TRUE(SameTree(plain, VOctree::Build(scene, options, nullptr, std::move(foreign))));
+    }
 }
 
 TEST(Octree, ParallelBuildReportsItsSizeAndStopsOnEscape) {
