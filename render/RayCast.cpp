@@ -81,6 +81,27 @@ double ExactBoxExit(const double* corners, const VRay& ray) {
     return t;
 }
 
+/// Where a walk goes on from a leaf that gave no progress while its exact exit lies behind
+/// (the ray runs along one of the leaf's faces, and its points keep rounding back into the
+/// leaf): `step` past the last exit, but not past the first face still ahead, so that no
+/// leaf the ray enters through such a face is passed over.
+double StuckWalkExit(const double* corners, const VRay& ray, double previousExit, double step) {
+    double ahead = std::numeric_limits<double>::infinity();
+    const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    for (int a = 0; a < 3; ++a) {
+        double exit = 0.0;
+        if (d[a] > 0.0)
+            exit = (corners[3 + a] - o[a]) / d[a];
+        else if (d[a] < 0.0)
+            exit = (corners[a] - o[a]) / d[a];
+        else
+            continue;
+        if (exit > previousExit + kMinHitDistance) ahead = std::fmin(ahead, exit);
+    }
+    return std::fmin(previousExit + step, ahead);
+}
+
 } // namespace
 
 bool IntersectBox(const VBox& box, const VRay& ray, double& tIn, double& tOut) {
@@ -268,6 +289,10 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
     const VPreparedPolygon* polygons = scene.polygons.data();
     VVec3 p = ray.origin;
     double tExit = 0.0;
+    // The step past a leaf that gave no progress: it doubles while the walk stays stuck, so
+    // that a ray running along a face for its whole length takes a few dozen steps, not one
+    // per 1e-5 of its length.
+    double stuckStep = kMinHitDistance;
     for (bool first = true;; first = false) {
         const double* leafBox;
         cursor.Locate(p, leafBox, first);
@@ -275,11 +300,19 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
         const double previousExit = tExit;
         double a = 0.0, b = 0.0;
         if (leafTest.Test(leafBox, a, b) != BoxResult::Rejected) tExit = b;
-        if (!first && !(tExit > previousExit)) {
+        if (first || tExit > previousExit) {
+            stuckStep = kMinHitDistance;
+        } else {
             // Rounding made the leaf test give no progress: step on from the current
             // point instead of visiting the same leaf again.
-            double exact = ExactBoxExit(leafBox, ray);
-            tExit = exact > previousExit + kMinHitDistance ? exact : previousExit + kMinHitDistance;
+            const double exact = ExactBoxExit(leafBox, ray);
+            if (exact > previousExit + kMinHitDistance) {
+                tExit = exact;
+                stuckStep = kMinHitDistance;
+            } else {
+                tExit = StuckWalkExit(leafBox, ray, previousExit, stuckStep);
+                stuckStep *= 2.0;
+            }
         }
         double leafLimit = tExit + kMinHitDistance;
         if (!(leafLimit < maxDistance)) leafLimit = maxDistance;

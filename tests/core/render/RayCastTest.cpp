@@ -138,6 +138,40 @@ TEST(RayCast, BoundsHeldAsFloatsKeepTheExactEdges) {
     }
 }
 
+// A ray nearly parallel to an axis (below the slab test's threshold) that drifts out of
+// the scene box on that axis keeps landing in leaves whose slab its origin is outside of,
+// so the leaf test gives no progress step after step. The walk still ends after a few
+// dozen leaves, not one per 1e-5 of its length, and finds the polygon beyond.
+TEST(RayCast, WalkStuckOnAFaceEndsInFewStepsAndStillHits) {
+    VPreparedScene scene;
+    scene.AddBoxPoint({0, -1, 0});
+    scene.AddBoxPoint({100, 1, 2e-4});
+    // Five small triangles away from the ray make the root split (centre z = 1e-4).
+    for (double x : {5.0, 30.0, 60.0, 75.0, 95.0})
+        AddPolygon(scene, {{x, -0.9, 0}, {x + 1, -0.9, 0}, {x, -0.8, 2e-4}});
+    // The target: the plane x = 10, reaching past the box in z (the box is not grown by it,
+    // as a form's box would not be by points outside it).
+    scene.BeginForm();
+    const uint32_t v0 = scene.AddVertex({10, 0, -1}), v1 = scene.AddVertex({10, 1, -1});
+    const uint32_t v2 = scene.AddVertex({10, 0.5, 1});
+    ASSERT_TRUE(scene.AddPolygon(std::vector<uint32_t>{v0, v1, v2}, 0));
+    scene.EndForm();
+    const uint32_t target = uint32_t(scene.PolygonCount() - 1);
+    const VOctree tree = VOctree::Build(scene, {});
+    ASSERT_FALSE(tree.IsLeaf(VOctree::Root()));
+    const VRay ray{{90, 0.5, 0.5e-4}, Normalized(VVec3(-1, 0, 9e-6))};
+    VHit hit;
+    VTraceCounters c;
+    ASSERT_TRUE(TraceRay(tree, scene, hit, ray, 1e14, c));
+    EXPECT_EQ(hit.polygon, target);
+    EXPECT_NEAR(hit.distance, 80.0, 1e-6);
+    EXPECT_LT(c.octreeIntersections, 200u);
+    // Without the target the ray runs to the end of the scene box as quickly.
+    VTraceCounters miss;
+    EXPECT_FALSE(TraceRay(tree, scene, hit, {{90, 0.5, 0.5e-4}, ray.direction}, 70.0, miss));
+    EXPECT_LT(miss.octreeIntersections, 200u);
+}
+
 TEST(RayCast, GrazingRaysAndSelfHitsAreRefused) {
     VPreparedScene scene = UnitSquare();
     scene.AddBoxPoint({-1, -1, -1});
