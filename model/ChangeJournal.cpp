@@ -195,7 +195,7 @@ void VJournalRecord::SaveAfter() {
 }
 
 namespace {
-using Items = std::list<VDrawable*>;
+using Items = VObList::Items;
 
 /// Finds the nodes of members during one replay. A list with few operations
 /// is searched; one with many gets a map of its nodes, built once (list

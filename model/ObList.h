@@ -1,6 +1,7 @@
 // VObList: a list of drawables that counts its selected members and keeps them at its head.
 #pragma once
 
+#include "framework/ListNodePool.h"
 #include "model/CObject.h"
 
 #include <cstddef>
@@ -21,8 +22,10 @@ class VJournalRecord;
 class VObList : public CObject {
     VELTRAX_DECLARE_CLASS(VObList)
 public:
-    using Node = std::list<VDrawable*>::iterator;
-    using ConstNode = std::list<VDrawable*>::const_iterator;
+    /// The members, in nodes from the pool of list nodes.
+    using Items = std::list<VDrawable*, VListNodeAllocator<VDrawable*>>;
+    using Node = Items::iterator;
+    using ConstNode = Items::const_iterator;
 
     VObList() = default;
     explicit VObList(bool fixedOrder) : fixedOrder(fixedOrder ? 1 : 0) {}
@@ -109,7 +112,7 @@ private:
     /// The member after a node (null at the tail).
     VDrawable* After(Node node) const;
 
-    std::list<VDrawable*> items;
+    Items items;
     VChangeJournal* journal = nullptr;
     int32_t selectedCount = 0;
     int16_t fixedOrder = 0;
