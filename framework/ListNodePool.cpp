@@ -82,6 +82,7 @@ struct ThreadCache {
     size_t freeCount = 0;
     char* next = nullptr;
     char* end = nullptr;
+    bool closed = false; // the thread is ending: blocks go straight to the depot
 
     ~ThreadCache() {
         // The thread ends: its blocks go to the others.
@@ -92,6 +93,9 @@ struct ThreadCache {
             ++freeCount;
         }
         Depot::Get().Give(free, freeCount);
+        free = nullptr;
+        freeCount = 0;
+        closed = true;
     }
 };
 
@@ -101,6 +105,10 @@ thread_local ThreadCache cache;
 
 void* VListNodePool::Allocate() {
     ThreadCache& c = cache;
+    // Once the thread's cache is gone, what the thread destroys later may still make or
+    // free nodes: blocks then come from the general allocator and go straight to the
+    // depot (any block of this size serves the pool).
+    if (c.closed) return ::operator new(kBlockBytes);
     if (!c.free && c.next == c.end) {
         c.free = Depot::Get().Take(c.freeCount);
         if (!c.free) {
@@ -121,6 +129,11 @@ void* VListNodePool::Allocate() {
 void VListNodePool::Free(void* p) noexcept {
     ThreadCache& c = cache;
     auto* block = static_cast<FreeBlock*>(p);
+    if (c.closed) {
+        block->next = nullptr;
+        Depot::Get().Give(block, 1);
+        return;
+    }
     block->next = c.free;
     c.free = block;
     if (++c.freeCount > kMostKept) {
