@@ -1,7 +1,7 @@
 // The pixel loop: a plain single-threaded loop, and the parallel one that gives the same bytes.
 //
-// The parallel loop shares rows out over worker threads and writes them in row order on
-// the calling thread. Stars are the only thing that makes pixels depend on each other:
+// The parallel loop shares tiles of bands of rows out over worker threads and writes the
+// rows in order on the calling thread. Stars are the only thing that makes pixels depend on each other:
 // each escaping ray draws from the one shared sequence. Which rays escape does not depend
 // on the values drawn, so the workers first trace every row counting each pixel's escaping
 // rays (and colouring them as if no star showed). The calling thread then draws, in row
@@ -21,6 +21,12 @@
 #include <vector>
 
 namespace {
+
+/// Pixels are traced in tiles of a band of rows by a run of columns, not row by row: the
+/// rays of neighbouring pixels go through the same octree nodes and polygons, which are
+/// then still in the core's own cache when the row below comes.
+constexpr int kBandRows = 32;
+constexpr int kTileColumns = 32;
 
 bool StarsActive(const VShadingSettings& s) {
     return s.fog == 0.0 && s.sky.stars != 0.0;
@@ -66,19 +72,39 @@ VPixelPassResult RunSingleThreaded(const VShader& shader, const VImagePlane& pla
                                    VPixelPassObserver* observer) {
     const VShadingSettings& s = shader.Scene().settings;
     VShadeContext context;
-    if (StarsActive(s)) context.stars = VStarSource::Shared(random, s.sky.stars);
-    std::vector<uint8_t> rgb(size_t(o.width) * 3);
+    // Escaping rays draw from the shared sequence in pixel order: with stars, rows are
+    // traced one by one from left to right.
+    const bool stars = StarsActive(s);
+    if (stars) context.stars = VStarSource::Shared(random, s.sky.stars);
+    const int bandRows = stars ? 1 : std::min(kBandRows, o.height);
+    const int tileColumns = stars ? o.width : kTileColumns;
+    const size_t rowBytes = size_t(o.width) * 3;
+    std::vector<uint8_t> rgb(rowBytes * size_t(bandRows));
+    // Counted per row, so that a cancel reports the rows written only.
+    std::vector<VRayCounters> rowCounters(static_cast<size_t>(bandRows));
     VPixelPassResult result;
-    for (int i = 0; i < o.height && !result.cancelled; ++i) {
-        TracePixels(shader, plane, i, 0, o.width, rgb.data(), nullptr, context, nullptr);
-        sink.WriteRow(rgb.data(), o.width);
-        result.rowsTraced = i + 1;
-        if (observer) {
-            observer->OnRowDone(i + 1, context.counters);
-            if (observer->IsCancelRequested()) result.cancelled = true;
+    for (int band = 0; band < o.height && !result.cancelled; band += bandRows) {
+        const int rows = std::min(bandRows, o.height - band);
+        std::fill(rowCounters.begin(), rowCounters.end(), VRayCounters());
+        for (int first = 0; first < o.width; first += tileColumns) {
+            const int last = std::min(o.width, first + tileColumns);
+            for (int r = 0; r < rows; ++r) {
+                context.counters = rowCounters[size_t(r)];
+                TracePixels(shader, plane, band + r, first, last, rgb.data() + size_t(r) * rowBytes,
+                            nullptr, context, nullptr);
+                rowCounters[size_t(r)] = context.counters;
+            }
+        }
+        for (int r = 0; r < rows && !result.cancelled; ++r) {
+            sink.WriteRow(rgb.data() + size_t(r) * rowBytes, o.width);
+            result.counters += rowCounters[size_t(r)];
+            result.rowsTraced = band + r + 1;
+            if (observer) {
+                observer->OnRowDone(result.rowsTraced, result.counters);
+                if (observer->IsCancelRequested()) result.cancelled = true;
+            }
         }
     }
-    result.counters = context.counters;
     WriteWhiteRows(sink, o.width, o.height - result.rowsTraced);
     return result;
 }
@@ -94,8 +120,11 @@ public:
         // hold the other threads back, bounded so that wide pictures stay small.
         const size_t rowBytes = size_t(o.width) * (3 + (starsActive ? 4 : 0));
         const int byMemory = int(std::max<size_t>(size_t(2 * o.threads), (64u << 20) / rowBytes));
-        window = std::min({o.height, 16 * o.threads + 16, byMemory});
-        pieceWidth = std::max(64, (o.width + 7) / 8);
+        bandRows = std::min(kBandRows, o.height);
+        // At least two bands, so that one can be traced while the one above is written.
+        window =
+            std::min(o.height, std::max(2 * bandRows, std::min(16 * o.threads + 16, byMemory)));
+        pieceWidth = kTileColumns;
         pieces = (o.width + pieceWidth - 1) / pieceWidth;
         slots.resize(size_t(window));
         for (Slot& slot : slots) {
@@ -235,36 +264,49 @@ private:
                     rowReady.notify_one();
                     continue;
                 }
-                if (nextRow < o.height && nextRow < writeCursor + window) {
-                    // Rows go out in pieces, so that the last rows of a picture keep
-                    // every thread busy too.
-                    const int row = nextRow;
+                const int bandEnd = std::min(o.height, nextRow + bandRows);
+                if (nextRow < o.height && bandEnd <= writeCursor + window) {
+                    // Bands go out in tiles, so that the last band of a picture keeps every
+                    // thread busy too.
+                    const int band = nextRow;
                     const int piece = nextPiece++;
                     if (nextPiece == pieces) {
                         nextPiece = 0;
-                        ++nextRow;
+                        nextRow = bandEnd;
                     }
-                    Slot& slot = SlotOf(row);
                     if (piece == 0) {
-                        slot.row = row;
-                        slot.state = State::Tracing;
-                        slot.counters = {};
-                        slot.piecesLeft = pieces;
+                        for (int row = band; row < bandEnd; ++row) {
+                            Slot& slot = SlotOf(row);
+                            slot.row = row;
+                            slot.state = State::Tracing;
+                            slot.counters = {};
+                            slot.piecesLeft = pieces;
+                        }
                     }
                     lock.unlock();
                     VShadeContext context;
                     if (starsActive) context.stars = VStarSource::Count();
                     const int first = piece * pieceWidth;
                     const int last = std::min(o.width, first + pieceWidth);
-                    bool complete =
-                        TracePixels(shader, plane, row, first, last, slot.rgb.data(),
-                                    starsActive ? slot.escapes.data() : nullptr, context, &stop);
+                    VRayCounters rowCounters[kBandRows];
+                    bool complete = true;
+                    for (int row = band; row < bandEnd && complete; ++row) {
+                        Slot& slot = SlotOf(row);
+                        context.counters = {};
+                        complete = TracePixels(shader, plane, row, first, last, slot.rgb.data(),
+                                               starsActive ? slot.escapes.data() : nullptr, context,
+                                               &stop);
+                        rowCounters[row - band] = context.counters;
+                    }
                     lock.lock();
-                    if (!complete) continue; // stopped: the row is never written
-                    slot.counters += context.counters;
-                    if (--slot.piecesLeft > 0) continue;
-                    slot.state = starsActive ? State::Traced : State::Final;
-                    rowReady.notify_one();
+                    if (!complete) continue; // stopped: the band is never written
+                    for (int row = band; row < bandEnd; ++row) {
+                        Slot& slot = SlotOf(row);
+                        slot.counters += rowCounters[row - band];
+                        if (--slot.piecesLeft > 0) continue;
+                        slot.state = starsActive ? State::Traced : State::Final;
+                        rowReady.notify_one();
+                    }
                     continue;
                 }
                 workReady.wait(lock);
@@ -292,7 +334,7 @@ private:
     std::deque<int> reshadeQueue;
     std::atomic<bool> stop{false};
     int nextRow = 0, nextPiece = 0, resolveCursor = 0, writeCursor = 0;
-    int pieces = 1, pieceWidth = 1;
+    int bandRows = 1, pieces = 1, pieceWidth = 1;
     std::exception_ptr failure;
 };
 

@@ -50,8 +50,8 @@ inline uint8_t ColorByte(double v) {
     return uint8_t(v);
 }
 
-/// Traces every pixel: row by row, a primary ray of generation 1 from each sample of
-/// the image plane. The picture, the counters and the draws from the shared random
+/// Traces every pixel: a primary ray of generation 1 from each sample of the image plane,
+/// in tiles of rows and columns (the picture is the one traced row by row). The picture, the counters and the draws from the shared random
 /// sequence are the same for any number of threads. After a cancel the remaining rows
 /// are written white, so the sink always receives width x height pixels.
 VPixelPassResult RunPixelPass(const VShader& shader, const VImagePlane& plane,

@@ -237,7 +237,58 @@ public:
         return ApplyWindow(tNear, tFar, tIn, tOut);
     }
 
+#if defined(__SSE2__)
+    /// Where the ray leaves a leaf box it lies in: tOut of Test, false where Test rejects.
+    /// Which axis a ray leaves by is as unpredictable as the rays, so the slabs are combined
+    /// with selects instead of branches; the comparisons and results are Test's.
+    bool Exit(const double* corners, double& tOut) const {
+        const __m128d exits01 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[exitCorner[1]], corners[exitCorner[0]]), origin01),
+            direction01);
+        const __m128d entries01 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[entryCorner[1]], corners[entryCorner[0]]), origin01),
+            direction01);
+        const __m128d pair2 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[entryCorner[2]], corners[exitCorner[2]]), origin22),
+            direction22);
+        __m128d tNear = _mm_setzero_pd();
+        __m128d tFar = _mm_set_sd(std::numeric_limits<double>::max());
+        __m128d rejected = _mm_setzero_pd();
+        if (!Slab(0, corners, exits01, entries01, tNear, tFar, rejected) ||
+            !Slab(1, corners, _mm_unpackhi_pd(exits01, exits01),
+                  _mm_unpackhi_pd(entries01, entries01), tNear, tFar, rejected) ||
+            !Slab(2, corners, pair2, _mm_unpackhi_pd(pair2, pair2), tNear, tFar, rejected))
+            return false;
+        if (_mm_movemask_pd(rejected) & 1) return false;
+        // The distance window: an exit outside it falls back to an entry inside it.
+        const __m128d outsideNear = Outside(tNear), outsideFar = Outside(tFar);
+        const __m128d nearOnly = _mm_andnot_pd(outsideNear, outsideFar);
+        tOut = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(nearOnly, tNear), _mm_andnot_pd(nearOnly, tFar)));
+        return true;
+    }
+#endif
+
 private:
+#if defined(__SSE2__)
+    static __m128d Outside(__m128d t) {
+        return _mm_or_pd(_mm_cmplt_sd(t, _mm_set_sd(kWindowNear)),
+                         _mm_cmpgt_sd(t, _mm_set_sd(kWindowFar)));
+    }
+
+    /// Axis of Test on the low lanes: a rejection is collected in `rejected`, not returned,
+    /// except on an axis the ray runs parallel to (the same for the whole walk).
+    bool Slab(int a, const double* corners, __m128d exit, __m128d entry, __m128d& tNear,
+              __m128d& tFar, __m128d& rejected) const {
+        if (parallel[a]) return !(origin[a] < corners[a] || origin[a] > corners[3 + a]);
+        rejected = _mm_or_pd(rejected, _mm_cmplt_sd(exit, tNear));
+        tFar = _mm_min_sd(exit, tFar); // exit < tFar ? exit : tFar
+        const __m128d take = _mm_cmpge_sd(entry, tNear);
+        rejected = _mm_or_pd(rejected, _mm_and_pd(take, _mm_cmpgt_sd(entry, tFar)));
+        tNear = _mm_or_pd(_mm_and_pd(take, entry), _mm_andnot_pd(take, tNear));
+        return true;
+    }
+#endif
+
     void Setup(int a, double o, double d) {
         origin[a] = o;
         direction[a] = d;
@@ -298,8 +349,13 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
         cursor.Locate(p, leafBox, first);
         counters.octreeIntersections += 1;
         const double previousExit = tExit;
+#if defined(__SSE2__)
+        double b = 0.0;
+        if (leafTest.Exit(leafBox, b)) tExit = b;
+#else
         double a = 0.0, b = 0.0;
         if (leafTest.Test(leafBox, a, b) != BoxResult::Rejected) tExit = b;
+#endif
         if (first || tExit > previousExit) {
             stuckStep = kMinHitDistance;
         } else {
@@ -321,18 +377,26 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
         for (size_t chunk = 0; chunk < refs.size(); chunk += kPlaneChunk) {
             const size_t n = std::min(kPlaneChunk, refs.size() - chunk);
             // All plane distances first: their reads go out together, and none waits on
-            // the branches of the tests. Parallel planes get no distance (NaN).
+            // the branches of the tests. Parallel planes get no distance (NaN). The
+            // polygons within the leaf's distances are marked without branches (whether a
+            // plane is within them is as unpredictable as the rays) and then tested in
+            // list order.
             double distances[kPlaneChunk];
+            uint32_t within = 0;
             for (size_t i = 0; i < n; ++i) {
                 double t;
-                distances[i] = IntersectPlane(polygons[refs[chunk + i]].plane, ray, t)
-                                   ? t
-                                   : std::numeric_limits<double>::quiet_NaN();
+                t = IntersectPlane(polygons[refs[chunk + i]].plane, ray, t)
+                        ? t
+                        : std::numeric_limits<double>::quiet_NaN();
+                distances[i] = t;
+                within |= uint32_t((kMinHitDistance <= t) & (t < leafLimit)) << i;
             }
-            for (size_t i = 0; i < n; ++i) {
-                const uint32_t ref = refs[chunk + i];
+            for (; within != 0; within &= within - 1) {
+                const size_t i = size_t(__builtin_ctz(within));
                 const double t = distances[i];
-                if (!(kMinHitDistance <= t && t < leafLimit)) continue;
+                // A hit in this leaf brings the limit nearer.
+                if (!(t < leafLimit)) continue;
+                const uint32_t ref = refs[chunk + i];
                 counters.polygonTests += 1;
                 const VPreparedPolygon& poly = polygons[ref];
                 VVec3 point;

@@ -99,17 +99,20 @@ struct Rendered {
     VRandom random;
 };
 
+/// The scene's image plane rescaled to another size (same camera).
+VImagePlane PlaneOf(const StarScene& s, int width, int height) {
+    return VImagePlane::FromCamera(s.plane.eye, Normalized(s.plane.stepAcross),
+                                   Normalized(-s.plane.stepDown),
+                                   Normalized(s.plane.topLeft + s.plane.stepAcross * 31.5 +
+                                              s.plane.stepDown * 23.5 - s.plane.eye),
+                                   10, 12, width, height, 1.0);
+}
+
 Rendered Render(const StarScene& s, int width, int height, int threads,
                 VPixelPassObserver* observer = nullptr, VRandom random = VRandom()) {
     VShader shader(s.scene, s.octree, s.shading);
     MemorySink sink;
-    VImagePlane plane = s.plane;
-    // Rescale the plane to the requested size (same camera).
-    plane = VImagePlane::FromCamera(s.plane.eye, Normalized(s.plane.stepAcross),
-                                    Normalized(-s.plane.stepDown),
-                                    Normalized(s.plane.topLeft + s.plane.stepAcross * 31.5 +
-                                               s.plane.stepDown * 23.5 - s.plane.eye),
-                                    10, 12, width, height, 1.0);
+    const VImagePlane plane = PlaneOf(s, width, height);
     Rendered r;
     r.result = RunPixelPass(shader, plane, {width, height, threads}, random, sink, observer);
     r.bytes = std::move(sink.bytes);
@@ -166,25 +169,58 @@ TEST(PixelPass, ParallelRendersGiveTheSameBytesCountersAndStars) {
 }
 
 TEST(PixelPass, CancelAfterRowTenLeavesTheRestWhite) {
-    StarScene scene;
-    Rendered full = Render(scene, 32, 120, 1);
-    const size_t row = 32 * 3;
-    for (int threads : {1, 4}) {
-        CancelAfter escape(11); // Escape seen while row 10 (from 0) is traced
-        Rendered cut = Render(scene, 32, 120, threads, &escape);
-        EXPECT_TRUE(cut.result.cancelled);
-        EXPECT_EQ(cut.result.rowsTraced, 11);
-        EXPECT_EQ(cut.result.counters.primaryRays, 11u * 32u);
-        ASSERT_EQ(cut.bytes.size(), full.bytes.size());
-        EXPECT_TRUE(
-            std::equal(cut.bytes.begin(), cut.bytes.begin() + 11 * row, full.bytes.begin()));
-        EXPECT_TRUE(std::all_of(cut.bytes.begin() + 11 * row, cut.bytes.end(),
-                                [](uint8_t b) { return b == 255; }));
-        if (threads == 1) continue;
-        CancelAfter escapeSingle(11);
-        Rendered reference = Render(scene, 32, 120, 1, &escapeSingle);
-        EXPECT_TRUE(cut.result.counters == reference.result.counters);
-        EXPECT_TRUE(cut.random == reference.random);
+    // With stars rows are traced one by one; without, in bands of tiles, and a cancel
+    // part way through a band still counts the rows written only.
+    for (double stars : {20.0, 0.0}) {
+        SCOPED_TRACE(stars);
+        StarScene scene(stars);
+        Rendered full = Render(scene, 32, 120, 1);
+        const size_t row = 32 * 3;
+        for (int threads : {1, 4}) {
+            CancelAfter escape(11); // Escape seen while row 10 (from 0) is traced
+            Rendered cut = Render(scene, 32, 120, threads, &escape);
+            EXPECT_TRUE(cut.result.cancelled);
+            EXPECT_EQ(cut.result.rowsTraced, 11);
+            EXPECT_EQ(cut.result.counters.primaryRays, 11u * 32u);
+            ASSERT_EQ(cut.bytes.size(), full.bytes.size());
+            EXPECT_TRUE(
+                std::equal(cut.bytes.begin(), cut.bytes.begin() + 11 * row, full.bytes.begin()));
+            EXPECT_TRUE(std::all_of(cut.bytes.begin() + 11 * row, cut.bytes.end(),
+                                    [](uint8_t b) { return b == 255; }));
+            if (threads == 1) continue;
+            CancelAfter escapeSingle(11);
+            Rendered reference = Render(scene, 32, 120, 1, &escapeSingle);
+            EXPECT_TRUE(cut.result.counters == reference.result.counters);
+            EXPECT_TRUE(cut.random == reference.random);
+        }
+    }
+}
+
+TEST(PixelPass, TiledRendersGiveTheSameBytesAndCountersAsOneRowAfterAnother) {
+    // No stars: pixels are traced in tiles of several bands and columns, partial ones at
+    // the right and bottom edges included.
+    StarScene scene(0.0);
+    Rendered single = Render(scene, 100, 70, 1);
+    EXPECT_EQ(single.result.counters.primaryRays, 100u * 70u);
+    // Against the primary rays shaded one after another in row order.
+    const VImagePlane plane = PlaneOf(scene, 100, 70);
+    VShader shader(scene.scene, scene.octree, scene.shading);
+    VShadeContext context;
+    std::vector<uint8_t> rowOrder;
+    for (int i = 0; i < 70; ++i)
+        for (int j = 0; j < 100; ++j) {
+            const VVec3 s = plane.Sample(j, i);
+            const VVec3 c = shader.Shade({s, Normalized(s - plane.eye)}, 1, context);
+            for (double component : {c.x, c.y, c.z})
+                rowOrder.push_back(ColorByte(component));
+        }
+    EXPECT_EQ(single.bytes, rowOrder);
+    EXPECT_EQ(single.result.counters.trace.polygonTests, context.counters.trace.polygonTests);
+    EXPECT_EQ(single.result.counters.shadowRays, context.counters.shadowRays);
+    for (int threads : {2, 3, 8}) {
+        Rendered parallel = Render(scene, 100, 70, threads);
+        EXPECT_EQ(parallel.bytes, single.bytes) << threads;
+        EXPECT_TRUE(parallel.result.counters == single.result.counters) << threads;
     }
 }
 
