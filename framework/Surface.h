@@ -95,4 +95,7 @@ public:
     virtual VBrush CurrentBrush() const = 0;
     virtual VRasterOp CurrentRasterOp() const = 0;
     virtual VColor CurrentTextColor() const = 0;
+    /// The alignment of text and whether its background is transparent.
+    virtual VTextAlign CurrentTextAlign() const = 0;
+    virtual bool IsBackgroundTransparent() const = 0;
 };

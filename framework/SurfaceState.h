@@ -33,8 +33,8 @@ public:
     VBrush CurrentBrush() const final { return state.brush; }
     VRasterOp CurrentRasterOp() const final { return state.rasterOp; }
     VColor CurrentTextColor() const final { return state.textColor; }
-    VTextAlign CurrentTextAlign() const { return state.align; }
-    bool IsBackgroundTransparent() const { return state.transparentBackground; }
+    VTextAlign CurrentTextAlign() const final { return state.align; }
+    bool IsBackgroundTransparent() const final { return state.transparentBackground; }
 
 protected:
     /// Called on every selection, before `next` replaces the current state (State()).

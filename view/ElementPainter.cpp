@@ -14,6 +14,7 @@
 #include "model/Polygon.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -249,6 +250,11 @@ bool VElementPainter::HitsMarker(const VDrawable& item, const VViewTran& view, V
 
 void VElementPainter::DrawForm(VObject& form, const VViewTran& view, VSurface& surface,
                                int mode) const {
+    DrawFormPart(form, view, surface, mode, 0, form.PolygonCount());
+}
+
+void VElementPainter::DrawFormPart(VObject& form, const VViewTran& view, VSurface& surface,
+                                   int mode, size_t firstPolygon, size_t endPolygon) const {
     const int resolved = form.ResolveDrawMode(mode);
     const bool asBox = resolved == kDrawRubberBox || resolved == kDrawPlain || form.GetQuickDraw();
     VBoundingBox& box = form.Box();
@@ -265,14 +271,24 @@ void VElementPainter::DrawForm(VObject& form, const VViewTran& view, VSurface& s
     }
     // The frame, the box and the polygons get the mode as received, so a repeat
     // lets each of them use the mode it remembers.
-    DrawAxis(form.Axis(), view, surface, mode);
-    if (asBox) {
-        DrawBox(box, view, surface, mode);
-        return;
+    if (firstPolygon == 0) {
+        DrawAxis(form.Axis(), view, surface, mode);
+        if (asBox) DrawBox(box, view, surface, mode);
     }
-    for (VDrawable* layer : form.Layers())
-        for (VDrawable* polygon : static_cast<VLayer*>(layer)->Polygons())
-            DrawPolygon(*static_cast<VPolygon*>(polygon), view, surface, mode);
+    if (asBox) return;
+    size_t skip = firstPolygon, left = endPolygon > firstPolygon ? endPolygon - firstPolygon : 0;
+    for (VDrawable* layer : form.Layers()) {
+        if (left == 0) break;
+        VObList& polygons = static_cast<VLayer*>(layer)->Polygons();
+        if (skip >= polygons.GetCount()) {
+            skip -= polygons.GetCount();
+            continue;
+        }
+        for (auto it = std::next(polygons.begin(), std::ptrdiff_t(skip));
+             it != polygons.end() && left > 0; ++it, --left)
+            DrawPolygon(*static_cast<VPolygon*>(*it), view, surface, mode);
+        skip = 0;
+    }
 }
 
 void VElementPainter::Draw(VDrawable& item, const VViewTran& view, VSurface& surface,

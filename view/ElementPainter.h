@@ -4,6 +4,8 @@
 
 #include "model/ViewTran.h"
 
+#include <cstddef>
+
 class VDrawable;
 class VObList;
 class VObject;
@@ -30,6 +32,13 @@ public:
     /// a form, the grey markers of its points first).
     virtual void DrawLevelHandles(VRoot& root, int level, const VViewTran& view, VSurface& surface,
                                   int mode) const;
+
+    /// Draws part of a form as Draw does, for drawing a form in pieces: its frame (and its
+    /// box, if it draws as one) when the part starts at polygon 0, then the polygons
+    /// [firstPolygon, endPolygon) in layer order. In a Camera view only the whole form is to
+    /// be drawn this way, on one thread (it keeps camera-space positions in the points).
+    void DrawFormPart(VObject& form, const VViewTran& view, VSurface& surface, int mode,
+                      size_t firstPolygon, size_t endPolygon) const;
 
     /// Where the element's marker sits on the screen of a parallel view.
     static VPixel MarkerPosition(const VDrawable& item, const VViewTran& view);

@@ -3,12 +3,9 @@
 
 #include "framework/Surface.h"
 #include "model/Camera.h"
-#include "model/DrawMode.h"
-#include "model/Drawable.h"
-#include "model/ObList.h"
 #include "model/ViewTran.h"
 #include "view/ElementPainter.h"
-#include "view/Grid.h"
+#include "view/PaintPieces.h"
 
 void PrepareSurface(VSurface& surface) {
     surface.SetBackgroundTransparent(true);
@@ -59,25 +56,7 @@ void PaintView(const VPaintRequest& request, VSurface& surface,
 
 void PaintView(const VPaintRequest& request, VSurface& surface, const VSurfaceFactory& freshSurface,
                const VElementPainter& painter) {
-    const VViewTran& view = request.view;
-    DrawGrid(view, request.gridSize, surface);
-    surface.SetTextAlign({VTextAlign::Horizontal::Left, VTextAlign::Vertical::Baseline});
-    DrawAxisIndicator(view, surface);
-    DrawViewLabels(view, surface);
-    if (view.IsCameraView() && view.ShowsOwnCamera()) return;
-
-    const int mode = request.thumbTracking ? kDrawPlain : kDrawRepeat;
-    for (VDrawable* root : request.roots)
-        painter.Draw(*root, view, surface, mode);
-    if (request.thumbTracking || !freshSurface) return;
-
-    std::unique_ptr<VSurface> markers = freshSurface();
-    if (!markers) return;
-    PrepareSurface(*markers);
-    for (VDrawable* d : request.roots) {
-        // Roots lists hold roots only (the workspace reads them as such).
-        if (request.level != 0 && !d->IsSelected()) continue;
-        painter.DrawLevelHandles(*static_cast<VRoot*>(d), request.level, view, *markers,
-                                 kDrawRepeat);
-    }
+    VPaintInPieces paint(request, surface, freshSurface, nullptr, 1, painter);
+    paint.Draw(0);
+    paint.Finish();
 }

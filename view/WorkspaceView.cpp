@@ -15,6 +15,7 @@
 #include "render/RenderCommand.h"
 #include "view/CenterOnSelection.h"
 #include "view/MetafileExport.h"
+#include "view/PaintPieces.h"
 #include "view/UpdateHint.h"
 #include "view/ViewMouse.h"
 #include "view/ViewPaint.h"
@@ -126,10 +127,20 @@ void CVeltraxView::OnDraw(VSurface& surface) {
 }
 
 void CVeltraxView::OnDraw(VSurface& surface, const VSurfaceFactory& freshSurface) {
+    std::unique_ptr<VPaintInPieces> paint = StartPaint(surface, freshSurface, nullptr, 1);
+    paint->Draw(0);
+    paint->Finish();
+}
+
+std::unique_ptr<VPaintInPieces> CVeltraxView::StartPaint(VSurface& surface,
+                                                         VSurfaceFactory freshSurface,
+                                                         VPaintLayers* layers, size_t pieces) {
     const VPaintRequest request{Tran(), record.gridSize, doc.Roots(), doc.EditState().level,
                                 thumbTracking != 0};
-    PaintView(request, surface, freshSurface);
+    auto paint =
+        std::make_unique<VPaintInPieces>(request, surface, std::move(freshSurface), layers, pieces);
     thumbTracking = 0;
+    return paint;
 }
 
 void CVeltraxView::OnUpdate(uint32_t hint, VDrawable* object) {

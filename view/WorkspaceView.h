@@ -14,6 +14,8 @@
 
 class CVeltraxDoc;
 class VDrawable;
+class VPaintInPieces;
+class VPaintLayers;
 class VShell;
 class VSurface;
 class VViewRecord;
@@ -76,6 +78,10 @@ public:
     /// The same with the markers' surface from `freshSurface` (drawing off the window's
     /// thread, where the host's surfaces are not to be made).
     void OnDraw(VSurface& surface, const VSurfaceFactory& freshSurface);
+    /// Starts the same paint in up to `pieces` pieces, the later ones drawn on `layers` (see
+    /// VPaintInPieces), and clears the thumb-tracking flag.
+    std::unique_ptr<VPaintInPieces> StartPaint(VSurface& surface, VSurfaceFactory freshSurface,
+                                               VPaintLayers* layers, size_t pieces);
     /// Carries out an update hint about an object (or null) of the workspace.
     void OnUpdate(uint32_t hint, VDrawable* object);
     /// Between these calls (they nest) the hints draw on one surface of the

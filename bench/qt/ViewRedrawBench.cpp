@@ -1,6 +1,7 @@
 // The cost of redrawing a workspace view: a form of about 100,000 (and 1,000,000) polygons painted
-// by the wireframe code on the view's QPainter surface, next to the same lines drawn straight with
-// QPainter on the same picture, and the wireframe code alone on a surface that draws nothing.
+// by the wireframe code on the view's QPainter surface (on one thread, and in pieces on all cores
+// as the window draws it), next to the same lines drawn straight with QPainter on the same
+// picture, and the wireframe code alone on a surface that draws nothing.
 #include "bench/GridForm.h"
 #include "bench/NullSurface.h"
 #include "framework/RecordingSurface.h"
@@ -12,8 +13,10 @@
 #include "model/ViewTran.h"
 #include "render/RenderRegistration.h"
 #include "view/ElementPainter.h"
+#include "view/PaintPieces.h"
 #include "view/ViewPaint.h"
 #include "view/qt/ImageSurface.h"
+#include "view/qt/PictureLayers.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -68,6 +71,42 @@ void RedrawViewOnQPainterSurface(benchmark::State& state) {
     state.counters["polygons"] = double(grid.form.PolygonCount());
 }
 BENCHMARK(RedrawViewOnQPainterSurface)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void RedrawViewInPieces(benchmark::State& state) {
+    // The window's way: the roots shared out into pieces on the loop pool's threads, the
+    // later pieces on layers laid over the picture; the picture must be the one drawn whole.
+    GridForm& grid = Form(int(state.range(0)));
+    VViewTran view;
+    SetUpTop(view);
+    VObList roots;
+    roots.AddTail(&grid.form);
+    const auto draw = [&](QImage& image, size_t pieces) {
+        image.fill(Qt::white);
+        auto painter = std::make_shared<VImagePainter>(image);
+        VImageSurface surface(painter);
+        PrepareSurface(surface);
+        VPictureLayers layers(painter, pieces);
+        VPaintInPieces paint(
+            {view, 10.0, roots, 0, false}, surface,
+            [&] { return std::make_unique<VImageSurface>(painter); }, &layers, pieces);
+        VPaintInPieces* paints[] = {&paint};
+        DrawSideBySide(paints);
+        return paint.PieceCount();
+    };
+    const size_t wanted = PiecesPerView(1, size_t(kWidth) * kHeight * 4);
+    QImage whole(kWidth, kHeight, QImage::Format_RGB32), image = whole;
+    draw(whole, 1);
+    size_t pieces = 0;
+    for (auto _ : state) {
+        pieces = draw(image, wanted);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    roots.RemoveAll();
+    if (image != whole) state.SkipWithError("the pieces gave another picture");
+    state.counters["polygons"] = double(grid.form.PolygonCount());
+    state.counters["pieces"] = double(pieces);
+}
+BENCHMARK(RedrawViewInPieces)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void StraightQPainterLines(benchmark::State& state) {
     // The lines the wireframe code draws for the form, projected once beforehand.

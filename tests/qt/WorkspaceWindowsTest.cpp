@@ -8,6 +8,7 @@
 #include "framework/qt/ChildFrame.h"
 #include "model/AppDirectory.h"
 #include "model/Camera.h"
+#include "model/DrawMode.h"
 #include "model/Layer.h"
 #include "model/Light.h"
 #include "model/Object.h"
@@ -15,9 +16,13 @@
 #include "model/Polygon.h"
 #include "model/WorkspaceDoc.h"
 #include "tests/TempDir.h"
+#include "view/ElementPainter.h"
+#include "view/PaintPieces.h"
 #include "view/UpdateHint.h"
 #include "view/WorkspaceView.h"
 #include "view/WorkspaceViewList.h"
+#include "view/qt/ImageSurface.h"
+#include "view/qt/PictureLayers.h"
 #include "view/qt/ViewDialogs.h"
 #include "view/qt/WorkspaceViewWidget.h"
 
@@ -209,6 +214,111 @@ TEST_F(WorkspaceWindows, FourViewsDrawnSideBySideMatchThemDrawnOneByOne) {
     EXPECT_NE(together[0], together[1]) << "the views show different projections";
     const VPixel corner = views[0]->View().Tran().WorldToScreenPoint({-20, -20, 0});
     EXPECT_EQ(together[0].pixel(corner.x + 5, corner.y), qRgb(0, 0, 0)) << "the square is drawn";
+}
+
+TEST_F(WorkspaceWindows, ViewsDrawnInPiecesMatchThemDrawnWhole) {
+    CVeltraxDoc* doc = NewWorkspace();
+    ASSERT_NE(doc, nullptr);
+    // Two grids of squares (some remembered highlighted), a square, a light and a camera;
+    // one grid, one of its polygons and the light selected.
+    std::vector<VObject*> grids;
+    for (const CVector& corner : {CVector{-60, -50, 0}, CVector{10, 5, 20}}) {
+        std::unique_ptr<VObject> form = doc->MakeNewForm();
+        auto* layer = new VLayer;
+        form->AddLayer(layer);
+        constexpr int n = 9;
+        std::vector<VPoint*> points;
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= n; ++j) {
+                points.push_back(new VPoint(corner + CVector(5.0 * i, 5.0 * j, 2.0 * (i - j))));
+                form->AddPoint(points.back());
+            }
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                auto* polygon = new VPolygon;
+                for (int k : {i * (n + 1) + j, (i + 1) * (n + 1) + j, (i + 1) * (n + 1) + j + 1,
+                              i * (n + 1) + j + 1})
+                    polygon->AddPoint(points[size_t(k)]);
+                layer->AddPolygon(polygon);
+                if ((i + j) % 5 == 0) polygon->ResolveDrawMode(kDrawHighlight);
+            }
+        form->RefreshDerived();
+        grids.push_back(form.release());
+        doc->AddRoot(grids.back());
+    }
+    AddSquare(*doc);
+    auto* light = new VLight;
+    light->SetPosition({30, -40, 50});
+    doc->AddRoot(light);
+    auto* camera = new VCamera;
+    camera->SetName("Cam1");
+    camera->Eye().worldPosition = {-60, -150, 80};
+    camera->Up().worldPosition = camera->Eye().worldPosition + CVector(0, 0, 50);
+    camera->RecomputeBasis();
+    doc->AddRoot(camera);
+    doc->Roots().Select(grids[0], true);
+    doc->Roots().Select(light, true);
+    static_cast<VLayer*>(grids[0]->Layers().GetHead())->Polygons().GetHead()->SetSelected(true);
+    std::vector<VWorkspaceViewWidget*> views = Widgets(*doc);
+    ASSERT_EQ(views.size(), 4u);
+    views[3]->View().Tran().SetCamera(camera);
+
+    struct Picture {
+        QImage image;
+        std::shared_ptr<VImagePainter> painter;
+        std::unique_ptr<VImageSurface> surface;
+        std::unique_ptr<VPictureLayers> layers;
+        std::unique_ptr<VPaintInPieces> paint;
+    };
+    // Each view on a picture of its own, in `pieces` pieces (drawn side by side with the
+    // other views' at the Root level); one: the paint drawn whole.
+    const auto paint = [&](size_t pieces) {
+        std::vector<Picture> pictures(views.size());
+        std::vector<VPaintInPieces*> paints;
+        for (size_t i = 0; i < views.size(); ++i) {
+            Picture& p = pictures[i];
+            CVeltraxView& view = views[i]->View();
+            p.image = QImage(views[i]->Picture().size(), QImage::Format_RGB32);
+            p.image.fill(Qt::white);
+            p.painter = std::make_shared<VImagePainter>(p.image);
+            p.surface = std::make_unique<VImageSurface>(p.painter);
+            PrepareSurface(*p.surface);
+            p.layers = std::make_unique<VPictureLayers>(p.painter, pieces);
+            const VPaintRequest request{view.Tran(), view.GetGridSize(), doc->Roots(),
+                                        doc->EditState().level, false};
+            p.paint = std::make_unique<VPaintInPieces>(
+                request, *p.surface,
+                [painter = p.painter] { return std::make_unique<VImageSurface>(painter); },
+                p.layers.get(), pieces, ElementPainter(), 1);
+            paints.push_back(p.paint.get());
+        }
+        if (doc->EditState().level == 0) {
+            DrawSideBySide(paints);
+        } else {
+            for (VPaintInPieces* one : paints)
+                DrawSideBySide(std::span(&one, 1));
+        }
+        std::vector<QImage> images;
+        for (Picture& p : pictures) {
+            p = Picture{std::move(p.image), {}, {}, {}, {}};
+            images.push_back(p.image);
+        }
+        return images;
+    };
+    for (int level : {0, 3}) {
+        doc->EditState().level = level;
+        const std::vector<QImage> whole = paint(1);
+        for (size_t i = 0; i < views.size(); ++i) {
+            views[i]->Invalidate();
+            EXPECT_EQ(views[i]->Picture(), whole[i]) << "the window draws it so, view " << i;
+        }
+        for (size_t pieces : {2, 3, 7}) {
+            const std::vector<QImage> split = paint(pieces);
+            for (size_t i = 0; i < views.size(); ++i)
+                EXPECT_EQ(split[i], whole[i])
+                    << "level " << level << ", view " << i << ", " << pieces << " pieces";
+        }
+    }
 }
 
 TEST_F(WorkspaceWindows, ScrollBarsMoveTheCentre) {

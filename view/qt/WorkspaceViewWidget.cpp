@@ -10,6 +10,7 @@
 #include "model/ViewRecord.h"
 #include "model/WorkspaceDoc.h"
 #include "view/ElementPainter.h"
+#include "view/PaintPieces.h"
 #include "view/ViewMouse.h"
 #include "view/ViewPaint.h"
 #include "view/ViewScroll.h"
@@ -17,6 +18,7 @@
 #include "view/WorkspaceViewList.h"
 #include "view/qt/AddRootChooser.h"
 #include "view/qt/ImageSurface.h"
+#include "view/qt/PictureLayers.h"
 #include "view/qt/ViewDialogs.h"
 
 #include <QEvent>
@@ -26,7 +28,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -139,25 +140,6 @@ std::unique_ptr<VSurface> VWorkspaceViewWidget::CreateClientSurface() {
     return std::make_unique<VImageSurface>(std::move(painter));
 }
 
-void VWorkspaceViewWidget::RepaintPicture() {
-    dirty = false;
-    // Lines a surface still alive has queued belong under the new picture, not over it.
-    DrawQueuedLines();
-    picture.fill(Qt::white);
-    auto painter = std::make_shared<VImagePainter>(picture);
-    activePainter = painter;
-    VImageSurface surface(painter);
-    PrepareSurface(surface);
-    view->OnDraw(surface);
-    UpdateCursor();
-}
-
-void VWorkspaceViewWidget::DrawPicture(const std::shared_ptr<VImagePainter>& painter) {
-    VImageSurface surface(painter);
-    PrepareSurface(surface);
-    view->OnDraw(surface, [painter] { return std::make_unique<VImageSurface>(painter); });
-}
-
 void VWorkspaceViewWidget::RepaintPicturesTogether() {
     // A workspace opened with four views of a million polygons draws them in the time of
     // one. Drawing only reads the roots at the Root level with one Camera view at a time.
@@ -177,26 +159,37 @@ void VWorkspaceViewWidget::RepaintPicturesTogether() {
             if (other->activePainter.expired()) batch.push_back(other);
         }
     }
-    if (batch.size() == 1) {
-        RepaintPicture();
-        return;
-    }
-    PrepareConcurrentDraw(doc.Roots());
-    std::vector<std::shared_ptr<VImagePainter>> painters;
-    for (VWorkspaceViewWidget* w : batch) {
+    if (batch.size() > 1) PrepareConcurrentDraw(doc.Roots());
+    // Each view's roots are drawn in pieces besides, on layers over its picture.
+    struct Drawing {
+        std::shared_ptr<VImagePainter> painter;
+        std::unique_ptr<VImageSurface> surface;
+        std::unique_ptr<VPictureLayers> layers;
+        std::unique_ptr<VPaintInPieces> paint;
+    };
+    std::vector<Drawing> drawings(batch.size());
+    std::vector<VPaintInPieces*> paints;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        VWorkspaceViewWidget* w = batch[i];
+        Drawing& d = drawings[i];
         w->dirty = false;
+        // Lines a surface still alive has queued belong under the new picture, not over it.
         w->DrawQueuedLines();
         w->picture.fill(Qt::white);
-        painters.push_back(std::make_shared<VImagePainter>(w->picture));
-        w->activePainter = painters.back();
+        d.painter = std::make_shared<VImagePainter>(w->picture);
+        w->activePainter = d.painter;
+        d.surface = std::make_unique<VImageSurface>(d.painter);
+        PrepareSurface(*d.surface);
+        const size_t pieces = PiecesPerView(
+            batch.size(), size_t(w->picture.width()) * size_t(w->picture.height()) * sizeof(QRgb));
+        d.layers = std::make_unique<VPictureLayers>(d.painter, pieces);
+        d.paint = w->view->StartPaint(
+            *d.surface, [painter = d.painter] { return std::make_unique<VImageSurface>(painter); },
+            d.layers.get(), pieces);
+        paints.push_back(d.paint.get());
     }
-    {
-        std::vector<std::jthread> threads;
-        for (size_t i = 1; i < batch.size(); ++i)
-            threads.emplace_back([&batch, &painters, i] { batch[i]->DrawPicture(painters[i]); });
-        DrawPicture(painters[0]);
-    }
-    painters.clear(); // the pictures are finished before they are shown
+    DrawSideBySide(paints);
+    drawings.clear(); // the pictures are finished before they are shown
     for (VWorkspaceViewWidget* w : batch) {
         w->UpdateCursor();
         if (w != this) w->viewport()->update();

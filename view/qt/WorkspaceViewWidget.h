@@ -98,14 +98,11 @@ protected:
 
 private:
     void EnsurePicture();
-    void RepaintPicture();
     /// Draws what a surface still drawing on the picture has queued.
     void DrawQueuedLines();
-    /// Repaints this picture and, side by side on threads of their own, the other
+    /// Repaints this picture and, side by side on the loop pool's threads, the other
     /// out-of-date pictures of the workspace's shown windows that can be drawn with it.
     void RepaintPicturesTogether();
-    /// Draws the view on a cleared picture through `painter` (on any thread).
-    void DrawPicture(const std::shared_ptr<VImagePainter>& painter);
     void OnScrollAction(ScrollBar bar, int action);
     void OnScrollReleased(ScrollBar bar);
     void UpdateCursor();
