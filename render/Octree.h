@@ -9,9 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <limits>
 #include <memory>
 #include <span>
@@ -228,21 +225,17 @@ public:
         while (level > 0 && !Holds(path[level].box, point))
             --level;
         Level* l = &path[level];
-        const VOctree::Split* const all = splits;
-        if (l->node.link >= 0) {
-            size_t s = 0;
-            int sides = 0;
-            do {
-                s = size_t(l->node.link);
-                const VOctree::Split& split = all[s];
-                Level* next = l + 1;
-                sides = Narrow(point, split.centre, *l, *next);
-                next->node = split.child[sides];
-                l = next;
-                ++level;
-            } while (l->node.link >= 0);
-            // Only a leaf's number is asked for: the levels passed on the way keep theirs.
-            l->id = VOctree::NodeId(1 + 8 * s + size_t(kOctantOfSides[sides]));
+        while (l->node.link >= 0) {
+            const size_t s = size_t(l->node.link);
+            const VOctree::Split& split = splits[s];
+            Level* next = l + 1;
+            int sides = Narrow(0, point[0], split.centre.x, *l, *next) << 2;
+            sides |= Narrow(1, point[1], split.centre.y, *l, *next) << 1;
+            sides |= Narrow(2, point[2], split.centre.z, *l, *next);
+            next->node = split.child[sides];
+            next->id = VOctree::NodeId(1 + 8 * s + size_t(kOctantOfSides[sides]));
+            l = next;
+            ++level;
         }
         depth = level;
         leafBox = l->box;
@@ -257,63 +250,30 @@ private:
     /// A node on the path and its box. Trivial on purpose: filled as the walk goes down.
     struct Level {
         VOctree::Node node;
-        VOctree::NodeId id; // a leaf's number (levels passed on the way keep an old one)
+        VOctree::NodeId id;
         double box[6];
     };
 
-    /// The box of the child a point goes to; returns its sides (x high 4, y high 2, z high
-    /// 1). The sides are as unpredictable as the rays, so they select without branches.
-    static int Narrow(const double* p, const VVec3& c, const Level& from, Level& to) {
-#if defined(__SSE2__)
-        const __m128d c01 = _mm_loadu_pd(&c.x);
-        const __m128d c2 = _mm_load_sd(&c.z);
-        const __m128d high01 = _mm_cmpgt_pd(_mm_loadu_pd(p), c01);
-        const __m128d high2 = _mm_cmpgt_sd(_mm_load_sd(p + 2), c2);
-        _mm_storeu_pd(to.box, Select(high01, c01, _mm_loadu_pd(from.box)));
-        _mm_store_sd(to.box + 2, Select(high2, c2, _mm_load_sd(from.box + 2)));
-        _mm_storeu_pd(to.box + 3, Select(high01, _mm_loadu_pd(from.box + 3), c01));
-        _mm_store_sd(to.box + 5, Select(high2, _mm_load_sd(from.box + 5), c2));
-        const int xy = _mm_movemask_pd(high01);
-        return (xy & 1) << 2 | (xy & 2) | (_mm_movemask_pd(high2) & 1);
-#else
-        const double centre[3] = {c.x, c.y, c.z};
-        int sides = 0;
-        for (int a = 0; a < 3; ++a) {
-            const bool high = IsHighSide(p[a], centre[a]);
-            to.box[a] = high ? centre[a] : from.box[a];
-            to.box[3 + a] = high ? from.box[3 + a] : centre[a];
-            sides |= int(high) << (2 - a);
+    /// One axis of the box of the child a point goes to; returns the side (1 high).
+    static int Narrow(int a, double p, double c, const Level& from, Level& to) {
+        if (IsHighSide(p, c)) {
+            to.box[a] = c;
+            to.box[3 + a] = from.box[3 + a];
+            return 1;
         }
-        return sides;
-#endif
+        to.box[a] = from.box[a];
+        to.box[3 + a] = c;
+        return 0;
     }
-
-#if defined(__SSE2__)
-    /// The lanes of `ifSet` where the mask is set, of `ifClear` elsewhere.
-    static __m128d Select(__m128d mask, __m128d ifSet, __m128d ifClear) {
-        return _mm_or_pd(_mm_and_pd(mask, ifSet), _mm_andnot_pd(mask, ifClear));
-    }
-#endif
 
     static constexpr int kOctantOfSides[8] = {
         OctantOf(false, false, false), OctantOf(false, false, true), OctantOf(false, true, false),
         OctantOf(false, true, true),   OctantOf(true, false, false), OctantOf(true, false, true),
         OctantOf(true, true, false),   OctantOf(true, true, true)};
 
-    /// True when the box holds the point: strictly above its minimum and not above its
-    /// maximum on every axis (one branch, not six).
     static bool Holds(const double* b, const double* p) {
-#if defined(__SSE2__)
-        const __m128d p01 = _mm_loadu_pd(p), p2 = _mm_load_sd(p + 2);
-        const int above = _mm_movemask_pd(_mm_cmpgt_pd(p01, _mm_loadu_pd(b))) |
-                          (_mm_movemask_pd(_mm_cmpgt_sd(p2, _mm_load_sd(b + 2))) & 1) << 2;
-        const int within = _mm_movemask_pd(_mm_cmpngt_pd(p01, _mm_loadu_pd(b + 3))) |
-                           (_mm_movemask_pd(_mm_cmpngt_sd(p2, _mm_load_sd(b + 5))) & 1) << 2;
-        return (above & within) == 7;
-#else
         return IsHighSide(p[0], b[0]) && IsHighSide(p[1], b[1]) && IsHighSide(p[2], b[2]) &&
                !IsHighSide(p[0], b[3]) && !IsHighSide(p[1], b[4]) && !IsHighSide(p[2], b[5]);
-#endif
     }
 
     const VOctree::Split* splits;

@@ -1,12 +1,12 @@
 // The pixel loop: a plain single-threaded loop, and the parallel one that gives the same bytes.
 //
 // The parallel loop shares tiles of bands of rows out over worker threads and writes the
-// rows in order on the calling thread. Stars are the only thing that makes pixels depend on each other:
-// each escaping ray draws from the one shared sequence. Which rays escape does not depend
-// on the values drawn, so the workers first trace every row counting each pixel's escaping
-// rays (and colouring them as if no star showed). The calling thread then draws, in row
-// and pixel order, exactly what a single-threaded render would draw for those rays; the few
-// pixels that got a star are shaded again with that schedule before their row is written.
+// rows in order on the calling thread. Stars are the only thing that makes pixels depend on each
+// other: each escaping ray draws from the one shared sequence. Which rays escape does not depend on
+// the values drawn, so the workers first trace every row counting each pixel's escaping rays (and
+// colouring them as if no star showed). The calling thread then draws, in row and pixel order,
+// exactly what a single-threaded render would draw for those rays; the few pixels that got a star
+// are shaded again with that schedule before their row is written.
 #include "render/PixelPass.h"
 
 #include "material/Random.h"

@@ -239,10 +239,17 @@ public:
     }
 
 #if defined(__SSE2__)
-    /// Where the ray leaves a leaf box it lies in: tOut of Test, false where Test rejects.
-    /// Which axis a ray leaves by is as unpredictable as the rays, so the slabs are combined
-    /// with selects instead of branches; the comparisons and results are Test's.
+    /// Where the ray leaves a leaf box: tOut of Test, false where Test rejects. Over three
+    /// slabs, Test's running exit is the least exit and its running entry the greatest
+    /// entry (from 0), a quotient that is not a number left out, and it rejects exactly
+    /// when that entry passes that exit, at whichever slab it does. So the slabs combine by
+    /// minimum and maximum, without the branches on which slab a ray leaves by, which are
+    /// as unpredictable as the rays.
     bool Exit(const double* corners, double& tOut) const {
+        if (anyParallel) {
+            double tIn = 0.0;
+            return Test(corners, tIn, tOut) != BoxResult::Rejected;
+        }
         const __m128d exits01 = _mm_div_pd(
             _mm_sub_pd(_mm_set_pd(corners[exitCorner[1]], corners[exitCorner[0]]), origin01),
             direction01);
@@ -252,31 +259,15 @@ public:
         const __m128d pair2 = _mm_div_pd(
             _mm_sub_pd(_mm_set_pd(corners[entryCorner[2]], corners[exitCorner[2]]), origin22),
             direction22);
-        __m128d tNear = _mm_setzero_pd();
-        __m128d tFar = _mm_set_sd(std::numeric_limits<double>::max());
-        if (anyParallel) {
-            __m128d rejected = _mm_setzero_pd();
-            if (!Slab(0, corners, exits01, entries01, tNear, tFar, rejected) ||
-                !Slab(1, corners, _mm_unpackhi_pd(exits01, exits01),
-                      _mm_unpackhi_pd(entries01, entries01), tNear, tFar, rejected) ||
-                !Slab(2, corners, pair2, _mm_unpackhi_pd(pair2, pair2), tNear, tFar, rejected))
-                return false;
-            if (_mm_movemask_pd(rejected) & 1) return false;
-        } else {
-            // Over three slabs, Test's running exit is the least exit and its running entry
-            // the greatest entry (from 0), a quotient that is not a number left out; it
-            // rejects exactly when that entry passes that exit, at whichever slab it does.
-            const __m128d far01 =
-                _mm_min_pd(exits01, _mm_set1_pd(std::numeric_limits<double>::max()));
-            const __m128d near01 = _mm_max_pd(entries01, tNear);
-            tFar = _mm_min_sd(pair2, _mm_min_sd(_mm_unpackhi_pd(far01, far01), far01));
-            tNear = _mm_max_sd(_mm_unpackhi_pd(pair2, pair2),
-                               _mm_max_sd(_mm_unpackhi_pd(near01, near01), near01));
-            if (_mm_comigt_sd(tNear, tFar)) return false;
-        }
+        // min(a, b) and max(a, b) give b when a is not a number.
+        const __m128d far01 = _mm_min_pd(exits01, _mm_set1_pd(std::numeric_limits<double>::max()));
+        const __m128d near01 = _mm_max_pd(entries01, _mm_setzero_pd());
+        const __m128d tFar = _mm_min_sd(pair2, _mm_min_sd(_mm_unpackhi_pd(far01, far01), far01));
+        const __m128d tNear = _mm_max_sd(_mm_unpackhi_pd(pair2, pair2),
+                                         _mm_max_sd(_mm_unpackhi_pd(near01, near01), near01));
+        if (_mm_comigt_sd(tNear, tFar)) return false;
         // The distance window: an exit outside it falls back to an entry inside it.
-        const __m128d outsideNear = Outside(tNear), outsideFar = Outside(tFar);
-        const __m128d nearOnly = _mm_andnot_pd(outsideNear, outsideFar);
+        const __m128d nearOnly = _mm_andnot_pd(Outside(tNear), Outside(tFar));
         tOut = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(nearOnly, tNear), _mm_andnot_pd(nearOnly, tFar)));
         return true;
     }
@@ -287,19 +278,6 @@ private:
     static __m128d Outside(__m128d t) {
         return _mm_or_pd(_mm_cmplt_sd(t, _mm_set_sd(kWindowNear)),
                          _mm_cmpgt_sd(t, _mm_set_sd(kWindowFar)));
-    }
-
-    /// Axis of Test on the low lanes: a rejection is collected in `rejected`, not returned,
-    /// except on an axis the ray runs parallel to (the same for the whole walk).
-    bool Slab(int a, const double* corners, __m128d exit, __m128d entry, __m128d& tNear,
-              __m128d& tFar, __m128d& rejected) const {
-        if (parallel[a]) return !(origin[a] < corners[a] || origin[a] > corners[3 + a]);
-        rejected = _mm_or_pd(rejected, _mm_cmplt_sd(exit, tNear));
-        tFar = _mm_min_sd(exit, tFar); // exit < tFar ? exit : tFar
-        const __m128d take = _mm_cmpge_sd(entry, tNear);
-        rejected = _mm_or_pd(rejected, _mm_and_pd(take, _mm_cmpgt_sd(entry, tFar)));
-        tNear = _mm_or_pd(_mm_and_pd(take, entry), _mm_andnot_pd(take, tNear));
-        return true;
     }
 #endif
 
@@ -392,26 +370,18 @@ bool TraceRay(const VOctree& octree, const VPreparedScene& scene, VHit& hit, con
         for (size_t chunk = 0; chunk < refs.size(); chunk += kPlaneChunk) {
             const size_t n = std::min(kPlaneChunk, refs.size() - chunk);
             // All plane distances first: their reads go out together, and none waits on
-            // the branches of the tests. Parallel planes get no distance (NaN). The
-            // polygons within the leaf's distances are marked without branches (whether a
-            // plane is within them is as unpredictable as the rays) and then tested in
-            // list order.
+            // the branches of the tests. Parallel planes get no distance (NaN).
             double distances[kPlaneChunk];
-            uint32_t within = 0;
             for (size_t i = 0; i < n; ++i) {
                 double t;
-                t = IntersectPlane(polygons[refs[chunk + i]].plane, ray, t)
-                        ? t
-                        : std::numeric_limits<double>::quiet_NaN();
-                distances[i] = t;
-                within |= uint32_t((kMinHitDistance <= t) & (t < leafLimit)) << i;
+                distances[i] = IntersectPlane(polygons[refs[chunk + i]].plane, ray, t)
+                                   ? t
+                                   : std::numeric_limits<double>::quiet_NaN();
             }
-            for (; within != 0; within &= within - 1) {
-                const size_t i = size_t(__builtin_ctz(within));
-                const double t = distances[i];
-                // A hit in this leaf brings the limit nearer.
-                if (!(t < leafLimit)) continue;
+            for (size_t i = 0; i < n; ++i) {
                 const uint32_t ref = refs[chunk + i];
+                const double t = distances[i];
+                if (!(kMinHitDistance <= t && t < leafLimit)) continue;
                 counters.polygonTests += 1;
                 const VPreparedPolygon& poly = polygons[ref];
                 VVec3 point;
