@@ -47,6 +47,13 @@ VPaintInPieces::VPaintInPieces(const VPaintRequest& request, VSurface& surface,
     Plan(layers ? std::max<size_t>(count, 1) : 1, std::max<size_t>(leastWork, 1));
     if (pieces.size() > 1) {
         PrepareConcurrentDraw(request.roots);
+        // The forms shared out between pieces are put in camera space as drawing them whole
+        // would; their pieces only read them.
+        if (view.IsCameraView())
+            for (size_t k = 1; k < pieces.size(); ++k)
+                if (pieces[k].start.polygon > 0)
+                    PutInCameraSpace(static_cast<VObject&>(*roots[pieces[k].start.root]),
+                                     *view.GetCamera());
         start = StateOf(surface);
     }
 }
@@ -54,8 +61,7 @@ VPaintInPieces::VPaintInPieces(const VPaintRequest& request, VSurface& surface,
 VPaintInPieces::~VPaintInPieces() = default;
 
 void VPaintInPieces::Plan(size_t count, size_t leastWork) {
-    // The work of each root; a form in a parallel view can be shared out polygon by polygon.
-    const bool splitForms = !request.view.IsCameraView();
+    // The work of each root; a form can be shared out polygon by polygon.
     std::vector<size_t> work(roots.size(), 1);
     std::vector<bool> splits(roots.size(), false);
     size_t total = 0;
@@ -64,7 +70,7 @@ void VPaintInPieces::Plan(size_t count, size_t leastWork) {
             const auto& form = static_cast<const VObject&>(*roots[r]);
             if (!DrawsAsBox(form, mode)) {
                 work[r] = std::max<size_t>(form.PolygonCount(), 1);
-                splits[r] = splitForms && form.PolygonCount() > 1;
+                splits[r] = form.PolygonCount() > 1;
             }
         }
         total += work[r];
