@@ -228,15 +228,21 @@ public:
         while (level > 0 && !Holds(path[level].box, point))
             --level;
         Level* l = &path[level];
-        while (l->node.link >= 0) {
-            const size_t s = size_t(l->node.link);
-            const VOctree::Split& split = splits[s];
-            Level* next = l + 1;
-            const int sides = Narrow(point, split.centre, *l, *next);
-            next->node = split.child[sides];
-            next->id = VOctree::NodeId(1 + 8 * s + size_t(kOctantOfSides[sides]));
-            l = next;
-            ++level;
+        const VOctree::Split* const all = splits;
+        if (l->node.link >= 0) {
+            size_t s = 0;
+            int sides = 0;
+            do {
+                s = size_t(l->node.link);
+                const VOctree::Split& split = all[s];
+                Level* next = l + 1;
+                sides = Narrow(point, split.centre, *l, *next);
+                next->node = split.child[sides];
+                l = next;
+                ++level;
+            } while (l->node.link >= 0);
+            // Only a leaf's number is asked for: the levels passed on the way keep theirs.
+            l->id = VOctree::NodeId(1 + 8 * s + size_t(kOctantOfSides[sides]));
         }
         depth = level;
         leafBox = l->box;
@@ -251,7 +257,7 @@ private:
     /// A node on the path and its box. Trivial on purpose: filled as the walk goes down.
     struct Level {
         VOctree::Node node;
-        VOctree::NodeId id;
+        VOctree::NodeId id; // a leaf's number (levels passed on the way keep an old one)
         double box[6];
     };
 

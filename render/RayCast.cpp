@@ -196,6 +196,7 @@ public:
         origin22 = _mm_set1_pd(origin[2]);
         direction22 = _mm_set1_pd(direction[2]);
 #endif
+        anyParallel = parallel[0] || parallel[1] || parallel[2];
     }
 
     /// corners: min x, y, z, then max x, y, z.
@@ -253,13 +254,26 @@ public:
             direction22);
         __m128d tNear = _mm_setzero_pd();
         __m128d tFar = _mm_set_sd(std::numeric_limits<double>::max());
-        __m128d rejected = _mm_setzero_pd();
-        if (!Slab(0, corners, exits01, entries01, tNear, tFar, rejected) ||
-            !Slab(1, corners, _mm_unpackhi_pd(exits01, exits01),
-                  _mm_unpackhi_pd(entries01, entries01), tNear, tFar, rejected) ||
-            !Slab(2, corners, pair2, _mm_unpackhi_pd(pair2, pair2), tNear, tFar, rejected))
-            return false;
-        if (_mm_movemask_pd(rejected) & 1) return false;
+        if (anyParallel) {
+            __m128d rejected = _mm_setzero_pd();
+            if (!Slab(0, corners, exits01, entries01, tNear, tFar, rejected) ||
+                !Slab(1, corners, _mm_unpackhi_pd(exits01, exits01),
+                      _mm_unpackhi_pd(entries01, entries01), tNear, tFar, rejected) ||
+                !Slab(2, corners, pair2, _mm_unpackhi_pd(pair2, pair2), tNear, tFar, rejected))
+                return false;
+            if (_mm_movemask_pd(rejected) & 1) return false;
+        } else {
+            // Over three slabs, Test's running exit is the least exit and its running entry
+            // the greatest entry (from 0), a quotient that is not a number left out; it
+            // rejects exactly when that entry passes that exit, at whichever slab it does.
+            const __m128d far01 =
+                _mm_min_pd(exits01, _mm_set1_pd(std::numeric_limits<double>::max()));
+            const __m128d near01 = _mm_max_pd(entries01, tNear);
+            tFar = _mm_min_sd(pair2, _mm_min_sd(_mm_unpackhi_pd(far01, far01), far01));
+            tNear = _mm_max_sd(_mm_unpackhi_pd(pair2, pair2),
+                               _mm_max_sd(_mm_unpackhi_pd(near01, near01), near01));
+            if (_mm_comigt_sd(tNear, tFar)) return false;
+        }
         // The distance window: an exit outside it falls back to an entry inside it.
         const __m128d outsideNear = Outside(tNear), outsideFar = Outside(tFar);
         const __m128d nearOnly = _mm_andnot_pd(outsideNear, outsideFar);
@@ -315,6 +329,7 @@ private:
     double origin[3], direction[3];
     int exitCorner[3], entryCorner[3];
     bool parallel[3];
+    bool anyParallel;
 #if defined(__SSE2__)
     __m128d origin01, direction01, origin22, direction22; // (x, y) and (z, z)
 #endif
