@@ -133,7 +133,8 @@ void VPaintInPieces::Finish() {
         // Each piece in turn, as long as it drew what it would have drawn after the ones
         // before it; from the first that did not on, the pieces are drawn again in order.
         VSurfaceState state = start;
-        const VPieceSurface* moved = nullptr; // the last piece that moved the position
+        bool moved = false; // the position the last piece that moved it left
+        int x = 0, y = 0;
         size_t inOrderFrom = pieces.size();
         for (size_t k = 0; k < pieces.size(); ++k) {
             Piece& piece = pieces[k];
@@ -145,24 +146,25 @@ void VPaintInPieces::Finish() {
                 break;
             }
             state = piece.surface->EndStateFrom(state);
-            if (piece.surface->MovedPosition()) moved = piece.surface.get();
+            if (piece.surface->MovedPosition()) {
+                moved = true;
+                x = piece.surface->PositionX();
+                y = piece.surface->PositionY();
+            }
             if (k == 0) continue;
             piece.surface.reset();
             piece.layer.reset();
             layers->LayOver(k);
         }
-        const int x = moved ? moved->PositionX() : 0, y = moved ? moved->PositionY() : 0;
         for (Piece& piece : pieces) {
             piece.surface.reset();
             piece.layer.reset();
         }
-        if (inOrderFrom < pieces.size() || moved) {
-            SelectState(surface, state);
-            if (moved) surface.MoveTo(x, y);
-        }
+        // The surface goes on as drawing in order would have left it.
+        SelectState(surface, state);
+        if (moved) surface.MoveTo(x, y);
         for (size_t k = inOrderFrom; k < pieces.size(); ++k)
             DrawRoots(k, surface);
-        if (inOrderFrom == pieces.size()) SelectState(surface, state);
     }
     if (request.thumbTracking || !freshSurface) return;
     std::unique_ptr<VSurface> markers = freshSurface();
