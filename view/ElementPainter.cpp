@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -169,10 +170,12 @@ void DrawPolygon(VPolygon& polygon, const VViewTran& view, VSurface& surface, in
         surface.LineTo(first.x, first.y);
     } else {
         const VCamera& camera = *view.GetCamera();
-        for (VDrawable* d : points) {
-            VPoint* p = static_cast<VPoint*>(d);
-            p->scratch = camera.ToCameraSpace(p->worldPosition);
-        }
+        // Camera-space positions kept here, not in the shared points: pieces of a form are
+        // drawn side by side.
+        thread_local std::vector<CVector> inCamera;
+        inCamera.clear();
+        for (VDrawable* d : points)
+            inCamera.push_back(camera.ToCameraSpace(static_cast<VPoint*>(d)->worldPosition));
         const double f = camera.LensDistance();
         bool started = false;
         auto emit = [&](const CVector& c) {
@@ -184,11 +187,10 @@ void DrawPolygon(VPolygon& polygon, const VViewTran& view, VSurface& surface, in
                 started = true;
             }
         };
-        const CVector& last = static_cast<VPoint*>(points.GetTail())->scratch;
+        const CVector& last = inCamera.back();
         if (last.z > f) emit(last);
         const CVector* before = &last;
-        for (VDrawable* d : points) {
-            const CVector& q = static_cast<VPoint*>(d)->scratch;
+        for (const CVector& q : inCamera) {
             const CVector& p = *before;
             if ((p.z > f) != (q.z > f)) emit(p + (q - p) * ((f - p.z) / (q.z - p.z)));
             if (q.z > f) emit(q);
@@ -212,6 +214,13 @@ void DrawMarker(VDrawable& item, const VViewTran& view, VSurface& surface, int m
 }
 
 } // namespace
+
+void PutInCameraSpace(VObject& form, const VCamera& camera) {
+    for (VDrawable* d : form.Points()) {
+        VPoint* point = static_cast<VPoint*>(d);
+        point->scratch = camera.ToCameraSpace(point->worldPosition);
+    }
+}
 
 void PrepareConcurrentDraw(const VObList& roots) {
     for (VDrawable* root : roots) {
@@ -261,10 +270,7 @@ void VElementPainter::DrawFormPart(VObject& form, const VViewTran& view, VSurfac
     if (asBox && !box.IsValid()) form.RecomputeBounds();
     if (view.IsCameraView()) {
         const VCamera& camera = *view.GetCamera();
-        for (VDrawable* d : form.Points()) {
-            VPoint* point = static_cast<VPoint*>(d);
-            point->scratch = camera.ToCameraSpace(point->worldPosition);
-        }
+        if (firstPolygon == 0 && endPolygon >= form.PolygonCount()) PutInCameraSpace(form, camera);
         if (asBox)
             for (int i = 0; i < VBoundingBox::kCornerCount; ++i)
                 box.Corner(i).scratch = camera.ToCameraSpace(box.Corner(i).worldPosition);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+class VCamera;
 class VDrawable;
 class VObList;
 class VObject;
@@ -35,8 +36,9 @@ public:
 
     /// Draws part of a form as Draw does, for drawing a form in pieces: its frame (and its
     /// box, if it draws as one) when the part starts at polygon 0, then the polygons
-    /// [firstPolygon, endPolygon) in layer order. In a Camera view only the whole form is to
-    /// be drawn this way, on one thread (it keeps camera-space positions in the points).
+    /// [firstPolygon, endPolygon) in layer order. In a Camera view drawing the whole form
+    /// first puts its points in camera space (PutInCameraSpace); a part leaves that to the
+    /// caller, and only reads the points.
     void DrawFormPart(VObject& form, const VViewTran& view, VSurface& surface, int mode,
                       size_t firstPolygon, size_t endPolygon) const;
 
@@ -56,6 +58,10 @@ const VElementPainter& ElementPainter();
 /// Brings up to date what drawing the roots would otherwise compute on the way (form
 /// boxes, the light symbols' frames), so that views of the same roots can be drawn side
 /// by side: at the Root editing level, in repeat or plain mode and with one Camera view
-/// among them (a Camera view keeps its camera-space positions in the points), drawing
-/// then only reads the roots.
+/// among them (a Camera view keeps camera-space positions in the points and box corners),
+/// drawing then only reads the roots.
 void PrepareConcurrentDraw(const VObList& roots);
+
+/// Keeps the camera-space position of every point of the form in the point (what a Camera
+/// view's drawing of the form computes first).
+void PutInCameraSpace(VObject& form, const VCamera& camera);

@@ -47,6 +47,13 @@ VPaintInPieces::VPaintInPieces(const VPaintRequest& request, VSurface& surface,
     Plan(layers ? std::max<size_t>(count, 1) : 1, std::max<size_t>(leastWork, 1));
     if (pieces.size() > 1) {
         PrepareConcurrentDraw(request.roots);
+        // The forms shared out between pieces are put in camera space as drawing them whole
+        // would; their pieces only read them.
+        if (view.IsCameraView())
+            for (size_t k = 1; k < pieces.size(); ++k)
+                if (pieces[k].start.polygon > 0)
+                    PutInCameraSpace(static_cast<VObject&>(*roots[pieces[k].start.root]),
+                                     *view.GetCamera());
         start = StateOf(surface);
     }
 }
@@ -54,8 +61,7 @@ VPaintInPieces::VPaintInPieces(const VPaintRequest& request, VSurface& surface,
 VPaintInPieces::~VPaintInPieces() = default;
 
 void VPaintInPieces::Plan(size_t count, size_t leastWork) {
-    // The work of each root; a form in a parallel view can be shared out polygon by polygon.
-    const bool splitForms = !request.view.IsCameraView();
+    // The work of each root; a form can be shared out polygon by polygon.
     std::vector<size_t> work(roots.size(), 1);
     std::vector<bool> splits(roots.size(), false);
     size_t total = 0;
@@ -64,7 +70,7 @@ void VPaintInPieces::Plan(size_t count, size_t leastWork) {
             const auto& form = static_cast<const VObject&>(*roots[r]);
             if (!DrawsAsBox(form, mode)) {
                 work[r] = std::max<size_t>(form.PolygonCount(), 1);
-                splits[r] = splitForms && form.PolygonCount() > 1;
+                splits[r] = form.PolygonCount() > 1;
             }
         }
         total += work[r];
@@ -127,7 +133,8 @@ void VPaintInPieces::Finish() {
         // Each piece in turn, as long as it drew what it would have drawn after the ones
         // before it; from the first that did not on, the pieces are drawn again in order.
         VSurfaceState state = start;
-        const VPieceSurface* moved = nullptr; // the last piece that moved the position
+        bool moved = false; // the position the last piece that moved it left
+        int x = 0, y = 0;
         size_t inOrderFrom = pieces.size();
         for (size_t k = 0; k < pieces.size(); ++k) {
             Piece& piece = pieces[k];
@@ -139,24 +146,25 @@ void VPaintInPieces::Finish() {
                 break;
             }
             state = piece.surface->EndStateFrom(state);
-            if (piece.surface->MovedPosition()) moved = piece.surface.get();
+            if (piece.surface->MovedPosition()) {
+                moved = true;
+                x = piece.surface->PositionX();
+                y = piece.surface->PositionY();
+            }
             if (k == 0) continue;
             piece.surface.reset();
             piece.layer.reset();
             layers->LayOver(k);
         }
-        const int x = moved ? moved->PositionX() : 0, y = moved ? moved->PositionY() : 0;
         for (Piece& piece : pieces) {
             piece.surface.reset();
             piece.layer.reset();
         }
-        if (inOrderFrom < pieces.size() || moved) {
-            SelectState(surface, state);
-            if (moved) surface.MoveTo(x, y);
-        }
+        // The surface goes on as drawing in order would have left it.
+        SelectState(surface, state);
+        if (moved) surface.MoveTo(x, y);
         for (size_t k = inOrderFrom; k < pieces.size(); ++k)
             DrawRoots(k, surface);
-        if (inOrderFrom == pieces.size()) SelectState(surface, state);
     }
     if (request.thumbTracking || !freshSurface) return;
     std::unique_ptr<VSurface> markers = freshSurface();

@@ -19,8 +19,7 @@ class VPaintLayers;
 /// inverted pixels, or started from a pen or mode other than the one the pieces before it
 /// left) is drawn again with all after it, in order, on the surface itself; so the picture
 /// is always the one PaintView draws. While the pieces draw, the roots are only read (see
-/// PrepareConcurrentDraw): nothing may change them until Finish. A Camera view splits only
-/// between roots.
+/// PrepareConcurrentDraw): nothing may change them until Finish.
 class VPaintInPieces {
 public:
     /// About the work of drawing this many polygons makes a piece worth its layer.
@@ -78,4 +77,4 @@ void DrawSideBySide(std::span<VPaintInPieces* const> paints);
 /// How many pieces each of `views` paints drawn together may be shared into: enough to keep
 /// every core busy, with no more than about `layerBudgetBytes` in all for layers of
 /// `layerBytes`.
-size_t PiecesPerView(size_t views, size_t layerBytes, size_t layerBudgetBytes = size_t(256) << 20);
+size_t PiecesPerView(size_t views, size_t layerBytes, size_t layerBudgetBytes = size_t(128) << 20);

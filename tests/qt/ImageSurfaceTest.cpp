@@ -37,6 +37,17 @@ template <class Line, class Fill, class Pen> void DrawScene(Line line, Fill fill
         for (int k = 0; k < corners; ++k)
             line(px[k], py[k], px[(k + 1) % corners], py[(k + 1) % corners]);
     }
+    for (int i = 0; i < 3000; ++i) { // tiny outlines of one-pixel lines, as far views draw
+        pen(VPen::Style::Solid, false);
+        const int x = next(164) - 2, y = next(164) - 2;
+        int px[3], py[3];
+        for (int k = 0; k < 3; ++k) {
+            px[k] = x + next(3) - 1;
+            py[k] = y + next(3) - 1;
+        }
+        for (int k = 0; k < 3; ++k)
+            line(px[k], py[k], px[(k + 1) % 3], py[(k + 1) % 3]);
+    }
     fill(30, 30, 70, 70);
     pen(VPen::Style::Solid, true);
     for (int i = 0; i < 40; ++i)
@@ -65,24 +76,60 @@ TEST(ImageSurface, QueuedLinesGiveThePixelsOfOneCallPerLine) {
     }
     {
         QPainter p(&reference);
-        DrawScene([&](int x0, int y0, int x1, int y1) { p.drawLine(x0, y0, x1, y1); },
-                  [&](int l, int t, int r, int b) {
-                      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                      p.fillRect(QRect(l, t, r - l, b - t), QColor(0, 0, 200));
-                  },
-                  [&](VPen::Style style, bool invert) {
-                      QPen q(QColor(200, 0, 0));
-                      q.setCosmetic(true);
-                      q.setWidth(1);
-                      q.setCapStyle(Qt::FlatCap);
-                      q.setJoinStyle(Qt::MiterJoin);
-                      if (style == VPen::Style::Dash) q.setDashPattern({18, 6});
-                      p.setPen(q);
-                      p.setCompositionMode(invert ? QPainter::RasterOp_NotDestination
-                                                  : QPainter::CompositionMode_SourceOver);
-                  });
+        DrawScene(
+            [&](int x0, int y0, int x1, int y1) {
+                if (x0 != x1 || y0 != y1) p.drawLine(x0, y0, x1, y1); // as the surface
+            },
+            [&](int l, int t, int r, int b) {
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p.fillRect(QRect(l, t, r - l, b - t), QColor(0, 0, 200));
+            },
+            [&](VPen::Style style, bool invert) {
+                QPen q(QColor(200, 0, 0));
+                q.setCosmetic(true);
+                q.setWidth(1);
+                q.setCapStyle(Qt::FlatCap);
+                q.setJoinStyle(Qt::MiterJoin);
+                if (style == VPen::Style::Dash) q.setDashPattern({18, 6});
+                p.setPen(q);
+                p.setCompositionMode(invert ? QPainter::RasterOp_NotDestination
+                                            : QPainter::CompositionMode_SourceOver);
+            });
     }
     EXPECT_TRUE(surfaceImage == reference);
+}
+
+TEST(ImageSurface, OnePixelLinesAreThePixelsQPainterDraws) {
+    // Every one-pixel line anywhere in a small picture, in each of the eight directions,
+    // through the surface and through QPainter alone.
+    constexpr int kSize = 6;
+    QPen pen(QColor(0, 0, 128));
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    int differing = 0;
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (dx == 0 && dy == 0) continue;
+                        QImage drawn(kSize, kSize, format), reference(kSize, kSize, format);
+                        drawn.fill(Qt::white);
+                        reference.fill(Qt::white);
+                        {
+                            VImageSurface surface(std::make_shared<VImagePainter>(drawn));
+                            surface.SelectPen({VPen::Style::Solid, 1, {0, 0, 128}});
+                            surface.MoveTo(x, y);
+                            surface.LineTo(x + dx, y + dy);
+                        }
+                        QPainter p(&reference);
+                        p.setPen(pen);
+                        p.drawLine(x, y, x + dx, y + dy);
+                        p.end();
+                        differing += drawn != reference;
+                    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

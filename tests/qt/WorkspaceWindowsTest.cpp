@@ -219,10 +219,15 @@ TEST_F(WorkspaceWindows, FourViewsDrawnSideBySideMatchThemDrawnOneByOne) {
 TEST_F(WorkspaceWindows, ViewsDrawnInPiecesMatchThemDrawnWhole) {
     CVeltraxDoc* doc = NewWorkspace();
     ASSERT_NE(doc, nullptr);
-    // Two grids of squares (some remembered highlighted), a square, a light and a camera;
+    // Grids of squares (some remembered highlighted), a square, a light and a camera;
     // one grid, one of its polygons and the light selected.
     std::vector<VObject*> grids;
-    for (const CVector& corner : {CVector{-60, -50, 0}, CVector{10, 5, 20}}) {
+    // A third grid so fine that its lines are one pixel long.
+    const struct {
+        CVector corner;
+        double step;
+    } placed[] = {{{-60, -50, 0}, 5.0}, {{10, 5, 20}, 5.0}, {{-30, 30, -10}, 0.35}};
+    for (const auto& [corner, step] : placed) {
         std::unique_ptr<VObject> form = doc->MakeNewForm();
         auto* layer = new VLayer;
         form->AddLayer(layer);
@@ -230,7 +235,8 @@ TEST_F(WorkspaceWindows, ViewsDrawnInPiecesMatchThemDrawnWhole) {
         std::vector<VPoint*> points;
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= n; ++j) {
-                points.push_back(new VPoint(corner + CVector(5.0 * i, 5.0 * j, 2.0 * (i - j))));
+                points.push_back(
+                    new VPoint(corner + CVector(step * i, step * j, step / 2.5 * (i - j))));
                 form->AddPoint(points.back());
             }
         for (int i = 0; i < n; ++i)

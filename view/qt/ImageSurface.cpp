@@ -29,6 +29,12 @@ QPen ToQPen(const VPen& pen) {
 } // namespace
 
 VImagePainter::VImagePainter(QImage& image) : image(image), painter(&image) {
+    // The painter has made the picture's pixels its own: these are the ones it draws on.
+    if (image.format() == QImage::Format_RGB32 ||
+        image.format() == QImage::Format_ARGB32_Premultiplied) {
+        pixels = image.bits();
+        bytesPerLine = image.bytesPerLine();
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(VImageSurface::LabelFont());
@@ -39,7 +45,7 @@ VImagePainter::~VImagePainter() {
     painter.end();
 }
 
-void VImagePainter::QueueLine(int x0, int y0, int x1, int y1) {
+void VImagePainter::QueueLine(int x0, int y0, int x1, int y1, QRgb rgb) {
     // QPainter draws a batch of lines with one stroker, and a line that runs against the
     // one before it gets half a pixel more at its start; one call per line starts each as
     // if after a line running left to right. So a batch holds lines of one direction, and
@@ -49,6 +55,15 @@ void VImagePainter::QueueLine(int x0, int y0, int x1, int y1) {
     const bool unclipped = inside.contains(x0, y0) && inside.contains(x1, y1);
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     const bool vertical = dx < dy;
+    if (unclipped && dx <= 1 && dy <= 1 && dx + dy > 0 && pixels) {
+        // Most lines of a big form are one pixel long (half of them none). QPainter draws
+        // such a line as the one pixel at its left end, or at its top end when it is
+        // vertical; set straight, it costs nothing.
+        const bool fromStart = x0 < x1 || (x0 == x1 && y0 < y1);
+        const int x = fromStart ? x0 : x1, y = fromStart ? y0 : y1;
+        reinterpret_cast<QRgb*>(pixels + qsizetype(y) * bytesPerLine)[x] = rgb | 0xff000000u;
+        return;
+    }
     if (!unclipped || (!vertical && x0 > x1)) {
         painter.drawLine(x0, y0, x1, y1);
         return;
@@ -116,7 +131,7 @@ void VImageSurface::LineTo(int x, int y) {
     // Queued in copy mode with a solid one-pixel pen only: such lines are one opaque
     // colour, so the order they reach the picture in does not change it.
     if (pen.style == VPen::Style::Solid && pen.width <= 1 && State().rasterOp == VRasterOp::Copy)
-        shared->QueueLine(x0, y0, x, y);
+        shared->QueueLine(x0, y0, x, y, qRgb(pen.color.r, pen.color.g, pen.color.b));
     else
         shared->Painter().drawLine(x0, y0, x, y);
 }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QRgb>
 #include <array>
 #include <memory>
 #include <vector>
@@ -31,11 +32,11 @@ public:
         DrawQueuedLines();
         return image;
     }
-    /// Draws a line in the painter's current solid, one-pixel pen in copy mode, maybe
-    /// later: a view draws millions of them, and one call per line costs QPainter more
-    /// than drawing it. Such lines are the same colour, so their order does not matter;
-    /// anything else drawn on the painter draws the queued lines first.
-    void QueueLine(int x0, int y0, int x1, int y1);
+    /// Draws a line in the painter's current solid, one-pixel pen (of colour `rgb`) in copy
+    /// mode, maybe later: a view draws millions of them, and one call per line costs
+    /// QPainter more than drawing it. Such lines are the same colour, so their order does
+    /// not matter; anything else drawn on the painter draws the queued lines first.
+    void QueueLine(int x0, int y0, int x1, int y1, QRgb rgb);
     /// Draws the queued lines (before the picture is shown while surfaces still draw).
     void DrawQueuedLines();
     const void* owner = nullptr; // the surface whose state the painter holds
@@ -43,6 +44,9 @@ public:
 private:
     QImage& image;
     QPainter painter;
+    /// The picture's pixels as the painter has them (32 bits each), null for other formats.
+    uchar* pixels = nullptr;
+    qsizetype bytesPerLine = 0;
     /// Lines by the direction they run in: left to right, top to bottom, bottom to top.
     std::array<std::vector<QLine>, 3> queued;
     size_t queuedCount = 0;

@@ -166,9 +166,7 @@ TEST(PaintInPieces, GivesThePictureOfOnePieceInEveryViewAndLevel) {
                 const Painting split = Paint(scene, view, level, pieces);
                 EXPECT_TRUE(MatchesPicture(*split.raster, viewtest::Picture(*whole.raster)))
                     << "kind " << kind << " level " << level << " pieces " << pieces;
-                // A Camera view shares out whole roots only (five here, of uneven work).
-                EXPECT_EQ(split.pieces,
-                          kind == VViewTran::kCamera ? std::min<size_t>(pieces, 3) : pieces);
+                EXPECT_EQ(split.pieces, pieces);
                 EXPECT_EQ(split.laidOver, int(split.pieces) - 1) << "every layer laid over";
             }
         }
