@@ -25,8 +25,10 @@ namespace {
 /// Pixels are traced in tiles of a band of rows by a run of columns, not row by row: the
 /// rays of neighbouring pixels go through the same octree nodes and polygons, which are
 /// then still in the core's own cache when the row below comes.
-constexpr int kBandRows = 32;
-constexpr int kTileColumns = 32;
+constexpr int kBandRows = 16;
+constexpr int kTileColumns = 8;
+/// The parallel loop hands out a band's columns this many at a time (several tiles).
+constexpr int kPieceColumns = 64;
 
 bool StarsActive(const VShadingSettings& s) {
     return s.fog == 0.0 && s.sky.stars != 0.0;
@@ -124,7 +126,7 @@ public:
         // At least two bands, so that one can be traced while the one above is written.
         window =
             std::min(o.height, std::max(2 * bandRows, std::min(16 * o.threads + 16, byMemory)));
-        pieceWidth = kTileColumns;
+        pieceWidth = kPieceColumns;
         pieces = (o.width + pieceWidth - 1) / pieceWidth;
         slots.resize(size_t(window));
         for (Slot& slot : slots) {
@@ -290,13 +292,16 @@ private:
                     const int last = std::min(o.width, first + pieceWidth);
                     VRayCounters rowCounters[kBandRows];
                     bool complete = true;
-                    for (int row = band; row < bandEnd && complete; ++row) {
-                        Slot& slot = SlotOf(row);
-                        context.counters = {};
-                        complete = TracePixels(shader, plane, row, first, last, slot.rgb.data(),
-                                               starsActive ? slot.escapes.data() : nullptr, context,
-                                               &stop);
-                        rowCounters[row - band] = context.counters;
+                    for (int tile = first; tile < last && complete; tile += kTileColumns) {
+                        const int tileEnd = std::min(last, tile + kTileColumns);
+                        for (int row = band; row < bandEnd && complete; ++row) {
+                            Slot& slot = SlotOf(row);
+                            context.counters = rowCounters[row - band];
+                            complete = TracePixels(
+                                shader, plane, row, tile, tileEnd, slot.rgb.data(),
+                                starsActive ? slot.escapes.data() : nullptr, context, &stop);
+                            rowCounters[row - band] = context.counters;
+                        }
                     }
                     lock.lock();
                     if (!complete) continue; // stopped: the band is never written
