@@ -19,10 +19,11 @@ constexpr double kWholePictureBelow = 400;
 /// Rows shared out over threads run at this fraction of one thread's speed per thread
 /// (measured 0.95-1.0 for 4 and 15 threads on sphere scenes of 1,000 to 1,000,000 triangles).
 constexpr double kParallelEfficiency = 0.95;
-/// A sampled pixel costs more than the same pixel traced in its full row: the pixels just
-/// before it were not traced, so less of what its rays read is in the cache. A full row
-/// costs this fraction of the sample's per-pixel time (measured 0.78-0.81 on one thread).
-constexpr double kFullRowCost = 0.8;
+/// A sampled pixel costs more than the same pixel traced with the whole picture: its
+/// neighbours were not traced, so less of what its rays read is in the cache. The picture
+/// costs this fraction of the sample's per-pixel time (measured 0.71-0.74 on one thread,
+/// with the pixels traced in tiles).
+constexpr double kFullRowCost = 0.72;
 /// The pace a short sample shows (processor time over wall time) is this fraction of the
 /// pace of the rows on the same threads: starting the threads and the last rows' tail
 /// weigh more in a few milliseconds (measured 0.75-0.76 on an idle machine).
