@@ -205,16 +205,8 @@ public:
         // overlap; an axis the ray runs parallel to ignores its two.
         double exit0, entry0, exit1, entry1, exit2, entry2;
 #if defined(__SSE2__)
-        // Two at a time: each lane divides exactly as the scalar quotient does.
-        const __m128d exits01 = _mm_div_pd(
-            _mm_sub_pd(_mm_set_pd(corners[exitCorner[1]], corners[exitCorner[0]]), origin01),
-            direction01);
-        const __m128d entries01 = _mm_div_pd(
-            _mm_sub_pd(_mm_set_pd(corners[entryCorner[1]], corners[entryCorner[0]]), origin01),
-            direction01);
-        const __m128d pair2 = _mm_div_pd(
-            _mm_sub_pd(_mm_set_pd(corners[entryCorner[2]], corners[exitCorner[2]]), origin22),
-            direction22);
+        __m128d exits01, entries01, pair2;
+        Quotients(corners, exits01, entries01, pair2);
         exit0 = _mm_cvtsd_f64(exits01);
         exit1 = _mm_cvtsd_f64(_mm_unpackhi_pd(exits01, exits01));
         entry0 = _mm_cvtsd_f64(entries01);
@@ -250,15 +242,8 @@ public:
             double tIn = 0.0;
             return Test(corners, tIn, tOut) != BoxResult::Rejected;
         }
-        const __m128d exits01 = _mm_div_pd(
-            _mm_sub_pd(_mm_set_pd(corners[exitCorner[1]], corners[exitCorner[0]]), origin01),
-            direction01);
-        const __m128d entries01 = _mm_div_pd(
-            _mm_sub_pd(_mm_set_pd(corners[entryCorner[1]], corners[entryCorner[0]]), origin01),
-            direction01);
-        const __m128d pair2 = _mm_div_pd(
-            _mm_sub_pd(_mm_set_pd(corners[entryCorner[2]], corners[exitCorner[2]]), origin22),
-            direction22);
+        __m128d exits01, entries01, pair2;
+        Quotients(corners, exits01, entries01, pair2);
         // min(a, b) and max(a, b) give b when a is not a number.
         const __m128d far01 = _mm_min_pd(exits01, _mm_set1_pd(std::numeric_limits<double>::max()));
         const __m128d near01 = _mm_max_pd(entries01, _mm_setzero_pd());
@@ -275,6 +260,21 @@ public:
 
 private:
 #if defined(__SSE2__)
+    /// The six quotients two at a time (each lane divides exactly as the scalar quotient
+    /// does): the exits and the entries of x and y, and the exit and the entry of z.
+    void Quotients(const double* corners, __m128d& exits01, __m128d& entries01,
+                   __m128d& pair2) const {
+        exits01 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[exitCorner[1]], corners[exitCorner[0]]), origin01),
+            direction01);
+        entries01 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[entryCorner[1]], corners[entryCorner[0]]), origin01),
+            direction01);
+        pair2 = _mm_div_pd(
+            _mm_sub_pd(_mm_set_pd(corners[entryCorner[2]], corners[exitCorner[2]]), origin22),
+            direction22);
+    }
+
     static __m128d Outside(__m128d t) {
         return _mm_or_pd(_mm_cmplt_sd(t, _mm_set_sd(kWindowNear)),
                          _mm_cmpgt_sd(t, _mm_set_sd(kWindowFar)));

@@ -66,6 +66,23 @@ protected:
         doc.AddRoot(raw);
         return raw;
     }
+    struct LightAndCamera {
+        VLight* light;
+        VCamera* camera;
+    };
+    /// A light and a camera (Cam1) looking at the origin from the front, above.
+    static LightAndCamera AddLightAndCamera(CVeltraxDoc& doc) {
+        auto* light = new VLight;
+        light->SetPosition({30, -40, 50});
+        doc.AddRoot(light);
+        auto* camera = new VCamera;
+        camera->SetName("Cam1");
+        camera->Eye().worldPosition = {-60, -150, 80};
+        camera->Up().worldPosition = camera->Eye().worldPosition + CVector(0, 0, 50);
+        camera->RecomputeBasis();
+        doc.AddRoot(camera);
+        return {light, camera};
+    }
 };
 
 VRect NormalRect(VChildFrame* f) {
@@ -186,15 +203,7 @@ TEST_F(WorkspaceWindows, FourViewsDrawnSideBySideMatchThemDrawnOneByOne) {
     CVeltraxDoc* doc = NewWorkspace();
     ASSERT_NE(doc, nullptr);
     AddSquare(*doc);
-    auto* light = new VLight;
-    light->SetPosition({30, -40, 50});
-    doc->AddRoot(light);
-    auto* camera = new VCamera;
-    camera->SetName("Cam1");
-    camera->Eye().worldPosition = {-60, -150, 80};
-    camera->Up().worldPosition = camera->Eye().worldPosition + CVector(0, 0, 50);
-    camera->RecomputeBasis();
-    doc->AddRoot(camera);
+    auto [light, camera] = AddLightAndCamera(*doc);
     std::vector<VWorkspaceViewWidget*> views = Widgets(*doc);
     ASSERT_EQ(views.size(), 4u);
     views[3]->View().Tran().SetCamera(camera);
@@ -253,15 +262,7 @@ TEST_F(WorkspaceWindows, ViewsDrawnInPiecesMatchThemDrawnWhole) {
         doc->AddRoot(grids.back());
     }
     AddSquare(*doc);
-    auto* light = new VLight;
-    light->SetPosition({30, -40, 50});
-    doc->AddRoot(light);
-    auto* camera = new VCamera;
-    camera->SetName("Cam1");
-    camera->Eye().worldPosition = {-60, -150, 80};
-    camera->Up().worldPosition = camera->Eye().worldPosition + CVector(0, 0, 50);
-    camera->RecomputeBasis();
-    doc->AddRoot(camera);
+    auto [light, camera] = AddLightAndCamera(*doc);
     doc->Roots().Select(grids[0], true);
     doc->Roots().Select(light, true);
     static_cast<VLayer*>(grids[0]->Layers().GetHead())->Polygons().GetHead()->SetSelected(true);
