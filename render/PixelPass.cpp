@@ -29,6 +29,8 @@ constexpr int kBandRows = 16;
 constexpr int kTileColumns = 8;
 /// The parallel loop hands out a band's columns this many at a time (several tiles).
 constexpr int kPieceColumns = 64;
+/// Bands at the end of the picture handed out a tile at a time.
+constexpr int kTailBands = 2;
 
 bool StarsActive(const VShadingSettings& s) {
     return s.fog == 0.0 && s.sky.stars != 0.0;
@@ -126,8 +128,6 @@ public:
         // At least two bands, so that one can be traced while the one above is written.
         window =
             std::min(o.height, std::max(2 * bandRows, std::min(16 * o.threads + 16, byMemory)));
-        pieceWidth = kPieceColumns;
-        pieces = (o.width + pieceWidth - 1) / pieceWidth;
         slots.resize(size_t(window));
         for (Slot& slot : slots) {
             slot.rgb.resize(size_t(o.width) * 3);
@@ -250,6 +250,13 @@ private:
         }
     }
 
+    /// The columns of a band handed out at a time: several tiles, but single tiles in the
+    /// last bands, so that the threads finish the picture together rather than waiting on
+    /// whichever took the last wide piece.
+    int PieceWidth(int band) const {
+        return band + kTailBands * bandRows >= o.height ? kTileColumns : kPieceColumns;
+    }
+
     void WorkerLoop() {
         std::unique_lock<std::mutex> lock(mutex);
         try {
@@ -271,6 +278,8 @@ private:
                     // Bands go out in tiles, so that the last band of a picture keeps every
                     // thread busy too.
                     const int band = nextRow;
+                    const int width = PieceWidth(band);
+                    const int pieces = (o.width + width - 1) / width;
                     const int piece = nextPiece++;
                     if (nextPiece == pieces) {
                         nextPiece = 0;
@@ -288,8 +297,8 @@ private:
                     lock.unlock();
                     VShadeContext context;
                     if (starsActive) context.stars = VStarSource::Count();
-                    const int first = piece * pieceWidth;
-                    const int last = std::min(o.width, first + pieceWidth);
+                    const int first = piece * width;
+                    const int last = std::min(o.width, first + width);
                     VRayCounters rowCounters[kBandRows];
                     bool complete = true;
                     for (int tile = first; tile < last && complete; tile += kTileColumns) {
@@ -339,7 +348,7 @@ private:
     std::deque<int> reshadeQueue;
     std::atomic<bool> stop{false};
     int nextRow = 0, nextPiece = 0, resolveCursor = 0, writeCursor = 0;
-    int bandRows = 1, pieces = 1, pieceWidth = 1;
+    int bandRows = 1;
     std::exception_ptr failure;
 };
 
