@@ -11,37 +11,59 @@
 VELTRAX_IMPLEMENT_SERIAL(VAxis, VDrawable::classInfo, 0);
 
 namespace {
-VMatrix Diagonal(double a, double b, double c) {
-    VMatrix m(3, 3);
-    m.SetIdentity();
-    m.At(0, 0) = a;
-    m.At(1, 1) = b;
-    m.At(2, 2) = c;
-    return m;
+/// A 3 x 3 matrix on the stack: placements are rebuilt for every form and layer read, and
+/// heap matrices made that the larger part of reading a workspace. Element [i][j] is
+/// VMatrix::At(i, j).
+struct VSquare3 {
+    double m[3][3];
+};
+
+VSquare3 Diagonal(double a, double b, double c) {
+    return {{{a, 0.0, 0.0}, {0.0, b, 0.0}, {0.0, 0.0, c}}};
 }
 
 /// The rotation by `a` in the plane of axes i and j (row-vector convention):
 /// the identity with cos at (i,i) and (j,j), sin at (i,j) and -sin at (j,i).
-VMatrix PlaneRotation(int i, int j, double a) {
-    VMatrix m(3, 3);
-    m.SetIdentity();
-    m.At(i, i) = std::cos(a);
-    m.At(i, j) = std::sin(a);
-    m.At(j, i) = -std::sin(a);
-    m.At(j, j) = std::cos(a);
-    return m;
+VSquare3 PlaneRotation(int i, int j, double a) {
+    VSquare3 r = Diagonal(1.0, 1.0, 1.0);
+    const double c = std::cos(a), s = std::sin(a);
+    r.m[i][i] = c;
+    r.m[i][j] = s;
+    r.m[j][i] = -s;
+    r.m[j][j] = c;
+    return r;
 }
 
-VMatrix RotationX(double a) {
+VSquare3 RotationX(double a) {
     return PlaneRotation(1, 2, a);
 }
 
-VMatrix RotationY(double a) {
+VSquare3 RotationY(double a) {
     return PlaneRotation(2, 0, a);
 }
 
-VMatrix RotationZ(double a) {
+VSquare3 RotationZ(double a) {
     return PlaneRotation(0, 1, a);
+}
+
+/// a · b, each element summed from 0.0 in the order of VMatrix::Multiply, so that the
+/// results are the same to the last bit.
+VSquare3 Multiply(const VSquare3& a, const VSquare3& b) {
+    VSquare3 product;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int p = 0; p < 3; ++p)
+                sum += a.m[i][p] * b.m[p][j];
+            product.m[i][j] = sum;
+        }
+    return product;
+}
+
+void Store(const VSquare3& s, VMatrix& out) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out.At(i, j) = s.m[i][j];
 }
 
 CVector RowTimes(const CVector& p, const VMatrix& m) {
@@ -83,17 +105,15 @@ void VAxis::RecomputeMatrices() {
     double ax = rotation.x * kDegreesToRadians;
     double ay = rotation.y * kDegreesToRadians;
     double az = rotation.z * kDegreesToRadians;
-    VMatrix s = Diagonal(scale.x, scale.y, scale.z);
-    forward = VMatrix::Multiply(
-        VMatrix::Multiply(VMatrix::Multiply(s, RotationX(ax)), RotationY(ay)), RotationZ(az));
+    const VSquare3 s = Diagonal(scale.x, scale.y, scale.z);
+    Store(Multiply(Multiply(Multiply(s, RotationX(ax)), RotationY(ay)), RotationZ(az)), forward);
     // The inverse uses the negated factor, as the stored files were computed that way.
     double bx = rotation.x * -kDegreesToRadians;
     double by = rotation.y * -kDegreesToRadians;
     double bz = rotation.z * -kDegreesToRadians;
-    VMatrix sInverse = Diagonal(1.0 / scale.x, 1.0 / scale.y, 1.0 / scale.z);
-    inverse = VMatrix::Multiply(
-        VMatrix::Multiply(VMatrix::Multiply(RotationZ(bz), RotationY(by)), RotationX(bx)),
-        sInverse);
+    const VSquare3 sInverse = Diagonal(1.0 / scale.x, 1.0 / scale.y, 1.0 / scale.z);
+    Store(Multiply(Multiply(Multiply(RotationZ(bz), RotationY(by)), RotationX(bx)), sInverse),
+          inverse);
 }
 
 CVector VAxis::ToWorld(const CVector& p) const {
