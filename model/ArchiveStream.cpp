@@ -18,10 +18,6 @@ void VArchiveStream::WriteRaw(const void* data, size_t n) {
     file.Write(data, n);
 }
 
-void VArchiveStream::ReadRaw(void* data, size_t n) {
-    if (file.Read(data, n) != n) throw VStreamError(VStreamCause::EndOfFile);
-}
-
 void VArchiveStream::WriteWord(uint16_t v) {
     uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
     WriteRaw(b, 2);
@@ -43,24 +39,6 @@ void VArchiveStream::WriteDouble(double v) {
     std::memcpy(&bits, &v, 8);
     WriteDword(uint32_t(bits));
     WriteDword(uint32_t(bits >> 32));
-}
-
-uint8_t VArchiveStream::ReadByte() {
-    uint8_t v;
-    ReadRaw(&v, 1);
-    return v;
-}
-
-uint16_t VArchiveStream::ReadWord() {
-    uint8_t b[2];
-    ReadRaw(b, 2);
-    return uint16_t(b[0] | (b[1] << 8));
-}
-
-uint32_t VArchiveStream::ReadDword() {
-    uint8_t b[4];
-    ReadRaw(b, 4);
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
 
 float VArchiveStream::ReadFloat() {

@@ -3,6 +3,7 @@
 
 #include "model/ByteFile.h"
 #include "model/CObject.h"
+#include "model/MemoryFile.h"
 #include "model/PointerIndex.h"
 #include "model/StreamError.h"
 
@@ -17,7 +18,8 @@ class VArchiveStream {
 public:
     enum class Mode { Load, Store };
 
-    VArchiveStream(VByteFile& file, Mode mode) : file(file), mode(mode) {}
+    VArchiveStream(VByteFile& file, Mode mode)
+        : file(file), memory(dynamic_cast<VMemoryFile*>(&file)), mode(mode) {}
     /// A load that did not reach FinishLoad deletes every object it created
     /// that no owner claimed, so a failed load leaks nothing.
     ~VArchiveStream();
@@ -38,16 +40,33 @@ public:
     void WriteString(const std::string& s);
     void WriteRaw(const void* data, size_t n);
 
-    uint8_t ReadByte();
-    uint16_t ReadWord();
+    uint8_t ReadByte() {
+        uint8_t v;
+        ReadRaw(&v, 1);
+        return v;
+    }
+    uint16_t ReadWord() {
+        uint8_t b[2];
+        ReadRaw(b, 2);
+        return uint16_t(b[0] | (b[1] << 8));
+    }
     int16_t ReadShort() { return static_cast<int16_t>(ReadWord()); }
-    uint32_t ReadDword();
+    uint32_t ReadDword() {
+        uint8_t b[4];
+        ReadRaw(b, 4);
+        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
+               (uint32_t(b[3]) << 24);
+    }
     int32_t ReadLong() { return static_cast<int32_t>(ReadDword()); }
     float ReadFloat();
     double ReadDouble();
     std::string ReadString();
-    /// Reads exactly n bytes or fails with end of file.
-    void ReadRaw(void* data, size_t n);
+    /// Reads exactly n bytes or fails with end of file. Inline over a memory file (every
+    /// load reads one), so that the fixed-size reads of a big form cost no calls.
+    void ReadRaw(void* data, size_t n) {
+        if (!(memory ? memory->ReadExact(data, n) : file.Read(data, n) == n))
+            throw VStreamError(VStreamCause::EndOfFile);
+    }
 
     /// Writes a reference: null, a back-reference, or the object in full.
     void WriteObject(const CObject* object);
@@ -93,6 +112,7 @@ private:
     const VClassInfo* ReadNewClass();
 
     VByteFile& file;
+    VMemoryFile* memory; // the same file when it is one: reads from it go inline
     Mode mode;
     uint32_t nextIndex = 1;
     VPointerIndex storedObjects; // object -> its index

@@ -3,14 +3,23 @@
 
 #include "model/ByteFile.h"
 
+#include <cstring>
 #include <vector>
 
-class VMemoryFile : public VByteFile {
+class VMemoryFile final : public VByteFile {
 public:
     VMemoryFile() = default;
     explicit VMemoryFile(std::vector<uint8_t> contents) : bytes(std::move(contents)) {}
 
     size_t Read(void* dst, size_t n) override;
+    /// Copies exactly n bytes when that many are left; otherwise does what Read does and
+    /// returns false. Inline, so that a fixed-size read is a load, not two calls.
+    bool ReadExact(void* dst, size_t n) {
+        if (n > bytes.size() - position) return Read(dst, n) == n;
+        std::memcpy(dst, bytes.data() + position, n);
+        position += n;
+        return true;
+    }
     void Write(const void* src, size_t n) override;
     size_t Remaining() const override { return bytes.size() - position; }
 
