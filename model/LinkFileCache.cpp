@@ -4,6 +4,7 @@
 #include "framework/FileServices.h"
 
 const std::vector<uint8_t>& VLinkFileCache::Bytes(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex);
     auto found = entries.find(path);
     if (found == entries.end()) {
         Entry entry;

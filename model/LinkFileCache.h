@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 /// The contents of the files that links load during one render, each read on its first
 /// use: a workspace's layers mostly share a few material files, and reading one again for
 /// every layer costs more than reading its contents. Every later use of a file that could
-/// not be read meets the same error the first read met.
+/// not be read meets the same error the first read met. Links may load on several threads.
 class VLinkFileCache {
 public:
     /// The file's bytes; throws the VFileError its first read threw.
@@ -23,5 +24,6 @@ private:
         std::vector<uint8_t> bytes;
         std::optional<VFileError> error;
     };
+    std::mutex mutex; // guards the map; entries stay where they are
     std::map<std::string, Entry> entries;
 };

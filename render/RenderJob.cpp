@@ -5,6 +5,7 @@
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
 #include "framework/ParallelFor.h"
+#include "framework/RecordingShell.h"
 #include "framework/Shell.h"
 #include "material/TextureContext.h"
 #include "model/AppDirectory.h"
@@ -26,6 +27,7 @@
 #include "render/settings/RenderDoc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -261,6 +263,36 @@ void KeepDump(VRenderDump& dump, VRenderJobResult& result, const std::string& ta
     }
 }
 
+/// Loads the materials of every root: side by side when nothing goes wrong, which is
+/// nearly always. A root whose load has something to say (a missing or damaged file) makes
+/// them all load again one after another with the real shell, so that the messages come
+/// once each and in the order of the roots, exactly as a load on one thread gives them.
+void LoadRootResources(CVeltraxDoc& workspace, const VAppDirectory& app,
+                       const VRenderServices& services, int threads) {
+    std::vector<VDrawable*> roots(workspace.Roots().begin(), workspace.Roots().end());
+    constexpr size_t kSideBySideRoots = 64; // fewer load faster than threads start
+    if (threads > 1 && roots.size() >= kSideBySideRoots) {
+        VLinkFileCache materialFiles;
+        std::atomic<bool> quiet{true};
+        ParallelFor(roots.size(), threads, [&](size_t i) {
+            VRecordingShell shell;
+            std::set<std::string> reportedDamage;
+            roots[i]->LoadRenderResources(
+                {app, shell, services.noise, &reportedDamage, &materialFiles});
+            if (!shell.messages.empty()) quiet = false;
+        });
+        if (quiet) return;
+        for (VDrawable* root : roots)
+            root->ReleaseRenderResources();
+    }
+    std::set<std::string> reportedDamage; // each damaged picture is said once per render
+    VLinkFileCache materialFiles; // each material file is read once however many layers use it
+    const VTextureContext textureContext{app, services.shell, services.noise, &reportedDamage,
+                                         &materialFiles};
+    for (VDrawable* root : roots)
+        root->LoadRenderResources(textureContext);
+}
+
 std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     VRenderJobResult& result = job.result;
     const VAppDirectory& app = job.services.app;
@@ -298,12 +330,7 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
 
     job.progress.Step(3);
     job.resources.rootsLoaded = true;
-    std::set<std::string> reportedDamage; // each damaged picture is said once per render
-    VLinkFileCache materialFiles; // each material file is read once however many layers use it
-    const VTextureContext textureContext{app, job.services.shell, job.services.noise,
-                                         &reportedDamage, &materialFiles};
-    for (VDrawable* root : workspace.Roots())
-        root->LoadRenderResources(textureContext);
+    LoadRootResources(workspace, app, job.services, ThreadsOf(job.options));
 
     job.progress.Step(4);
     const VCamera& camera = job.camera;

@@ -90,6 +90,62 @@ TEST(RenderFiles, ADamagedTexturePictureIsUsedAndReportedOncePerRender) {
     }
 }
 
+// Many forms load their materials side by side; what their files lack is still said as on
+// one thread: a missing material and an unreadable picture for every layer that uses it, a
+// picture that decodes only in part once, all in the order of the forms. So is the picture.
+TEST(RenderFiles, ManyFormsSayWhatTheirMaterialsLackInFormOrderOnAnyNumberOfThreads) {
+    enum class Picture { Whole, Damaged, Unreadable };
+    auto render = [](int threads, const std::vector<int>& missing, Picture picture) {
+        RenderRig rig(12, 9);
+        const std::string texture = rig.Path(VFileKind::Texture, "WALL.JPG");
+        {
+            const int side = picture == Picture::Unreadable ? 8 : 64;
+            VDumpWriter writer(rig.dir.File("wall.dmp"), side, side);
+            writer.FillRemainingRows(200, 100, 50);
+            writer.Close();
+            VRecordingShell quiet;
+            EXPECT_TRUE(WriteJpeg(texture, 90, rig.dir.File("wall.dmp"), quiet));
+            if (picture != Picture::Whole) fs::resize_file(texture, fs::file_size(texture) - 40);
+        }
+        CMaterialDoc walled;
+        auto bitmap = std::make_unique<VBitmapTexture>();
+        bitmap->imageFile.SetFileName("WALL.JPG");
+        walled.textures.push_back(std::move(bitmap));
+        rendertest::SaveDocument(walled, rig.Path(VFileKind::Material, "WALLED.MAT"));
+        for (int i = 0; i < 80; ++i) {
+            auto form = std::make_unique<VObject>();
+            form->SetFileName("F" + std::to_string(i) + ".FRM");
+            form->Axis().SetPosition({double(i % 10) * 12 - 54, double(i / 10) * 12 - 42, 5});
+            form->RefreshDerived();
+            VLayer* layer = AddPlane(*form, {.width = 8, .height = 8});
+            const bool gone = std::count(missing.begin(), missing.end(), i) > 0;
+            layer->Material().SetFileName(gone    ? "GONE" + std::to_string(i) + ".MAT"
+                                          : i % 3 ? "WALLED.MAT"
+                                                  : "MATTE.MAT");
+            rig.workspace.AddRoot(form.release());
+        }
+        VRenderJobOptions options;
+        options.threads = threads;
+        VRenderJobResult result = rig.Render(nullptr, options);
+        EXPECT_TRUE(result.pictureWritten);
+        return std::pair(Texts(rig.shell), ReadFileBytes(result.picturePath));
+    };
+    const struct {
+        std::vector<int> missing;
+        Picture picture;
+        size_t messages;
+    } cases[] = {{{}, Picture::Whole, 0},
+                 {{}, Picture::Damaged, 1},
+                 {{7, 41, 42}, Picture::Whole, 3},
+                 {{63}, Picture::Unreadable, 1 + 53}};
+    for (const auto& c : cases) {
+        const auto one = render(1, c.missing, c.picture);
+        EXPECT_EQ(one.first.size(), c.messages);
+        for (int threads : {2, 4, 7})
+            EXPECT_EQ(render(threads, c.missing, c.picture), one) << threads << " threads";
+    }
+}
+
 TEST(RenderFiles, SettingsOutsideTheirRangesAreSaid) {
     RenderRig rig(4, 3);
     rig.settings.width = 0;
