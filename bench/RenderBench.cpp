@@ -164,6 +164,32 @@ void BM_TraceOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceOneThread)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)->Iterations(1);
 
+/// All cores against one, the trace alone: the best and the median of several passes of
+/// each over the same octree, one thread's and all cores' alternating, so that a change in
+/// the machine's load hits both alike.
+void BM_TraceSpeedup(benchmark::State& state) {
+    VSphereScene& scene = Scene(int(state.range(0)));
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<double> one, all;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            RepeatedPass onePass(1), allPasses(4);
+            RenderOnce(scene, 1, nullptr, "out.jpg", &onePass);
+            RenderOnce(scene, cores, nullptr, "out.jpg", &allPasses);
+            one.insert(one.end(), onePass.seconds.begin(), onePass.seconds.end());
+            all.insert(all.end(), allPasses.seconds.begin(), allPasses.seconds.end());
+        }
+    }
+    std::sort(one.begin(), one.end());
+    std::sort(all.begin(), all.end());
+    state.counters["cores"] = cores;
+    state.counters["best_speedup_per_core"] = one.front() / all.front() / cores;
+    state.counters["median_speedup_per_core"] = one[one.size() / 2] / all[all.size() / 2] / cores;
+    state.counters["one_median_s"] = one[one.size() / 2];
+    state.counters["all_median_s"] = all[all.size() / 2];
+}
+BENCHMARK(BM_TraceSpeedup)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
+
 /// All cores against one, in the same run.
 void BM_RenderSpeedup(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
