@@ -190,6 +190,58 @@ void BM_TraceSpeedup(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceSpeedup)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 
+/// One-thread passes of the whole picture on every core at once, in one process over the
+/// same octree, against a lone one: what sharing the scene's memory costs, apart from how
+/// the all-core pass shares out its work.
+class ConcurrentPasses : public VRowSource {
+public:
+    VPixelPassResult Rows(const VShader& shader, const VImagePlane& plane, int width, int height,
+                          int threads, VRandom& random, VPixelRowSink& sink,
+                          VPixelPassObserver& observer) override {
+        struct Drop : VPixelRowSink {
+            void WriteRow(const uint8_t*, int) override {}
+        } drop;
+        auto pass = [&](VPixelRowSink& to) {
+            VRandom r = random;
+            auto begin = Clock::now();
+            RunPixelPass(shader, plane, {width, height, 1}, r, to, nullptr);
+            return std::chrono::duration<double>(Clock::now() - begin).count();
+        };
+        lone.push_back(pass(drop));
+        for (int round = 0; round < 2; ++round) {
+            std::vector<double> times(static_cast<size_t>(threads));
+            std::vector<std::thread> all;
+            for (int t = 0; t < threads; ++t)
+                all.emplace_back([&, t] { times[size_t(t)] = pass(drop); });
+            for (std::thread& t : all)
+                t.join();
+            atOnce.insert(atOnce.end(), times.begin(), times.end());
+            lone.push_back(pass(drop));
+        }
+        VRandom r = random;
+        VPixelPassResult result =
+            RunPixelPass(shader, plane, {width, height, 1}, r, sink, &observer);
+        random = r;
+        return result;
+    }
+    std::vector<double> lone, atOnce;
+};
+
+void BM_ConcurrentPasses(benchmark::State& state) {
+    VSphereScene& scene = Scene(int(state.range(0)));
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    ConcurrentPasses passes;
+    for (auto _ : state)
+        RenderOnce(scene, cores, nullptr, "out.jpg", &passes);
+    std::sort(passes.lone.begin(), passes.lone.end());
+    double rate = 0;
+    for (double t : passes.atOnce)
+        rate += passes.lone[passes.lone.size() / 2] / t;
+    state.counters["lone_median_s"] = passes.lone[passes.lone.size() / 2];
+    state.counters["at_once_per_core"] = rate / double(passes.atOnce.size());
+}
+BENCHMARK(BM_ConcurrentPasses)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
+
 /// All cores against one, in the same run.
 void BM_RenderSpeedup(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
