@@ -119,6 +119,11 @@ BENCHMARK(BM_RenderOneThread)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+/// A row sink that keeps nothing: the passes after the first, whose rows are the same.
+struct DropRows : VPixelRowSink {
+    void WriteRow(const uint8_t*, int) override {}
+};
+
 /// Makes the rows with the job's own pixel pass several times over, from the same point
 /// of the random sequence: the trace alone, without loading and the octree build around it.
 class RepeatedPass : public VRowSource {
@@ -127,9 +132,7 @@ public:
     VPixelPassResult Rows(const VShader& shader, const VImagePlane& plane, int width, int height,
                           int threads, VRandom& random, VPixelRowSink& sink,
                           VPixelPassObserver& observer) override {
-        struct Drop : VPixelRowSink {
-            void WriteRow(const uint8_t*, int) override {}
-        } drop;
+        DropRows drop;
         const VRandom start = random;
         VPixelPassResult result;
         for (int i = 0; i < passes; ++i) {
@@ -198,9 +201,7 @@ public:
     VPixelPassResult Rows(const VShader& shader, const VImagePlane& plane, int width, int height,
                           int threads, VRandom& random, VPixelRowSink& sink,
                           VPixelPassObserver& observer) override {
-        struct Drop : VPixelRowSink {
-            void WriteRow(const uint8_t*, int) override {}
-        } drop;
+        DropRows drop;
         auto pass = [&](VPixelRowSink& to) {
             VRandom r = random;
             auto begin = Clock::now();
