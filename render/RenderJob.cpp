@@ -270,9 +270,11 @@ void KeepDump(VRenderDump& dump, VRenderJobResult& result, const std::string& ta
 void LoadRootResources(CVeltraxDoc& workspace, const VAppDirectory& app,
                        const VRenderServices& services, int threads) {
     std::vector<VDrawable*> roots(workspace.Roots().begin(), workspace.Roots().end());
+    // Each material file is read once however many layers use it, also when the roots load
+    // again one after another (a file that could not be read meets the same error again).
+    VLinkFileCache materialFiles;
     constexpr size_t kSideBySideRoots = 64; // fewer load faster than threads start
     if (threads > 1 && roots.size() >= kSideBySideRoots) {
-        VLinkFileCache materialFiles;
         std::atomic<bool> quiet{true};
         ParallelFor(roots.size(), threads, [&](size_t i) {
             VRecordingShell shell;
@@ -286,7 +288,6 @@ void LoadRootResources(CVeltraxDoc& workspace, const VAppDirectory& app,
             root->ReleaseRenderResources();
     }
     std::set<std::string> reportedDamage; // each damaged picture is said once per render
-    VLinkFileCache materialFiles; // each material file is read once however many layers use it
     const VTextureContext textureContext{app, services.shell, services.noise, &reportedDamage,
                                          &materialFiles};
     for (VDrawable* root : roots)
