@@ -26,6 +26,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int Cores() {
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+/// The middle value of a sorted list.
+double Median(const std::vector<double>& sorted) {
+    return sorted[sorted.size() / 2];
+}
+
 /// The k x k scene in a temporary installation, written once per run.
 VSphereScene& Scene(int k) {
     static std::map<int, std::unique_ptr<VSphereScene>> scenes;
@@ -68,7 +81,7 @@ Timed RenderOnce(VSphereScene& scene, int threads, VRenderObserver* observer = n
     CVeltraxDoc doc(app, counters);
     doc.OnOpenDocument(scene.workspace, shell);
     Timed t;
-    t.loadSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    t.loadSeconds = SecondsSince(start);
     VCamera* camera = nullptr;
     for (VDrawable* r : doc.Roots())
         if (r->IsKindOf(VCamera::classInfo)) camera = static_cast<VCamera*>(r);
@@ -81,7 +94,7 @@ Timed RenderOnce(VSphereScene& scene, int threads, VRenderObserver* observer = n
     options.rowSource = rowSource;
     VRenderJob job(doc, *camera, {app, shell, random, noise});
     t.result = job.Run(observer, options);
-    t.totalSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    t.totalSeconds = SecondsSince(start);
     return t;
 }
 
@@ -140,7 +153,7 @@ public:
             auto begin = Clock::now();
             result = RunPixelPass(shader, plane, {width, height, threads}, r, i == 0 ? sink : drop,
                                   i == 0 ? &observer : nullptr);
-            seconds.push_back(std::chrono::duration<double>(Clock::now() - begin).count());
+            seconds.push_back(SecondsSince(begin));
             if (i == passes - 1) random = r;
         }
         return result;
@@ -163,7 +176,7 @@ void BM_TraceOneThread(benchmark::State& state) {
     state.counters["triangles"] = double(scene.triangles);
     state.counters["rays"] = rays;
     state.counters["best_Mrays_per_s"] = rays / s.front() / 1e6;
-    state.counters["median_Mrays_per_s"] = rays / s[s.size() / 2] / 1e6;
+    state.counters["median_Mrays_per_s"] = rays / Median(s) / 1e6;
 }
 BENCHMARK(BM_TraceOneThread)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -172,7 +185,7 @@ BENCHMARK(BM_TraceOneThread)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)
 /// the machine's load hits both alike.
 void BM_TraceSpeedup(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = Cores();
     std::vector<double> one, all;
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
@@ -187,9 +200,9 @@ void BM_TraceSpeedup(benchmark::State& state) {
     std::sort(all.begin(), all.end());
     state.counters["cores"] = cores;
     state.counters["best_speedup_per_core"] = one.front() / all.front() / cores;
-    state.counters["median_speedup_per_core"] = one[one.size() / 2] / all[all.size() / 2] / cores;
-    state.counters["one_median_s"] = one[one.size() / 2];
-    state.counters["all_median_s"] = all[all.size() / 2];
+    state.counters["median_speedup_per_core"] = Median(one) / Median(all) / cores;
+    state.counters["one_median_s"] = Median(one);
+    state.counters["all_median_s"] = Median(all);
 }
 BENCHMARK(BM_TraceSpeedup)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -201,28 +214,30 @@ public:
     VPixelPassResult Rows(const VShader& shader, const VImagePlane& plane, int width, int height,
                           int threads, VRandom& random, VPixelRowSink& sink,
                           VPixelPassObserver& observer) override {
+        // The lone pass before the others makes the job's rows.
+        VRandom after = random;
+        auto begin = Clock::now();
+        const VPixelPassResult result =
+            RunPixelPass(shader, plane, {width, height, 1}, after, sink, &observer);
+        lone.push_back(SecondsSince(begin));
         DropRows drop;
-        auto pass = [&](VPixelRowSink& to) {
+        auto pass = [&] {
             VRandom r = random;
-            auto begin = Clock::now();
-            RunPixelPass(shader, plane, {width, height, 1}, r, to, nullptr);
-            return std::chrono::duration<double>(Clock::now() - begin).count();
+            auto started = Clock::now();
+            RunPixelPass(shader, plane, {width, height, 1}, r, drop, nullptr);
+            return SecondsSince(started);
         };
-        lone.push_back(pass(drop));
         for (int round = 0; round < 2; ++round) {
             std::vector<double> times(static_cast<size_t>(threads));
             std::vector<std::thread> all;
             for (int t = 0; t < threads; ++t)
-                all.emplace_back([&, t] { times[size_t(t)] = pass(drop); });
+                all.emplace_back([&, t] { times[size_t(t)] = pass(); });
             for (std::thread& t : all)
                 t.join();
             atOnce.insert(atOnce.end(), times.begin(), times.end());
-            lone.push_back(pass(drop));
+            lone.push_back(pass());
         }
-        VRandom r = random;
-        VPixelPassResult result =
-            RunPixelPass(shader, plane, {width, height, 1}, r, sink, &observer);
-        random = r;
+        random = after;
         return result;
     }
     std::vector<double> lone, atOnce;
@@ -230,15 +245,15 @@ public:
 
 void BM_ConcurrentPasses(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = Cores();
     ConcurrentPasses passes;
     for (auto _ : state)
         RenderOnce(scene, cores, nullptr, "out.jpg", &passes);
     std::sort(passes.lone.begin(), passes.lone.end());
     double rate = 0;
     for (double t : passes.atOnce)
-        rate += passes.lone[passes.lone.size() / 2] / t;
-    state.counters["lone_median_s"] = passes.lone[passes.lone.size() / 2];
+        rate += Median(passes.lone) / t;
+    state.counters["lone_median_s"] = Median(passes.lone);
     state.counters["at_once_per_core"] = rate / double(passes.atOnce.size());
 }
 BENCHMARK(BM_ConcurrentPasses)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
@@ -246,7 +261,7 @@ BENCHMARK(BM_ConcurrentPasses)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1)
 /// All cores against one, in the same run.
 void BM_RenderSpeedup(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
-    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = Cores();
     Timed one, all;
     for (auto _ : state) {
         one = RenderOnce(scene, 1);
@@ -264,7 +279,7 @@ BENCHMARK(BM_RenderSpeedup)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)-
 /// triangles (too slow for the test suite, which checks it on small scenes).
 void BM_ThreadIdentity(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
-    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = Cores();
     Timed one, all;
     for (auto _ : state) {
         one = RenderOnce(scene, 1, nullptr, "one.jpg");
