@@ -63,6 +63,8 @@ class VOctreeBuildReporter {
 public:
     VOctreeBuildReporter(VOctreeBuildObserver* observer, bool shared)
         : observer(observer), shared(shared), caller(std::this_thread::get_id()) {}
+    /// True when several builders report here.
+    bool Shared() const { return shared; }
     /// The builder's tree grew or shrank by `delta` (its own count is `size`).
     void SizeChanged(uint64_t size, int64_t delta) {
         if (!shared) {
@@ -84,8 +86,9 @@ private:
     VOctreeBuildObserver* observer;
     bool shared;
     std::thread::id caller;
-    std::atomic<uint64_t> sharedSize{0};
-    std::atomic<bool> cancel{false};
+    // Apart, so that polling the flag on every split reads a line nobody writes.
+    alignas(64) std::atomic<uint64_t> sharedSize{0};
+    alignas(64) std::atomic<bool> cancel{false};
 };
 
 /// Splits nodes depth first. The lists of the eight children of the node being split at
@@ -103,7 +106,7 @@ public:
     bool SplitNode(VOctree::NodeId id, const VBox& box, int depth, std::span<const uint32_t> list) {
         const VVec3 centre = (box.min + box.max) * 0.5;
         tree.size += 8;
-        reporter.SizeChanged(tree.size, 8);
+        SizeChanged(8);
         const size_t splitIndex = tree.splits.size();
         std::array<size_t, 9> begin{}; // child k's list is scratch[begin[k], begin[k + 1])
         RefList& lists = scratch[size_t(depth)];
@@ -114,7 +117,7 @@ public:
         } catch (const std::bad_alloc&) {
             tree.splits.resize(splitIndex);
             tree.size -= 8;
-            reporter.SizeChanged(tree.size, -8);
+            SizeChanged(-8);
             outOfMemory = true; // no later split is tried: the rest stay leaves
             return false;
         }
@@ -223,15 +226,36 @@ public:
 
     RefList& Scratch(int depth) { return scratch[size_t(depth)]; }
 
+    /// Adds what this builder has not yet reported to a shared count.
+    void FlushSize() {
+        if (unreported != 0) reporter.SizeChanged(tree.size, unreported);
+        unreported = 0;
+    }
+
     size_t held = 0; // references in lists along the current path
     bool outOfMemory = false;
     size_t largestCheck = 0; // the largest MemoryCheck value met
 
 private:
+    /// Splits counted into a shared count (several builders) go in batches: one counter
+    /// changed by every split on every thread would pass its cache line from core to core
+    /// tens of thousands of times a build, which costs more than the splits.
+    static constexpr int64_t kReportBatch = 8 * 64;
+
+    void SizeChanged(int64_t delta) {
+        if (!reporter.Shared()) {
+            reporter.SizeChanged(tree.size, delta);
+            return;
+        }
+        unreported += delta;
+        if (unreported >= kReportBatch || unreported <= -kReportBatch) FlushSize();
+    }
+
     const VPolygonBounds& bounds;
     const VOctree::BuildOptions& options;
     VOctreeBuildReporter& reporter;
     VOctree& tree;
+    int64_t unreported = 0; // size changes not yet added to a shared count
     std::vector<RefList> scratch;            // per depth: the children's lists
     std::vector<VBulkVector<uint8_t>> sides; // per depth: each reference's octants
 };
@@ -320,6 +344,7 @@ public:
             t.tree.root = VOctree::Node();
             if (!b.SplitNode(VOctree::Root(), t.box, t.depth, t.list) || b.outOfMemory)
                 failed = true;
+            b.FlushSize();
             t.largestCheck = b.largestCheck;
         });
         if (failed) return false;
