@@ -16,7 +16,8 @@ public:
     /// returns false. Inline, so that a fixed-size read is a load, not two calls.
     bool ReadExact(void* dst, size_t n) {
         if (n > bytes.size() - position) return Read(dst, n) == n;
-        std::memcpy(dst, bytes.data() + position, n);
+        // An empty destination (a record of no bytes) may be null, which memcpy forbids.
+        if (n != 0) std::memcpy(dst, bytes.data() + position, n);
         position += n;
         return true;
     }

@@ -255,7 +255,7 @@ private:
     const VOctree::BuildOptions& options;
     VOctreeBuildReporter& reporter;
     VOctree& tree;
-    int64_t unreported = 0; // size changes not yet added to a shared count
+    int64_t unreported = 0;                  // size changes not yet added to a shared count
     std::vector<RefList> scratch;            // per depth: the children's lists
     std::vector<VBulkVector<uint8_t>> sides; // per depth: each reference's octants
 };

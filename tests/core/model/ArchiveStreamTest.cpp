@@ -96,6 +96,15 @@ TEST(ArchiveStream, PrimitivesAreLittleEndian) {
     EXPECT_EQ(in.ReadFloat(), 1.0f);
 }
 
+TEST(ArchiveStream, ARecordOfNoBytesReadsIntoABufferWithoutStorage) {
+    // A pasted record may be empty: its buffer then has no storage at all.
+    VMemoryFile file(std::vector<uint8_t>{0x07});
+    VArchiveStream in(file, VArchiveStream::Mode::Load);
+    std::vector<uint8_t> none;
+    in.ReadRaw(none.data(), none.size());
+    EXPECT_EQ(in.ReadByte(), 0x07);
+}
+
 TEST(ArchiveStream, ObjectNumberingAndBackReferences) {
     VTestNode a, b;
     a.value = 7;
