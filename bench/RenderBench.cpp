@@ -1,7 +1,9 @@
 // Whole renders of sphere scenes from one sphere to a million triangles: load, trace, write;
 // rays per second, thread speed-up and the cost of progress reports, measured in one run.
+#include "bench/Stopwatch.h"
 #include "bench/spheres/SphereScene.h"
 #include "framework/FileServices.h"
+#include "framework/ParallelFor.h"
 #include "framework/RecordingShell.h"
 #include "material/Noise.h"
 #include "material/Random.h"
@@ -25,14 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-int Cores() {
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 /// The middle value of a sorted list.
 double Median(const std::vector<double>& sorted) {
@@ -185,7 +179,7 @@ BENCHMARK(BM_TraceOneThread)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)
 /// the machine's load hits both alike.
 void BM_TraceSpeedup(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
-    const int cores = Cores();
+    const int cores = DefaultThreadCount();
     std::vector<double> one, all;
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
@@ -245,15 +239,16 @@ public:
 
 void BM_ConcurrentPasses(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
-    const int cores = Cores();
+    const int cores = DefaultThreadCount();
     ConcurrentPasses passes;
     for (auto _ : state)
         RenderOnce(scene, cores, nullptr, "out.jpg", &passes);
     std::sort(passes.lone.begin(), passes.lone.end());
+    const double lone = Median(passes.lone);
     double rate = 0;
     for (double t : passes.atOnce)
-        rate += Median(passes.lone) / t;
-    state.counters["lone_median_s"] = Median(passes.lone);
+        rate += lone / t;
+    state.counters["lone_median_s"] = lone;
     state.counters["at_once_per_core"] = rate / double(passes.atOnce.size());
 }
 BENCHMARK(BM_ConcurrentPasses)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
@@ -261,7 +256,7 @@ BENCHMARK(BM_ConcurrentPasses)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1)
 /// All cores against one, in the same run.
 void BM_RenderSpeedup(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
-    const int cores = Cores();
+    const int cores = DefaultThreadCount();
     Timed one, all;
     for (auto _ : state) {
         one = RenderOnce(scene, 1);
@@ -279,7 +274,7 @@ BENCHMARK(BM_RenderSpeedup)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kSecond)-
 /// triangles (too slow for the test suite, which checks it on small scenes).
 void BM_ThreadIdentity(benchmark::State& state) {
     VSphereScene& scene = Scene(int(state.range(0)));
-    const int cores = Cores();
+    const int cores = DefaultThreadCount();
     Timed one, all;
     for (auto _ : state) {
         one = RenderOnce(scene, 1, nullptr, "one.jpg");

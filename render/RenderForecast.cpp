@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <time.h>
 
 namespace {
@@ -63,7 +62,7 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
     if (rows.empty()) rows.push_back(0);
     std::vector<double> perPixel(rows.size(), 0.0);
     std::vector<size_t> traced(rows.size(), 0);
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = DefaultThreadCount();
     const int requested = std::max(1, std::min(threads, cores));
     // A small sample is not worth many threads either.
     const double expectedSample = double(rows.size()) * double(width) / double(step);

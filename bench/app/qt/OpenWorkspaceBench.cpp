@@ -3,6 +3,7 @@
 // started application's main frame.
 #include "app/Application.h"
 #include "app/MainFrame.h"
+#include "bench/Stopwatch.h"
 #include "bench/spheres/SphereScene.h"
 #include "framework/HeapGrowth.h"
 #include "framework/RecordingShell.h"
@@ -23,10 +24,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 /// The k x k scene in a temporary installation, written once per run.
 VSphereScene& Scene(int k) {

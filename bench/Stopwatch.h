@@ -1,0 +1,9 @@
+// Wall-clock seconds for the benchmarks' own timings.
+#pragma once
+
+#include <chrono>
+
+/// Seconds from `start` to now on the steady clock.
+inline double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
