@@ -1,10 +1,10 @@
 // Whole renders of sphere scenes from one sphere to a million triangles: load, trace, write;
 // rays per second, thread speed-up and the cost of progress reports, measured in one run.
-#include "bench/Stopwatch.h"
 #include "bench/spheres/SphereScene.h"
 #include "framework/FileServices.h"
 #include "framework/ParallelFor.h"
 #include "framework/RecordingShell.h"
+#include "framework/Stopwatch.h"
 #include "material/Noise.h"
 #include "material/Random.h"
 #include "model/AppDirectory.h"

@@ -10,6 +10,7 @@
 #include "framework/FileError.h"
 #include "framework/FileServices.h"
 #include "framework/HeapGrowth.h"
+#include "framework/Stopwatch.h"
 #include "material/Noise.h"
 #include "material/Random.h"
 #include "model/Camera.h"
@@ -132,8 +133,7 @@ int RunRender(const VRenderOptions& options, VBandRun* band = nullptr) {
         PrintError(error);
         return code;
     }
-    const double loadSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - openStarted).count();
+    const double loadSeconds = SecondsSince(openStarted);
     struct KeepAtExit {
         std::unique_ptr<CVeltraxDoc>& doc;
         ~KeepAtExit() { workspaceKeptAtExit = doc.release(); }
@@ -215,9 +215,7 @@ int RunRender(const VRenderOptions& options, VBandRun* band = nullptr) {
         // the forecast's, and so are starting the program and leaving it (the whole of
         // `veltrax-render --help` takes 2.5 ms), which small pictures notice.
         constexpr double kStartAndExitSeconds = 0.002;
-        const double measured =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - processStarted)
-                .count();
+        const double measured = SecondsSince(processStarted);
         std::printf("Forecast: %.3f s measured (load %.3f, prepare %.3f, octree %.3f, sample "
                     "%.3f of %zu pixels), rows %.3f s, picture %.3f s, start and exit %.3f s\n",
                     measured, loadSeconds, result.prepareSeconds, result.octreeSeconds,

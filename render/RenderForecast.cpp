@@ -2,6 +2,7 @@
 #include "render/RenderForecast.h"
 
 #include "framework/ParallelFor.h"
+#include "framework/Stopwatch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -85,7 +86,7 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
         traced[i] = n;
         perPixel[i] = n ? seconds / double(n) : 0.0;
     });
-    const double sampleWall = std::chrono::duration<double>(Clock::now() - started).count();
+    const double sampleWall = SecondsSince(started);
     double busy = 0.0;
     for (size_t i = 0; i < rows.size(); ++i) {
         f.sampledPixels += traced[i];
@@ -125,7 +126,7 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
         f.rowEnd[r] = sum;
     }
     f.writeSeconds = kWriteSecondsPerPicture + pixels * kWriteSecondsPerPixel;
-    f.sampleSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    f.sampleSeconds = SecondsSince(started);
     return f;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/ParallelFor.h"
 #include "framework/RecordingShell.h"
 #include "framework/Shell.h"
+#include "framework/Stopwatch.h"
 #include "material/TextureContext.h"
 #include "model/AppDirectory.h"
 #include "model/Camera.h"
@@ -39,9 +40,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 /// The threads every parallel phase uses: the caller's choice, else one per core.
 int ThreadsOf(const VRenderJobOptions& options) {
@@ -72,7 +70,7 @@ public:
     void Rows(uint32_t rows, const VRayCounters& c) {
         if (forecast)
             p.remainingSeconds =
-                forecast->Remaining(int(rows), Seconds(rowsStarted)) + afterRowsSeconds;
+                forecast->Remaining(int(rows), SecondsSince(rowsStarted)) + afterRowsSeconds;
         VRenderStatistics& s = p.statistics;
         s.primaryRays = c.primaryRays;
         s.reflectedRays = c.reflectedRays;
@@ -354,7 +352,7 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
     job.progress.Step(6);
     result.picturePath = PicturePath(job);
     if (job.options.estimateOnly || !job.options.writePicture) {
-        result.prepareSeconds = Seconds(started);
+        result.prepareSeconds = SecondsSince(started);
         return prepared; // a forecast writes nothing
     }
     if (!PictureTargetUsable(result.picturePath)) {
@@ -379,7 +377,7 @@ std::unique_ptr<PreparedRender> Initialize(JobState& job) {
                                       VMessageIcon::Exclamation);
         return nullptr;
     }
-    result.prepareSeconds = Seconds(started);
+    result.prepareSeconds = SecondsSince(started);
     return prepared;
 }
 
@@ -398,7 +396,7 @@ std::unique_ptr<VOctree> BuildOctree(JobState& job, const PreparedRender& prepar
     job.result.octreeBytes = octree->MemoryBytes();
     job.result.octreeMemoryLimit = octreeOptions.memoryLimit;
     job.result.octreeMemoryLimitReached = octree->MemoryLimitReached();
-    job.result.octreeSeconds = Seconds(octreeStarted);
+    job.result.octreeSeconds = SecondsSince(octreeStarted);
     if (octree->MemoryLimitReached()) {
         // The statistics differ from an unbounded build's: the user learns why and how
         // to raise the bound.
@@ -437,7 +435,7 @@ void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree, i
             prepared.dumpFailure = DumpErrorMessage(e);
         }
     }
-    job.result.traceSeconds = Seconds(traceStarted);
+    job.result.traceSeconds = SecondsSince(traceStarted);
 }
 
 /// The forecast of the rows and the picture from a sample of pixels (phase 3's first step).
@@ -573,7 +571,7 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
     auto writeStarted = Clock::now();
     const bool dumpComplete = CleanUp(job, *held->prepared, std::move(held->octree));
     WritePicture(job, *held->prepared, dumpComplete);
-    job.result.writeSeconds = Seconds(writeStarted);
+    job.result.writeSeconds = SecondsSince(writeStarted);
     Finish(job);
     return job.result;
 }

@@ -3,10 +3,10 @@
 // started application's main frame.
 #include "app/Application.h"
 #include "app/MainFrame.h"
-#include "bench/Stopwatch.h"
 #include "bench/spheres/SphereScene.h"
 #include "framework/HeapGrowth.h"
 #include "framework/RecordingShell.h"
+#include "framework/Stopwatch.h"
 #include "framework/qt/ChildFrame.h"
 #include "render/RenderRegistration.h"
 #include "view/qt/WorkspaceViewWidget.h"

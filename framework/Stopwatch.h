@@ -1,4 +1,4 @@
-// Wall-clock seconds for the benchmarks' own timings.
+// Wall-clock seconds for the timings a render reports and the benchmarks measure.
 #pragma once
 
 #include <chrono>
