@@ -11,23 +11,6 @@
 
 namespace {
 
-/// The colour of one pixel: a primary ray of generation 1 from its sample of the image plane.
-VVec3 ShadePixel(const VShader& shader, const VImagePlane& plane, int column, int row,
-                 VShadeContext& context) {
-    const VVec3 s = plane.Sample(column, row);
-    const VRay ray{s, Normalized(s - plane.eye)};
-    context.stars.ResetCount();
-    const VVec3 c = shader.Shade(ray, 1, context);
-    context.counters.primaryRays += 1;
-    return c;
-}
-
-void PutPixel(uint8_t* rgb, int column, const VVec3& c) {
-    rgb[3 * column] = ColorByte(c.x);
-    rgb[3 * column + 1] = ColorByte(c.y);
-    rgb[3 * column + 2] = ColorByte(c.z);
-}
-
 /// What a probe pixel is expected to cost: its rays and the octree and polygon work they did.
 uint64_t CostOf(const VRayCounters& c) {
     return 4 * c.TotalRays() + c.trace.octreeIntersections + c.trace.polygonTests;

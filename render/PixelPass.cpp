@@ -20,6 +20,16 @@
 #include <thread>
 #include <vector>
 
+VVec3 ShadePixel(const VShader& shader, const VImagePlane& plane, int column, int row,
+                 VShadeContext& context) {
+    VVec3 s = plane.Sample(column, row);
+    VRay ray{s, Normalized(s - plane.eye)};
+    context.stars.ResetCount();
+    VVec3 c = shader.Shade(ray, 1, context);
+    context.counters.primaryRays += 1;
+    return c;
+}
+
 namespace {
 
 /// Pixels are traced in tiles of a band of rows by a run of columns, not row by row: the
@@ -36,29 +46,19 @@ bool StarsActive(const VShadingSettings& s) {
     return s.fog == 0.0 && s.sky.stars != 0.0;
 }
 
-void PutPixel(uint8_t* rgb, int column, const VVec3& c) {
-    rgb[3 * column] = ColorByte(c.x);
-    rgb[3 * column + 1] = ColorByte(c.y);
-    rgb[3 * column + 2] = ColorByte(c.z);
-}
-
-VVec3 ShadePixel(const VShader& shader, const VImagePlane& plane, int column, int row,
-                 VShadeContext& context) {
-    VVec3 s = plane.Sample(column, row);
-    VRay ray{s, Normalized(s - plane.eye)};
-    context.stars.ResetCount();
-    VVec3 c = shader.Shade(ray, 1, context);
-    context.counters.primaryRays += 1;
-    return c;
-}
-
 /// Traces the pixels [first, last) of one row; with escapes, each pixel's count of escaping
-/// rays goes there. Returns false when stopped part way.
+/// rays goes there. Pixels of `traced` are taken as they are (their counters are the row's,
+/// added once per row by the caller). Returns false when stopped part way.
 bool TracePixels(const VShader& shader, const VImagePlane& plane, int row, int first, int last,
                  uint8_t* rgb, uint32_t* escapes, VShadeContext& context,
-                 const std::atomic<bool>* stop) {
+                 const VTracedPixels::Row& traced, const std::atomic<bool>* stop) {
     for (int j = first; j < last; ++j) {
         if (stop && stop->load(std::memory_order_relaxed)) return false;
+        if (const VTracedPixels::Pixel* done = traced.At(j)) {
+            std::copy(done->rgb, done->rgb + 3, rgb + 3 * j);
+            if (escapes) escapes[j] = done->escapes;
+            continue;
+        }
         PutPixel(rgb, j, ShadePixel(shader, plane, j, row, context));
         if (escapes) escapes[j] = context.stars.Escapes();
     }
@@ -86,16 +86,21 @@ VPixelPassResult RunSingleThreaded(const VShader& shader, const VImagePlane& pla
     std::vector<uint8_t> rgb(rowBytes * size_t(bandRows));
     // Counted per row, so that a cancel reports the rows written only.
     std::vector<VRayCounters> rowCounters(static_cast<size_t>(bandRows));
+    // With stars drawn as the rows go, a traced pixel's escaping rays have to draw in their
+    // place: every pixel is traced here.
+    const VTracedPixels* traced = stars ? nullptr : o.traced;
     VPixelPassResult result;
     for (int band = 0; band < o.height && !result.cancelled; band += bandRows) {
         const int rows = std::min(bandRows, o.height - band);
-        std::fill(rowCounters.begin(), rowCounters.end(), VRayCounters());
+        for (int r = 0; r < rows; ++r)
+            rowCounters[size_t(r)] = traced ? traced->CountersOf(band + r) : VRayCounters();
         for (int first = 0; first < o.width; first += tileColumns) {
             const int last = std::min(o.width, first + tileColumns);
             for (int r = 0; r < rows; ++r) {
                 context.counters = rowCounters[size_t(r)];
                 TracePixels(shader, plane, band + r, first, last, rgb.data() + size_t(r) * rowBytes,
-                            nullptr, context, nullptr);
+                            nullptr, context,
+                            traced ? traced->RowOf(band + r) : VTracedPixels::Row(), nullptr);
                 rowCounters[size_t(r)] = context.counters;
             }
         }
@@ -290,7 +295,7 @@ private:
                             Slot& slot = SlotOf(row);
                             slot.row = row;
                             slot.state = State::Tracing;
-                            slot.counters = {};
+                            slot.counters = o.traced ? o.traced->CountersOf(row) : VRayCounters();
                             slot.piecesLeft = pieces;
                         }
                     }
@@ -308,7 +313,8 @@ private:
                             context.counters = rowCounters[row - band];
                             complete = TracePixels(
                                 shader, plane, row, tile, tileEnd, slot.rgb.data(),
-                                starsActive ? slot.escapes.data() : nullptr, context, &stop);
+                                starsActive ? slot.escapes.data() : nullptr, context,
+                                o.traced ? o.traced->RowOf(row) : VTracedPixels::Row(), &stop);
                             rowCounters[row - band] = context.counters;
                         }
                     }

@@ -4,6 +4,7 @@
 #include "render/ImagePlane.h"
 #include "render/RayCounters.h"
 #include "render/Shader.h"
+#include "render/TracedPixels.h"
 
 #include <cstdint>
 
@@ -34,6 +35,10 @@ struct VPixelPassOptions {
     int width = 160;
     int height = 120;
     int threads = 1; // 1: the plain single-threaded loop; more: rows shared out over threads
+    /// Pixels already traced (the forecast's sample, of this picture with this shader): the
+    /// pass takes them instead of tracing them again. Not taken by a single-threaded pass
+    /// with stars, which draws each escaping ray's star as it traces.
+    const VTracedPixels* traced = nullptr;
 };
 
 struct VPixelPassResult {
@@ -41,6 +46,11 @@ struct VPixelPassResult {
     bool cancelled = false;
     VRayCounters counters;
 };
+
+/// The colour of one pixel: its primary ray (generation 1) from the image plane's sample,
+/// shaded with the context's stars and counted in the context's counters.
+VVec3 ShadePixel(const VShader& shader, const VImagePlane& plane, int column, int row,
+                 VShadeContext& context);
 
 /// Converts a colour component to its byte: truncation towards zero, limited to 0..255
 /// (a value that is not a number gives 0).
@@ -50,10 +60,18 @@ inline uint8_t ColorByte(double v) {
     return uint8_t(v);
 }
 
+/// Puts a colour's bytes at a column of a row of red, green and blue bytes.
+inline void PutPixel(uint8_t* rgb, int column, const VVec3& c) {
+    rgb[3 * column] = ColorByte(c.x);
+    rgb[3 * column + 1] = ColorByte(c.y);
+    rgb[3 * column + 2] = ColorByte(c.z);
+}
+
 /// Traces every pixel: a primary ray of generation 1 from each sample of the image plane,
-/// in tiles of rows and columns (the picture is the one traced row by row). The picture, the counters and the draws from the shared random
-/// sequence are the same for any number of threads. After a cancel the remaining rows
-/// are written white, so the sink always receives width x height pixels.
+/// in tiles of rows and columns (the picture is the one traced row by row). The picture, the
+/// counters and the draws from the shared random sequence are the same for any number of threads.
+/// After a cancel the remaining rows are written white, so the sink always receives width x height
+/// pixels.
 VPixelPassResult RunPixelPass(const VShader& shader, const VImagePlane& plane,
                               const VPixelPassOptions& options, VRandom& random,
                               VPixelRowSink& sink, VPixelPassObserver* observer = nullptr);

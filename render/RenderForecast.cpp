@@ -3,6 +3,7 @@
 
 #include "framework/ParallelFor.h"
 #include "framework/Stopwatch.h"
+#include "render/PixelPass.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,35 +57,37 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
     const int step = pixels < kWholePictureBelow
                          ? 1
                          : std::max(1, int(std::lround(std::sqrt(1.0 / kSampleFraction))));
-    // Sampled rows: the middle row of every band of `step` rows.
+    // Sampled rows: the middle row of every band of `step` rows, on a grid shifted per row.
+    f.traced = VTracedPixels(width, height, step);
     std::vector<int> rows;
-    for (int r = step / 2; r < height; r += step)
-        rows.push_back(r);
-    if (rows.empty()) rows.push_back(0);
+    for (size_t i = 0; i < f.traced.RowCount(); ++i)
+        rows.push_back(f.traced.PictureRow(i));
     std::vector<double> perPixel(rows.size(), 0.0);
     std::vector<size_t> traced(rows.size(), 0);
     const int cores = DefaultThreadCount();
     const int requested = std::max(1, std::min(threads, cores));
     // A small sample is not worth many threads either.
-    const double expectedSample = double(rows.size()) * double(width) / double(step);
+    const double expectedSample = double(f.traced.PixelCount());
     const int sampleThreads =
         fitThreads ? std::clamp(int(expectedSample / kSampledPixelsPerThread), 1, requested)
                    : requested;
     ParallelFor(rows.size(), sampleThreads, [&](size_t i) {
-        VShadeContext context; // no stars: the shared sequence is not touched
+        // No stars: the shared sequence is not touched; each pixel's escaping rays are
+        // counted, for the stars the pass draws when it takes the pixel.
+        VShadeContext context;
         const int row = rows[i];
-        const int shift = int((size_t(row) * 7) % size_t(step)); // a grid shifted per row
+        const std::span<VTracedPixels::Pixel> grid = f.traced.Pixels(i);
+        const int first = f.traced.FirstColumn(i);
         const double t0 = ThreadSeconds();
-        size_t n = 0;
-        for (int column = std::min(shift, width - 1); column < width; column += step, ++n) {
-            VVec3 s = plane.Sample(column, row);
-            VRay ray{s, Normalized(s - plane.eye)};
-            context.stars.ResetCount();
-            (void)shader.Shade(ray, 1, context);
+        for (size_t k = 0; k < grid.size(); ++k) {
+            PutPixel(grid[k].rgb, 0,
+                     ShadePixel(shader, plane, first + int(k) * step, row, context));
+            grid[k].escapes = context.stars.Escapes();
         }
         const double seconds = ThreadSeconds() - t0;
-        traced[i] = n;
-        perPixel[i] = n ? seconds / double(n) : 0.0;
+        f.traced.Counters(i) = context.counters;
+        traced[i] = grid.size();
+        perPixel[i] = grid.empty() ? 0.0 : seconds / double(grid.size());
     });
     const double sampleWall = SecondsSince(started);
     double busy = 0.0;
@@ -95,7 +98,8 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
     for (double& cost : perPixel)
         cost *= kFullRowCost;
 
-    // The rows' work on one thread, from the sampled rows' costs (the nearer ones between).
+    // The rows' work on one thread, from the sampled rows' costs (the nearer ones between);
+    // the pass takes the sampled pixels as they are and traces the others.
     auto rowCost = [&](int r, size_t& k) {
         while (k + 1 < rows.size() && rows[k + 1] <= r)
             ++k;
@@ -104,7 +108,7 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
             const double t = double(r - rows[k]) / double(rows[k + 1] - rows[k]);
             cost = perPixel[k] * (1.0 - t) + perPixel[k + 1] * t;
         }
-        return cost * double(width);
+        return cost * double(width - (r == rows[k] ? int(traced[k]) : 0));
     };
     double oneThread = 0.0;
     for (size_t r = 0, k = 0; r < size_t(height); ++r)

@@ -3,15 +3,17 @@
 
 #include "render/ImagePlane.h"
 #include "render/Shader.h"
+#include "render/TracedPixels.h"
 
 #include <algorithm>
 #include <vector>
 
 /// The expected time of a render's pixel rows and picture, from a sample of pixels spread
 /// over the picture (a grid a few pixels apart, shifted from row to row), traced on the
-/// render's threads with its shader, without stars and without output. Rows between sampled
-/// rows take the cost of the nearer ones. While the rows are traced, the same per-row costs
-/// scaled by how the rows done compared with their forecast give the remaining time.
+/// render's threads with its shader, without stars and without output; the pass then takes
+/// the sampled pixels as they are. Rows between sampled rows take the cost of the nearer
+/// ones. While the rows are traced, the same per-row costs scaled by how the rows done
+/// compared with their forecast give the remaining time.
 class VRenderForecast {
 public:
     /// Traces the sample and builds the forecast for width x height pixels on `threads`.
@@ -38,6 +40,8 @@ public:
     double SampleSeconds() const { return sampleSeconds; }
     /// Pixels traced for the sample.
     size_t SampledPixels() const { return sampledPixels; }
+    /// The sampled pixels as traced, for the pass to take (the rows' forecast leaves them out).
+    const VTracedPixels& Traced() const { return traced; }
     /// Seconds still to come after `rowsDone` rows took `elapsed` seconds: the forecast of
     /// the rows left, scaled by the ratio of real to forecast time of the rows done (held
     /// within 1/4..4 while few rows are done), plus the picture.
@@ -45,6 +49,7 @@ public:
 
 private:
     std::vector<double> rowEnd; // forecast seconds from the first row to the end of row i
+    VTracedPixels traced;
     double writeSeconds = 0.0;
     double sampleSeconds = 0.0;
     size_t sampledPixels = 0;

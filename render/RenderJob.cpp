@@ -407,8 +407,9 @@ std::unique_ptr<VOctree> BuildOctree(JobState& job, const PreparedRender& prepar
 }
 
 /// Phase 3: the pixel rows into the dump (a cancel leaves the remaining rows white), on
-/// `threads` threads.
-void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree, int threads) {
+/// `threads` threads; the pixels the forecast traced are taken as they are.
+void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree, int threads,
+               const VTracedPixels* traced) {
     auto traceStarted = Clock::now();
     const VRenderValues& values = prepared.values;
     job.progress.Phase(renderphase::kRendering, renderphase::kEscapeCancelsRendering,
@@ -426,7 +427,8 @@ void TraceRows(JobState& job, PreparedRender& prepared, const VOctree& octree, i
                     ? job.options.rowSource->Rows(shader, prepared.plane, values.width,
                                                   values.height, threads, job.services.random, sink,
                                                   pixelBridge)
-                    : RunPixelPass(shader, prepared.plane, {values.width, values.height, threads},
+                    : RunPixelPass(shader, prepared.plane,
+                                   {values.width, values.height, threads, traced},
                                    job.services.random, sink, &pixelBridge);
             job.result.rowsTraced = pass.rowsTraced;
             job.result.cancelled = job.result.cancelled || pass.cancelled;
@@ -558,7 +560,8 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
     if (job.options.estimateOnly || !job.options.writePicture) {
         // Nothing to write here: a forecast, or a band whose rows go elsewhere.
         if (!job.options.estimateOnly)
-            TraceRows(job, *held->prepared, *held->octree, held->RowThreads());
+            TraceRows(job, *held->prepared, *held->octree, held->RowThreads(),
+                      &held->forecast.Traced());
         held->octree.reset();
         held->prepared->scene.reset();
         job.resources.ReleaseRoots();
@@ -567,7 +570,7 @@ VRenderJobResult VRenderJob::Continue(VRenderObserver* observer) {
     }
     if (newObserver) job.progress.Full(); // it sees where the octree phase ended
     if (!job.options.rowSource) job.progress.UseForecast(held->forecast);
-    TraceRows(job, *held->prepared, *held->octree, held->RowThreads());
+    TraceRows(job, *held->prepared, *held->octree, held->RowThreads(), &held->forecast.Traced());
     auto writeStarted = Clock::now();
     const bool dumpComplete = CleanUp(job, *held->prepared, std::move(held->octree));
     WritePicture(job, *held->prepared, dumpComplete);

@@ -109,12 +109,14 @@ VImagePlane PlaneOf(const StarScene& s, int width, int height) {
 }
 
 Rendered Render(const StarScene& s, int width, int height, int threads,
-                VPixelPassObserver* observer = nullptr, VRandom random = VRandom()) {
+                VPixelPassObserver* observer = nullptr, VRandom random = VRandom(),
+                const VTracedPixels* traced = nullptr) {
     VShader shader(s.scene, s.octree, s.shading);
     MemorySink sink;
     const VImagePlane plane = PlaneOf(s, width, height);
     Rendered r;
-    r.result = RunPixelPass(shader, plane, {width, height, threads}, random, sink, observer);
+    r.result =
+        RunPixelPass(shader, plane, {width, height, threads, traced}, random, sink, observer);
     r.bytes = std::move(sink.bytes);
     EXPECT_EQ(sink.rows, height);
     r.random = random;
@@ -229,6 +231,48 @@ TEST(PixelPass, NoStarsDrawNothing) {
     Rendered r = Render(scene, 16, 12, 3);
     EXPECT_EQ(r.random.GetDrawCount(), 0u);
     EXPECT_EQ(r.bytes, Render(scene, 16, 12, 1).bytes);
+}
+
+TEST(PixelPass, TakesThePixelsTheForecastTracedAndGivesTheSameBytesCountersAndStars) {
+    for (double stars : {20.0, 0.0}) {
+        SCOPED_TRACE(stars);
+        StarScene scene(stars);
+        VShader shader(scene.scene, scene.octree, scene.shading);
+        // A sparse grid, and a tiny picture whose every pixel the forecast traced.
+        for (auto [width, height] : {std::pair(100, 70), std::pair(16, 12)}) {
+            const VRenderForecast f =
+                VRenderForecast::Sample(shader, PlaneOf(scene, width, height), width, height, 2);
+            const Rendered whole = Render(scene, width, height, 1);
+            for (int threads : {1, 3}) {
+                const Rendered taken =
+                    Render(scene, width, height, threads, nullptr, VRandom(), &f.Traced());
+                EXPECT_EQ(taken.bytes, whole.bytes) << width << " " << threads;
+                EXPECT_TRUE(taken.result.counters == whole.result.counters) << width << threads;
+                EXPECT_TRUE(taken.random == whole.random) << width << " " << threads;
+            }
+        }
+        if (stars != 0.0) continue;
+        const VRenderForecast forecast =
+            VRenderForecast::Sample(shader, PlaneOf(scene, 100, 70), 100, 70, 2);
+        const Rendered all = Render(scene, 100, 70, 1);
+        // Taken, not traced again: pixels changed on the grid show as changed, and only there.
+        VTracedPixels marked = forecast.Traced();
+        for (size_t i = 0; i < marked.RowCount(); ++i)
+            for (VTracedPixels::Pixel& p : marked.Pixels(i))
+                p.rgb[0] = uint8_t(p.rgb[0] ^ 0x80);
+        for (int threads : {1, 3}) {
+            const Rendered r = Render(scene, 100, 70, threads, nullptr, VRandom(), &marked);
+            size_t changed = 0;
+            for (int row = 0; row < 70; ++row)
+                for (int column = 0; column < 100; ++column) {
+                    const size_t at = 3 * (size_t(row) * 100 + size_t(column));
+                    const bool onGrid = marked.RowOf(row).At(column) != nullptr;
+                    EXPECT_EQ(r.bytes[at] != all.bytes[at], onGrid) << row << " " << column;
+                    changed += r.bytes[at] != all.bytes[at];
+                }
+            EXPECT_EQ(changed, marked.PixelCount()) << threads;
+        }
+    }
 }
 
 } // namespace
