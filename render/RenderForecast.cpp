@@ -34,6 +34,8 @@ constexpr double kShortestPaceSample = 0.02;
 /// Fitted thread counts give each thread at least this much of the rows' work (seconds):
 /// below it, starting a thread and handing it rows costs more than it gains.
 constexpr double kWorkPerThread = 0.01;
+/// Pieces each sampled row is traced in.
+constexpr size_t kPiecesPerRow = 4;
 /// The sample runs on one thread for about this many of its pixels.
 constexpr double kSampledPixelsPerThread = 500;
 /// Closing the dump and encoding the picture: once per picture (creating, syncing and
@@ -71,24 +73,38 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
     const int sampleThreads =
         fitThreads ? std::clamp(int(expectedSample / kSampledPixelsPerThread), 1, requested)
                    : requested;
-    ParallelFor(rows.size(), sampleThreads, [&](size_t i) {
+    // Each sampled row goes out in a few pieces: whole rows, a few per thread, leave most
+    // threads idle while the last ones finish.
+    const size_t pieces = rows.size() * kPiecesPerRow;
+    std::vector<double> pieceSeconds(pieces, 0.0);
+    std::vector<VRayCounters> pieceCounters(pieces);
+    ParallelFor(pieces, sampleThreads, [&](size_t item) {
+        const size_t i = item / kPiecesPerRow, piece = item % kPiecesPerRow;
+        const std::span<VTracedPixels::Pixel> grid = f.traced.Pixels(i);
+        const size_t begin = grid.size() * piece / kPiecesPerRow;
+        const size_t end = grid.size() * (piece + 1) / kPiecesPerRow;
+        const int first = f.traced.FirstColumn(i);
         // No stars: the shared sequence is not touched; each pixel's escaping rays are
         // counted, for the stars the pass draws when it takes the pixel.
         VShadeContext context;
-        const int row = rows[i];
-        const std::span<VTracedPixels::Pixel> grid = f.traced.Pixels(i);
-        const int first = f.traced.FirstColumn(i);
         const double t0 = ThreadSeconds();
-        for (size_t k = 0; k < grid.size(); ++k) {
+        for (size_t k = begin; k < end; ++k) {
             PutPixel(grid[k].rgb, 0,
-                     ShadePixel(shader, plane, first + int(k) * step, row, context));
+                     ShadePixel(shader, plane, first + int(k) * step, rows[i], context));
             grid[k].escapes = context.stars.Escapes();
         }
-        const double seconds = ThreadSeconds() - t0;
-        f.traced.Counters(i) = context.counters;
-        traced[i] = grid.size();
-        perPixel[i] = grid.empty() ? 0.0 : seconds / double(grid.size());
+        pieceSeconds[item] = ThreadSeconds() - t0;
+        pieceCounters[item] = context.counters;
     });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        double seconds = 0.0;
+        for (size_t piece = 0; piece < kPiecesPerRow; ++piece) {
+            seconds += pieceSeconds[i * kPiecesPerRow + piece];
+            f.traced.Counters(i) += pieceCounters[i * kPiecesPerRow + piece];
+        }
+        traced[i] = f.traced.Pixels(i).size();
+        perPixel[i] = traced[i] ? seconds / double(traced[i]) : 0.0;
+    }
     const double sampleWall = SecondsSince(started);
     double busy = 0.0;
     for (size_t i = 0; i < rows.size(); ++i) {
