@@ -46,6 +46,12 @@ bool StarsActive(const VShadingSettings& s) {
     return s.fog == 0.0 && s.sky.stars != 0.0;
 }
 
+/// The pixels a pass takes: those given, or none.
+const VTracedPixels& TracedOrNone(const VTracedPixels* traced) {
+    static const VTracedPixels none;
+    return traced ? *traced : none;
+}
+
 /// Traces the pixels [first, last) of one row; with escapes, each pixel's count of escaping
 /// rays goes there. Pixels of `traced` are taken as they are (their counters are the row's,
 /// added once per row by the caller). Returns false when stopped part way.
@@ -88,19 +94,18 @@ VPixelPassResult RunSingleThreaded(const VShader& shader, const VImagePlane& pla
     std::vector<VRayCounters> rowCounters(static_cast<size_t>(bandRows));
     // With stars drawn as the rows go, a traced pixel's escaping rays have to draw in their
     // place: every pixel is traced here.
-    const VTracedPixels* traced = stars ? nullptr : o.traced;
+    const VTracedPixels& traced = TracedOrNone(stars ? nullptr : o.traced);
     VPixelPassResult result;
     for (int band = 0; band < o.height && !result.cancelled; band += bandRows) {
         const int rows = std::min(bandRows, o.height - band);
         for (int r = 0; r < rows; ++r)
-            rowCounters[size_t(r)] = traced ? traced->CountersOf(band + r) : VRayCounters();
+            rowCounters[size_t(r)] = traced.CountersOf(band + r);
         for (int first = 0; first < o.width; first += tileColumns) {
             const int last = std::min(o.width, first + tileColumns);
             for (int r = 0; r < rows; ++r) {
                 context.counters = rowCounters[size_t(r)];
                 TracePixels(shader, plane, band + r, first, last, rgb.data() + size_t(r) * rowBytes,
-                            nullptr, context,
-                            traced ? traced->RowOf(band + r) : VTracedPixels::Row(), nullptr);
+                            nullptr, context, traced.RowOf(band + r), nullptr);
                 rowCounters[size_t(r)] = context.counters;
             }
         }
@@ -123,7 +128,8 @@ class ParallelPass {
 public:
     ParallelPass(const VShader& shader, const VImagePlane& plane, const VPixelPassOptions& o,
                  VRandom& random)
-        : shader(shader), plane(plane), o(o), starsActive(StarsActive(shader.Scene().settings)),
+        : shader(shader), plane(plane), o(o), traced(TracedOrNone(o.traced)),
+          starsActive(StarsActive(shader.Scene().settings)),
           stars(shader.Scene().settings.sky.stars), committedRandom(random), resolveRandom(random) {
         // Rows traced ahead of the one being written: enough that a slow row does not
         // hold the other threads back, bounded so that wide pictures stay small.
@@ -295,7 +301,7 @@ private:
                             Slot& slot = SlotOf(row);
                             slot.row = row;
                             slot.state = State::Tracing;
-                            slot.counters = o.traced ? o.traced->CountersOf(row) : VRayCounters();
+                            slot.counters = traced.CountersOf(row);
                             slot.piecesLeft = pieces;
                         }
                     }
@@ -311,10 +317,10 @@ private:
                         for (int row = band; row < bandEnd && complete; ++row) {
                             Slot& slot = SlotOf(row);
                             context.counters = rowCounters[row - band];
-                            complete = TracePixels(
-                                shader, plane, row, tile, tileEnd, slot.rgb.data(),
-                                starsActive ? slot.escapes.data() : nullptr, context,
-                                o.traced ? o.traced->RowOf(row) : VTracedPixels::Row(), &stop);
+                            complete =
+                                TracePixels(shader, plane, row, tile, tileEnd, slot.rgb.data(),
+                                            starsActive ? slot.escapes.data() : nullptr, context,
+                                            traced.RowOf(row), &stop);
                             rowCounters[row - band] = context.counters;
                         }
                     }
@@ -342,6 +348,7 @@ private:
     const VShader& shader;
     const VImagePlane& plane;
     const VPixelPassOptions& o;
+    const VTracedPixels& traced;
     const bool starsActive;
     const double stars;
     VRandom committedRandom; // the shared sequence after the last written row

@@ -65,7 +65,6 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
     for (size_t i = 0; i < f.traced.RowCount(); ++i)
         rows.push_back(f.traced.PictureRow(i));
     std::vector<double> perPixel(rows.size(), 0.0);
-    std::vector<size_t> traced(rows.size(), 0);
     const int cores = DefaultThreadCount();
     const int requested = std::max(1, std::min(threads, cores));
     // A small sample is not worth many threads either.
@@ -96,20 +95,17 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
         pieceSeconds[item] = ThreadSeconds() - t0;
         pieceCounters[item] = context.counters;
     });
+    const double sampleWall = SecondsSince(started);
+    double busy = 0.0;
     for (size_t i = 0; i < rows.size(); ++i) {
         double seconds = 0.0;
         for (size_t piece = 0; piece < kPiecesPerRow; ++piece) {
             seconds += pieceSeconds[i * kPiecesPerRow + piece];
             f.traced.Counters(i) += pieceCounters[i * kPiecesPerRow + piece];
         }
-        traced[i] = f.traced.Pixels(i).size();
-        perPixel[i] = traced[i] ? seconds / double(traced[i]) : 0.0;
-    }
-    const double sampleWall = SecondsSince(started);
-    double busy = 0.0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        f.sampledPixels += traced[i];
-        busy += perPixel[i] * double(traced[i]);
+        busy += seconds;
+        const size_t sampled = f.traced.Pixels(i).size();
+        perPixel[i] = sampled ? seconds / double(sampled) : 0.0;
     }
     for (double& cost : perPixel)
         cost *= kFullRowCost;
@@ -124,7 +120,7 @@ VRenderForecast VRenderForecast::Sample(const VShader& shader, const VImagePlane
             const double t = double(r - rows[k]) / double(rows[k + 1] - rows[k]);
             cost = perPixel[k] * (1.0 - t) + perPixel[k + 1] * t;
         }
-        return cost * double(width - (r == rows[k] ? int(traced[k]) : 0));
+        return cost * double(width - (r == rows[k] ? int(f.traced.Pixels(k).size()) : 0));
     };
     double oneThread = 0.0;
     for (size_t r = 0, k = 0; r < size_t(height); ++r)

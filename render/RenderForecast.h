@@ -39,7 +39,7 @@ public:
     /// Seconds the sample took.
     double SampleSeconds() const { return sampleSeconds; }
     /// Pixels traced for the sample.
-    size_t SampledPixels() const { return sampledPixels; }
+    size_t SampledPixels() const { return traced.PixelCount(); }
     /// The sampled pixels as traced, for the pass to take (the rows' forecast leaves them out).
     const VTracedPixels& Traced() const { return traced; }
     /// Seconds still to come after `rowsDone` rows took `elapsed` seconds: the forecast of
@@ -52,6 +52,5 @@ private:
     VTracedPixels traced;
     double writeSeconds = 0.0;
     double sampleSeconds = 0.0;
-    size_t sampledPixels = 0;
     int threads = 1;
 };

@@ -25,13 +25,17 @@ VTracedPixels::VTracedPixels(int width, int height, int step) : step(std::max(1,
     }
 }
 
+const VTracedPixels::GridRow* VTracedPixels::Find(int row) const {
+    if (row < 0 || size_t(row) >= gridRowOf.size() || gridRowOf[size_t(row)] < 0) return nullptr;
+    return &rows[size_t(gridRowOf[size_t(row)])];
+}
+
 VTracedPixels::Row VTracedPixels::RowOf(int row) const {
-    if (row < 0 || size_t(row) >= gridRowOf.size() || gridRowOf[size_t(row)] < 0) return {};
-    const GridRow& g = rows[size_t(gridRowOf[size_t(row)])];
-    return {pixels.data() + g.begin, g.first, step, g.count};
+    const GridRow* g = Find(row);
+    return g ? Row{pixels.data() + g->begin, g->first, step, g->count} : Row();
 }
 
 VRayCounters VTracedPixels::CountersOf(int row) const {
-    if (row < 0 || size_t(row) >= gridRowOf.size() || gridRowOf[size_t(row)] < 0) return {};
-    return rows[size_t(gridRowOf[size_t(row)])].counters;
+    const GridRow* g = Find(row);
+    return g ? g->counters : VRayCounters();
 }

@@ -41,7 +41,6 @@ public:
     /// The grid of width x height pixels, `step` apart (1: every pixel), not yet traced.
     VTracedPixels(int width, int height, int step);
 
-    int Step() const { return step; }
     /// Grid rows, top to bottom.
     size_t RowCount() const { return rows.size(); }
     /// The picture row and first column of grid row i.
@@ -49,6 +48,9 @@ public:
     int FirstColumn(size_t i) const { return rows[i].first; }
     /// The pixels of grid row i, left to right, to be filled by whoever traces them.
     std::span<Pixel> Pixels(size_t i) {
+        return {pixels.data() + rows[i].begin, size_t(rows[i].count)};
+    }
+    std::span<const Pixel> Pixels(size_t i) const {
         return {pixels.data() + rows[i].begin, size_t(rows[i].count)};
     }
     /// The counters of grid row i's pixels together.
@@ -68,6 +70,8 @@ private:
         size_t begin = 0;
         VRayCounters counters;
     };
+    /// The grid row of picture row `row`, or null.
+    const GridRow* Find(int row) const;
     int step = 1;
     std::vector<GridRow> rows;
     std::vector<int> gridRowOf; // per picture row: its grid row, or -1
